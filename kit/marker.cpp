@@ -1,0 +1,46 @@
+#include "kit/marker.h"
+
+#include <algorithm>
+#include <array>
+
+#include "kit/console.h"
+#include "kit/dospath.h"
+#include "kit/files.h"
+#include "kit/program.h"
+
+namespace kit {
+
+void WriteMarker(std::string_view name) {
+  const std::string file = Lower(name);
+  std::array<char, 256> record{};
+  record[0] = 5;
+  std::copy_n("ESTOY", 5, record.begin() + 1);
+  DosFile f;
+  if (Rewrite(f, file, IoMode::kReturnCode) == 0) CloseFile(f, IoMode::kReturnCode);
+  Delay(500);
+  if (Reset(f, file, IoMode::kReturnCode) != 0) return;
+  WriteRecord(f, record.data(), record.size(), IoMode::kReturnCode);
+  CloseFile(f, IoMode::kReturnCode);
+}
+
+void CheckMarker(std::string_view name) {
+  DosFile f;
+  if (Reset(f, Lower(name), IoMode::kReturnCode) == 0) {
+    internal::Current().open_fds.push_back(f.fd);
+    return;
+  }
+  ClrScr();
+  WriteLn();
+  Sound(60);
+  Delay(250);
+  NoSound();
+  WriteLn("NO PUEDO CORRER , FALTA INICIALIZACION !");
+  WriteLn();
+  WriteLn();
+  WriteLn();
+  Halt(0);
+}
+
+void EraseMarker(std::string_view name) { EraseFile(Lower(name), IoMode::kReturnCode); }
+
+}  // namespace kit

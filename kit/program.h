@@ -1,0 +1,36 @@
+// State each program of the suite owns for its run, and the unwinding used to
+// end it from anywhere. Internal to the kit.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "kit/backend.h"
+#include "kit/console.h"
+
+namespace kit::internal {
+
+struct ProgramState {
+  std::string name;
+  Backend* backend = nullptr;
+  ProgramState* parent = nullptr;
+  // Text window, 0-based inclusive screen coordinates.
+  int wx1 = 0, wy1 = 0, wx2 = kColumns - 1, wy2 = kLines - 1;
+  uint8_t attr = kNormalAttr;
+  uint8_t normal_attr = kNormalAttr;  // the attribute under the cursor at start
+  bool break_check = true;
+  bool ending = false;  // exit procedures are running: no further break
+  ExitProcedure exit_proc = nullptr;
+  int exit_code = 0;
+  bool run_error = false;
+  std::vector<int> open_fds;  // closed when the program ends (marker checks)
+};
+
+// Thrown by Halt and RunError, caught by RunProgram.
+struct ProgramEnd {};
+
+ProgramState& Current();
+// Makes s the current program; returns the one before.
+ProgramState* SwapCurrent(ProgramState* s);
+
+}  // namespace kit::internal

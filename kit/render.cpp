@@ -1,0 +1,107 @@
+#include "kit/render.h"
+
+#include "kit/attr.h"
+#include "kit/cp437.h"
+
+namespace kit {
+namespace {
+
+void MoveTo(std::string& out, int x, int y) {  // 0-based
+  out += "\x1b[";
+  if (y != 0 || x != 0) {
+    out += std::to_string(y + 1);
+    if (x != 0) {
+      out.push_back(';');
+      out += std::to_string(x + 1);
+    }
+  }
+  out.push_back('H');
+}
+
+int Digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
+
+// Code page 437 bytes that show as a blank.
+bool IsBlank(uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
+
+}  // namespace
+
+void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_attr, bool full,
+                 const RenderCaps& caps, std::string& out) {
+  // Terminal cursor position as we track it; -1 when unknown.
+  int tx = -1, ty = -1;
+  if (full) {
+    // Clear in light grey on black (erase takes the current background), so
+    // the blank cells of the new frame cost nothing.
+    AppendSgr(out, -1, kNormalAttr);
+    shown_attr = kNormalAttr;
+    out += "\x1b[H\x1b[2J";
+    shown.Fill(Cell{' ', kNormalAttr});
+    tx = ty = 0;
+  } else {
+    tx = shown.cursor_x;
+    ty = shown.cursor_y;
+  }
+
+  for (int y = 0; y < kLines; ++y) {
+    const Cell* want = video.cells[y];
+    Cell* have = shown.cells[y];
+    int x = 0;
+    while (x < kColumns) {
+      if (want[x] == have[x] ||
+          (IsBlank(want[x].ch) && IsBlank(have[x].ch) && want[x].attr == have[x].attr)) {
+        ++x;
+        continue;
+      }
+      // Bring the cursor to (x, y) the cheapest way we know.
+      if (ty != y || tx != x) {
+        if (ty == y && tx < x && x - tx <= 4) {
+          // A short gap in the row: re-sending the cells is cheaper than a
+          // move when they are in the current attribute.
+          bool same = true;
+          for (int i = tx; i < x; ++i) same = same && have[i].attr == shown_attr;
+          if (same) {
+            for (int i = tx; i < x; ++i) AppendUtf8(out, have[i].ch);
+          } else {
+            out += "\x1b[" + std::to_string(x - tx) + "C";
+          }
+        } else if (ty + 1 == y && x == 0 && ty >= 0) {
+          out += "\r\n";
+        } else if (ty == y && tx < x) {
+          out += "\x1b[" + std::to_string(x - tx) + "C";
+        } else {
+          MoveTo(out, x, y);
+        }
+        tx = x;
+        ty = y;
+      }
+      // Send the run of changed cells, a repeated character once with REP.
+      const Cell c = want[x];
+      AppendSgr(out, shown_attr, c.attr);
+      shown_attr = c.attr;
+      int run = 1;
+      while (x + run < kColumns && want[x + run] == c &&
+             (caps.can_repeat || !(have[x + run] == c)))
+        ++run;
+      int bytes = Utf8Length(c.ch);
+      AppendUtf8(out, c.ch);
+      if (caps.can_repeat && run > 1 && (run - 1) * bytes > 3 + Digits(run - 1)) {
+        out += "\x1b[" + std::to_string(run - 1) + "b";
+      } else {
+        for (int i = 1; i < run; ++i) AppendUtf8(out, c.ch);
+      }
+      for (int i = 0; i < run; ++i) have[x + i] = c;
+      x += run;
+      tx = x;
+      if (tx >= kColumns) {
+        // After the last column the cursor's place differs between terminals
+        // (pending wrap); forget it so the next move is absolute.
+        tx = ty = -1;
+      }
+    }
+  }
+  if (tx != video.cursor_x || ty != video.cursor_y) MoveTo(out, video.cursor_x, video.cursor_y);
+  shown.cursor_x = video.cursor_x;
+  shown.cursor_y = video.cursor_y;
+}
+
+}  // namespace kit

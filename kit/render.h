@@ -1,0 +1,22 @@
+// Turns the difference between video memory and what the terminal shows into
+// terminal bytes: only changed cells are sent.
+#pragma once
+
+#include <string>
+
+#include "kit/screen.h"
+
+namespace kit {
+
+struct RenderCaps {
+  bool can_repeat = false;  // REP: CSI n b repeats the preceding character
+};
+
+// Appends to out the bytes that make the terminal show `video`, given that it
+// shows `shown` (with SGR state shown_attr, -1 unknown), and updates both to
+// the new state. With full set, the terminal's contents are unknown: it is
+// cleared and painted from scratch.
+void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_attr, bool full,
+                 const RenderCaps& caps, std::string& out);
+
+}  // namespace kit

@@ -1,0 +1,31 @@
+#include "kit/settings.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace kit {
+
+Settings ParseSettings(const char* sound, const char* tone_log, const char* time_scale) {
+  Settings s;
+  std::string_view snd = sound ? sound : "";
+  if (snd == "off") {
+    s.sound = Settings::Sound::kOff;
+  } else if (snd.substr(0, 4) == "wav:" && snd.size() > 4) {
+    s.sound = Settings::Sound::kWav;
+    s.wav_path = std::string(snd.substr(4));
+  }
+  if (tone_log) s.tone_log = tone_log;
+  if (time_scale && *time_scale) {
+    char* end = nullptr;
+    double f = std::strtod(time_scale, &end);
+    if (end && *end == '\0' && f >= 0 && f < 1e6) s.time_scale = f;
+  }
+  return s;
+}
+
+Settings ReadSettings() {
+  return ParseSettings(std::getenv("ZOLAN_SOUND"), std::getenv("ZOLAN_TONE_LOG"),
+                       std::getenv("ZOLAN_TIME_SCALE"));
+}
+
+}  // namespace kit

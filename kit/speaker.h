@@ -1,0 +1,41 @@
+// The tone generator behind Sound and NoSound: it behaves like the PC
+// speaker, a square wave at the set frequency from Sound until NoSound.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "kit/settings.h"
+
+namespace kit {
+
+class Speaker {
+ public:
+  virtual ~Speaker() = default;
+  virtual void Sound(unsigned hz) = 0;
+  virtual void NoSound() = 0;
+  // The program pauses for d (after scaling): a generator that queues sound
+  // can account for it.
+  virtual void Paused(std::chrono::microseconds d) { (void)d; }
+};
+
+// The speaker the settings ask for; silent when no device can be had.
+std::unique_ptr<Speaker> MakeSpeaker(const Settings& settings);
+
+// Appends the tone calls to a log file, one line each (ZOLAN_TONE_LOG).
+class ToneLog {
+ public:
+  ToneLog(const std::string& path, std::string program);
+  ~ToneLog();
+  void Sound(unsigned hz);
+  void NoSound();
+  void Delay(int ms);
+
+ private:
+  void Line(const std::string& text);
+  int fd_ = -1;
+  std::string program_;
+};
+
+}  // namespace kit

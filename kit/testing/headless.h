@@ -1,0 +1,142 @@
+// A console without a terminal, for tests: an in-memory screen, scripted
+// keys, a virtual clock, recorded tones and recorded program starts. Programs
+// registered by name run nested in the same test when started, so a family
+// menu and its calculator are tested together.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kit/backend.h"
+#include "kit/console.h"
+
+namespace kit::testing {
+
+// Thrown when a program waits for a key and the script has none left.
+struct ScriptExhausted : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct ToneEvent {
+  enum Kind { kSound, kNoSound, kDelay } kind;
+  unsigned value;  // Hz for kSound, ms for kDelay
+  bool operator==(const ToneEvent&) const = default;
+};
+std::string ToString(const ToneEvent& e);
+
+class HeadlessConsole final : public Backend {
+ public:
+  HeadlessConsole();
+
+  // ---- the script of keys
+  HeadlessConsole& Type(std::string_view utf8_text);  // each character as its key
+  HeadlessConsole& Key(uint8_t code);                  // one plain key code
+  HeadlessConsole& Extended(uint8_t scan);             // 0, then the scan code
+  HeadlessConsole& Enter() { return Key(kEnterKey); }
+  HeadlessConsole& Esc() { return Key(kEscKey); }
+  HeadlessConsole& Up() { return Extended(scan::kUp); }
+  HeadlessConsole& Down() { return Extended(scan::kDown); }
+  HeadlessConsole& Left() { return Extended(scan::kLeft); }
+  HeadlessConsole& Right() { return Extended(scan::kRight); }
+  // A Ctrl-Break typed at this point of the script (byte 3).
+  HeadlessConsole& CtrlBreak() { return Key(kBreakKey); }
+  size_t KeysLeft() const { return keys_.size(); }
+
+  // ---- programs
+  // Runs a program body on this console, as the posix entry would.
+  int Run(std::string_view name, void (*body)());
+  // Programs that Exec finds by this name (case and .exe/.com ignored).
+  void Register(std::string_view name, void (*body)());
+  // Exec of an unregistered name returns this code (default 2, not found).
+  void SetMissingCode(int code) { missing_code_ = code; }
+  const std::vector<std::string>& Starts() const { return starts_; }  // names as asked
+  std::map<std::string, int> exit_codes;  // exit code of each nested run, by name
+
+  // ---- the shell, environment, directories
+  void SetShellResult(int code) { shell_result_ = code; }
+  const std::vector<std::string>& ShellStarts() const { return shell_starts_; }
+  void SetEnv(std::string name, std::string value) { env_[std::move(name)] = std::move(value); }
+  const std::vector<std::string>& DirChanges() const { return dir_changes_; }
+  void SetSuiteDir(std::string dir) { suite_dir_ = std::move(dir); }
+
+  // ---- the clock: starts at the set time and moves only with Delay
+  void SetTime(TimeOfDay t);
+  void SetDate(CalendarDate d) { date_ = d; }
+  void Advance(std::chrono::milliseconds ms) { now_ms_ += ms.count(); }
+
+  // ---- what happened
+  const std::vector<ToneEvent>& Tones() const { return tones_; }
+  void ClearTones() { tones_.clear(); }
+  // Line y (1-25) of the screen as UTF-8, trailing blanks kept.
+  std::string Line(int y) const;
+  // Text of `width` cells from (x, y), 1-based screen positions.
+  std::string Text(int x, int y, int width) const;
+  uint8_t AttrAt(int x, int y) const;
+  uint8_t CharAt(int x, int y) const;
+  std::pair<int, int> Cursor() const;  // 1-based screen position
+  // 25 lines of characters, a separator, 25 lines of the attribute map (one
+  // character a cell, '.' for light grey on black, letters by the legend
+  // line that follows), then the cursor.
+  std::string Snapshot() const;
+  // Only the characters: 25 lines.
+  std::string ScreenText() const;
+  int flushes = 0;
+
+  // ---- Backend
+  SharedScreen& Screen() override { return screen_; }
+  void Flush() override { ++flushes; }
+  std::optional<uint8_t> ReadKeyByte(bool wait) override;
+  void SetBreakCheck(bool on) override { break_check_ = on; }
+  bool TakeBreak() override;
+  void DropTypeahead() override { screen_.typeahead_len = 0; }
+  void Sound(unsigned hz) override { tones_.push_back({ToneEvent::kSound, hz}); }
+  void NoSound() override { tones_.push_back({ToneEvent::kNoSound, 0}); }
+  void Delay(std::chrono::milliseconds ms) override;
+  TimeOfDay Time() override;
+  CalendarDate Date() override { return date_; }
+  int StartProgram(std::string_view name) override;
+  int StartShell(std::string_view path) override;
+  std::string GetEnv(std::string_view name) override;
+  int ChangeDir(const std::string& path) override;
+  std::string SuiteDir() override { return suite_dir_; }
+  std::string TerminalType() override { return "xterm-256color"; }
+  std::pair<int, int> TerminalSize() override { return {80, 25}; }
+
+ private:
+  SharedScreen screen_;
+  std::vector<uint8_t> keys_;
+  size_t next_key_ = 0;
+  bool break_check_ = true;
+  bool break_pending_ = false;
+  int idle_polls_ = 0;
+  std::map<std::string, void (*)()> programs_;
+  std::vector<std::string> starts_;
+  int missing_code_ = 2;
+  int shell_result_ = 0;
+  std::vector<std::string> shell_starts_;
+  std::map<std::string, std::string> env_;
+  std::vector<std::string> dir_changes_;
+  std::string suite_dir_;
+  long long now_ms_ = 10LL * 3600 * 1000;  // 10:00:00.00
+  CalendarDate date_{2026, 12, 23, 3};
+  std::vector<ToneEvent> tones_;
+};
+
+// Makes a fresh temporary directory current for the life of the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+}  // namespace kit::testing
