@@ -132,6 +132,8 @@ void KeyDecoder::Feed(uint8_t byte, std::chrono::milliseconds since_last, std::s
     case State::kCsi:
       if (byte == '[' && params_.empty()) {
         state_ = State::kLinuxF;
+      } else if (byte == '$' && !params_.empty() && params_.back() >= '0' && params_.back() <= '9') {
+        FinishCsi(byte, keys);  // rxvt's shifted keys end in '$'
       } else if (byte >= 0x20 && byte <= 0x3F) {
         if (params_.size() < 32) params_.push_back(static_cast<char>(byte));
       } else if (byte >= 0x40 && byte <= 0x7E) {

@@ -45,7 +45,7 @@ class HeadlessConsole final : public Backend {
   HeadlessConsole& Right() { return Extended(scan::kRight); }
   // A Ctrl-Break typed at this point of the script (byte 3).
   HeadlessConsole& CtrlBreak() { return Key(kBreakKey); }
-  size_t KeysLeft() const { return keys_.size(); }
+  size_t KeysLeft() const { return keys_.size() - next_key_; }
 
   // ---- programs
   // Runs a program body on this console, as the posix entry would.

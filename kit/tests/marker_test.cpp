@@ -1,0 +1,115 @@
+#include "kit/marker.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "kit/testing/headless.h"
+
+namespace kit {
+namespace {
+
+using testing::HeadlessConsole;
+using testing::TempDir;
+using testing::ToneEvent;
+
+std::string Contents(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Marker, WriteMakesTheRecordInTheLowerCaseFileAfterHalfASecond) {
+  TempDir dir;
+  HeadlessConsole con;
+  con.Run("menu", [] { WriteMarker("mt318.INI"); });
+  std::string record = Contents("mt318.ini");
+  ASSERT_EQ(record.size(), 256u);
+  EXPECT_EQ(record.substr(0, 6), "\x05" "ESTOY");
+  EXPECT_EQ(record.substr(6), std::string(250, '\0'));
+  EXPECT_FALSE(std::filesystem::exists("mt318.INI"));
+  EXPECT_EQ(con.Tones(), (std::vector<ToneEvent>{{ToneEvent::kDelay, 500}}));
+}
+
+TEST(Marker, CheckPassesForAnyMarkerThatOpens) {
+  TempDir dir;
+  std::ofstream("mt318.ini").flush();  // empty, as during the writer's pause
+  HeadlessConsole con;
+  bool ran = false;
+  static bool* flag;
+  flag = &ran;
+  EXPECT_EQ(con.Run("calculo", [] {
+    CheckMarker("mt318.ini");
+    *flag = true;
+  }), 0);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(con.Line(2), std::string(80, ' '));
+}
+
+void ExpectRefusal(HeadlessConsole& con) {
+  EXPECT_EQ(con.Line(1), std::string(80, ' '));
+  EXPECT_EQ(con.Text(1, 2, 41), "NO PUEDO CORRER , FALTA INICIALIZACION ! ");
+  EXPECT_EQ(con.Cursor(), (std::pair{1, 6}));
+  EXPECT_EQ(con.Tones(), (std::vector<ToneEvent>{
+                             {ToneEvent::kSound, 60}, {ToneEvent::kDelay, 250}, {ToneEvent::kNoSound, 0}}));
+}
+
+TEST(Marker, CheckRefusesWithoutTheMarker) {
+  TempDir dir;
+  HeadlessConsole con;
+  int code = con.Run("calculo", [] {
+    Write("dibujo previo");
+    CheckMarker("mt318.ini");
+    ADD_FAILURE() << "ran without its marker";
+  });
+  EXPECT_EQ(code, 0);
+  ExpectRefusal(con);
+}
+
+TEST(Marker, CheckRefusesAReadOnlyMarker) {
+  if (::geteuid() == 0) {
+    // root opens read-only files for writing anyway; a directory named like
+    // the marker cannot be opened for writing by anyone.
+    TempDir dir;
+    std::filesystem::create_directory("q-415.ini");
+    HeadlessConsole con;
+    EXPECT_EQ(con.Run("qscr", [] { CheckMarker("q-415.ini"); ADD_FAILURE(); }), 0);
+    ExpectRefusal(con);
+    return;
+  }
+  TempDir dir;
+  std::ofstream("q-415.ini").flush();
+  ::chmod("q-415.ini", 0444);
+  HeadlessConsole con;
+  EXPECT_EQ(con.Run("qscr", [] { CheckMarker("q-415.ini"); ADD_FAILURE(); }), 0);
+  ExpectRefusal(con);
+}
+
+TEST(Marker, EraseRemovesTheMarkerWrittenInCapitals) {
+  TempDir dir;
+  HeadlessConsole con;
+  con.Run("menu", [] {
+    WriteMarker("lx-27.INI");
+    EraseMarker("lx-27.ini");
+    EraseMarker("lx-27.ini");  // already gone: no error
+  });
+  EXPECT_FALSE(std::filesystem::exists("lx-27.ini"));
+}
+
+TEST(Marker, AMenuInAReadOnlyDirectoryGoesOn) {
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0555);
+  HeadlessConsole con;
+  EXPECT_EQ(con.Run("menu", [] {
+    WriteMarker("zolan.ini");
+    EraseMarker("zolan.ini");
+    Write("sigue");
+  }), 0);
+  EXPECT_EQ(con.Text(1, 1, 5), "sigue");
+}
+
+}  // namespace
+}  // namespace kit

@@ -1,0 +1,99 @@
+// A small program for the kit's end-to-end tests. It acts by the name it is
+// started as (tests link it under several names), since the suite starts
+// programs with an empty command line.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "kit/console.h"
+#include "kit/errorscreen.h"
+#include "kit/marker.h"
+#include "kit/posix/main.h"
+
+namespace {
+
+// Draws a line, starts "child", then shows what the child left on line 2.
+void Parent() {
+  kit::TextColor(kit::kYellow);
+  kit::TextBackground(kit::kBlue);
+  kit::GotoXY(1, 1);
+  kit::Write("PADRE ░▒▓ ñ");
+  kit::NormVideo();
+  kit::Exec("CHILD.EXE");
+  kit::GotoXY(1, 3);
+  kit::Write("de vuelta: ");
+  kit::Write(std::to_string(kit::WhereX()));
+  kit::ReadKey();
+}
+
+// Draws over what the parent left and moves the cursor.
+void Child() {
+  kit::GotoXY(1, 2);
+  kit::Write("HIJO ");
+  kit::Write(std::to_string(kit::TextAttr()));
+  kit::GotoXY(40, 20);
+}
+
+// Echoes key codes until 'q'; break check as its name says.
+void Keys(bool break_check) {
+  kit::SetBreakCheck(break_check);
+  kit::Write("listo");
+  for (;;) {
+    uint8_t k = kit::ReadKey();
+    kit::GotoXY(1, 2);
+    kit::ClrEol();
+    kit::Write("tecla " + std::to_string(k));
+    if (k == 'q') return;
+  }
+}
+
+void KeysOn() { Keys(true); }
+void KeysOff() { Keys(false); }
+
+void Crash() {
+  kit::Write("me caigo");
+  kit::Delay(0);
+  std::abort();
+}
+
+void ParentOfCrash() {
+  kit::Write("antes");
+  kit::Exec("crash");
+  kit::GotoXY(1, 5);
+  kit::Write("sigo vivo");
+  kit::ReadKey();
+}
+
+void Number() {
+  kit::InstallErrorScreen();
+  kit::Write("numero: ");
+  double v = kit::ReadReal();
+  kit::WriteReal(v, 0, 2);
+}
+
+void Shell() {
+  kit::ClrScr();
+  kit::Write("shell");
+  kit::ExecShell("/bin/sh");
+  kit::ClrScr();
+  kit::Write("vuelta del shell");
+  kit::ReadKey();
+}
+
+struct Mode {
+  const char* name;
+  void (*body)();
+};
+constexpr Mode kModes[] = {{"parent", Parent},   {"child", Child},      {"keys-on", KeysOn},
+                           {"keys-off", KeysOff}, {"crash", Crash},      {"parent-of-crash", ParentOfCrash},
+                           {"number", Number},   {"shell", Shell}};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string name = argc > 0 ? argv[0] : "";
+  if (auto slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
+  for (const Mode& m : kModes)
+    if (name == m.name) return kit::posix::Main(argc, argv, m.name, m.body);
+  return 2;
+}
