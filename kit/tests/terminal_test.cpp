@@ -1,1 +1,148 @@
+// The real terminal path: programs run in a pseudo-terminal, their screen
+// read back through a terminal emulator.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+
+#include "kit/testing/pty.h"
+
+namespace kit {
+namespace {
+
+using testing::PtySession;
+using namespace std::chrono_literals;
+
+std::string Probe(const char* mode) { return std::string(PROBE_DIR) + "/" + mode; }
+
+std::string Pad(const std::string& s) {
+  int cells = 0;
+  for (unsigned char c : s) cells += (c & 0xC0) != 0x80;
+  return s + std::string(80 - cells, ' ');
+}
+
+TEST(Terminal, ChildDrawsOverTheParentsScreenAndTheParentSeesWhatItLeft) {
+  PtySession s(Probe("parent"), PROBE_DIR);
+  ASSERT_TRUE(s.WaitFor("de vuelta")) << s.ScreenText();
+  EXPECT_EQ(s.Line(1), Pad("PADRE ░▒▓ ñ"));
+  EXPECT_EQ(s.AttrAt(1, 1), 0x1E);  // yellow on blue
+  EXPECT_EQ(s.AttrAt(20, 1), 0x07);  // cleared in light grey on black, not default colours
+  // The child found the parent's normal attribute under the cursor and
+  // left its cursor at 40,20, which the parent then moved from.
+  EXPECT_EQ(s.Line(2), Pad("HIJO 7"));
+  EXPECT_EQ(s.Line(3), Pad("de vuelta: 12"));
+  s.Send("x");
+  EXPECT_EQ(WEXITSTATUS(s.WaitExit()), 0);
+  // Each program drew only its own changes: nothing drawn twice.
+  EXPECT_EQ(s.Output().find("PADRE", s.Output().find("PADRE") + 1), std::string::npos);
+}
+
+TEST(Terminal, KeysDecodeFromTheTerminalsSequences) {
+  PtySession s(Probe("keys-off"), PROBE_DIR);
+  ASSERT_TRUE(s.WaitFor("listo"));
+  struct Case {
+    const char* bytes;
+    const char* shown;
+  } cases[] = {{"\x1b[B", "tecla 80"}, {"\x1bOP", "tecla 59"}, {"\x1b[21~", "tecla 68"},
+               {"\x7f", "tecla 8"},    {"\r", "tecla 13"},    {"ñ", "tecla 164"},
+               {"\x03", "tecla 3"},    {"\x1b", "tecla 27"}};
+  for (const Case& c : cases) {
+    s.Send(c.bytes);
+    EXPECT_TRUE(s.WaitFor(Pad(c.shown), 2s)) << c.bytes << "\n" << s.ScreenText();
+  }
+  s.Send("q");
+  EXPECT_EQ(WEXITSTATUS(s.WaitExit()), 0);
+}
+
+TEST(Terminal, CtrlCWithBreakCheckOnEndsWith255) {
+  PtySession s(Probe("keys-on"), PROBE_DIR);
+  ASSERT_TRUE(s.WaitFor("listo"));
+  s.Send("\x03");
+  int status = s.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  EXPECT_NE(s.ScreenText().find("listo^C"), std::string::npos);
+  // Terminal given back: attributes reset and the cursor shown.
+  EXPECT_NE(s.Output().rfind("\x1b[0m"), std::string::npos);
+}
+
+TEST(Terminal, SigintFromOutsideFollowsTheBreakRule) {
+  PtySession s(Probe("keys-on"), PROBE_DIR);
+  ASSERT_TRUE(s.WaitFor("listo"));
+  ::kill(s.pid(), SIGINT);
+  EXPECT_EQ(WEXITSTATUS(s.WaitExit()), 255);
+}
+
+TEST(Terminal, SigtermAndSighupEndCleanly) {
+  for (int sig : {SIGTERM, SIGHUP}) {
+    PtySession s(Probe("keys-off"), PROBE_DIR);
+    ASSERT_TRUE(s.WaitFor("listo"));
+    ::kill(s.pid(), sig);
+    int status = s.WaitExit();
+    ASSERT_TRUE(WIFSIGNALED(status)) << sig;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_NE(s.Output().rfind("\x1b[0m"), std::string::npos);
+  }
+}
+
+TEST(Terminal, ACrashingChildDoesNotTakeItsParentDown) {
+  PtySession s(Probe("parent-of-crash"), PROBE_DIR);
+  ASSERT_TRUE(s.WaitFor("sigo vivo")) << s.ScreenText();
+  // The parent repainted: what the dead child drew is still on the screen,
+  // since it is in the shared video memory.
+  EXPECT_NE(s.Line(1).find("antesme caigo"), std::string::npos) << s.ScreenText();
+  s.Send("x");
+  EXPECT_EQ(WEXITSTATUS(s.WaitExit()), 0);
+}
+
+TEST(Terminal, BadNumberEndsThroughTheErrorScreen) {
+  PtySession s(Probe("number"), PROBE_DIR);
+  ASSERT_TRUE(s.WaitFor("numero:"));
+  s.Send("abc\r");
+  ASSERT_TRUE(s.WaitFor("Presione < ENTER >")) << s.ScreenText();
+  EXPECT_EQ(s.Line(2), Pad("E R R O R ! ,Formato numérico inválido . "));
+  EXPECT_EQ(s.AttrAt(1, 2), 0x8F);
+  EXPECT_EQ(s.Line(4), Pad("Código :106, Operación ABORTADA !"));
+  s.Send("x");
+  s.Send("\r");
+  EXPECT_EQ(WEXITSTATUS(s.WaitExit()), 0);
+  EXPECT_EQ(s.Cursor(), (std::pair{1, 10}));
+}
+
+TEST(Terminal, TooSmallATerminalIsRefusedUntouched) {
+  PtySession s(Probe("keys-on"), PROBE_DIR, {}, 79, 25);
+  int status = s.WaitExit();
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(s.Output().find("80 columnas y 25 l"), std::string::npos);
+  EXPECT_EQ(s.Output().find("\x1b["), std::string::npos);  // no escape sequence sent
+}
+
+TEST(Terminal, ShellGetsNormalModeAndTheScreenIsRepaintedAfter) {
+  PtySession s(Probe("shell"), PROBE_DIR, {"PS1=$ "});
+  ASSERT_TRUE(s.WaitFor("shell"));
+  s.Send("echo hola-$((1+2))\n");
+  ASSERT_TRUE(s.WaitFor("hola-3")) << s.ScreenText();  // echo on, lines cooked
+  s.Send("exit\n");
+  ASSERT_TRUE(s.WaitFor("vuelta del shell")) << s.ScreenText();
+  EXPECT_EQ(s.ScreenText().find("hola-3"), std::string::npos);
+  s.Send("x");
+  EXPECT_EQ(WEXITSTATUS(s.WaitExit()), 0);
+}
+
+TEST(Terminal, ResizeRepaintsTheWholeScreen) {
+  PtySession s(Probe("keys-off"), PROBE_DIR);
+  ASSERT_TRUE(s.WaitFor("listo"));
+  s.Settle();
+  s.ClearOutput();
+  s.Resize(100, 30);
+  ::kill(s.pid(), SIGWINCH);
+  s.Settle(300ms);
+  EXPECT_NE(s.Output().find("\x1b[2J"), std::string::npos);
+  EXPECT_NE(s.Output().find("listo"), std::string::npos);
+  s.Send("q");
+  EXPECT_EQ(WEXITSTATUS(s.WaitExit()), 0);
+}
+
+}  // namespace
+}  // namespace kit
