@@ -1,0 +1,304 @@
+#include "mt318/calculo.h"
+
+#include <cmath>
+
+#include "kit/console.h"
+#include "kit/errorscreen.h"
+#include "kit/marker.h"
+#include "kit/numbers.h"
+#include "mt318/screen.h"
+
+namespace mt318 {
+
+bool InBand(double khz) { return khz >= kLowestKhz && khz <= kHighestKhz; }
+
+bool OnRaster(double khz) {
+  double q = khz / kRasterKhz;
+  return q - std::trunc(q) == 0;
+}
+
+SynthSetting ComputeSynth(double synth_khz) {
+  SynthSetting s;
+  s.n = std::trunc(synth_khz / kNStepKhz);
+  s.a = (synth_khz - kNStepKhz * s.n) / kAStepKhz;
+  // An odd multiple of 5 kHz falls half an A step short: A goes up by the
+  // half step and the k diode takes the 5 kHz back off. A remainder of
+  // 395 kHz so gives A = 40, which is not carried into N.
+  if (s.a - std::trunc(s.a) > 0) {
+    s.a += 0.5;
+    s.k = 1;
+  }
+  return s;
+}
+
+void FillDiodeColumn(double number, int top_bit, DiodeColumn& column) {
+  double rest = number;
+  double w = std::ldexp(1.0, top_bit);
+  for (int i = top_bit; i >= 0; --i) {
+    if (rest < w) {
+      column[i] = 1;
+    } else {
+      column[i] = 0;
+      rest -= w;
+    }
+    w /= 2;
+  }
+}
+
+void ComputeDiodes(CalcJob& job) {
+  job.nt.fill(0);
+  job.at.fill(0);
+  job.nr.fill(0);
+  job.ar.fill(0);
+  job.k_tx = job.k_rx = 0;
+  const bool simplex = job.mode == 'S';
+  const double t = simplex ? job.simplex_khz : job.tx_khz;
+  const double r = (simplex ? job.simplex_khz : job.rx_khz) - kReceiverOffsetKhz;
+  SynthSetting tx = ComputeSynth(t);
+  SynthSetting rx = ComputeSynth(r);
+  job.k_tx = tx.k;
+  job.k_rx = rx.k;
+  FillDiodeColumn(tx.n, 8, job.nt);
+  FillDiodeColumn(tx.a, 5, job.at);
+  FillDiodeColumn(rx.n, 8, job.nr);
+  FillDiodeColumn(rx.a, 5, job.ar);
+}
+
+void DrawDiodeTable(const DiodeColumn& nt, const DiodeColumn& at, const DiodeColumn& nr,
+                    const DiodeColumn& ar) {
+  kit::HighVideo();
+  kit::WriteLn("     ***** TX *****      ***** RX *****");
+  kit::NormVideo();
+  kit::WriteLn();
+  auto row = [](const char* left, const char* right, int i, int l, int r) {
+    kit::Write(left);
+    kit::WriteInt(i);
+    kit::Write("=");
+    kit::WriteInt(l);
+    kit::Write(right);
+    kit::WriteInt(i);
+    kit::Write("=");
+    kit::WriteInt(r);
+    kit::WriteLn();
+  };
+  for (int i = 8; i >= 0; --i) row("          Nt", "               Nr", i, nt[i], nr[i]);
+  for (int i = 5; i >= 0; --i) row("          At", "               Ar", i, at[i], ar[i]);
+}
+
+void DrawLegendBox() {
+  kit::HighVideo();
+  kit::GotoXY(45, 16);
+  kit::Write("╔" + Repeat("═", 21) + "╗");
+  kit::GotoXY(45, 17);
+  kit::Write("║  0 - Sacar   diodo  ║░");
+  kit::GotoXY(45, 18);
+  kit::Write("║" + Repeat(" ", 21) + "║░");
+  kit::GotoXY(45, 19);
+  kit::Write("║  1 - Colocar diodo  ║░");
+  kit::GotoXY(45, 20);
+  kit::Write("╚" + Repeat("═", 21) + "╝░");
+  kit::GotoXY(45, 21);
+  kit::Write("  " + Repeat("░", 22));
+  kit::NormVideo();
+}
+
+namespace {
+
+CalcJob g_job;
+
+void Tick(unsigned hz, int ms) {
+  kit::Sound(hz);
+  kit::Delay(ms);
+  kit::NoSound();
+}
+
+void DrawModeMenu() {
+  kit::ClrScr();
+  DrawBanner(kCalculoBanner);
+  BarLineAndBack("       Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta         <ESC> Salir      ");
+  kit::GotoXY(5, 6);
+  kit::Write("╔" + Repeat("═", 17) + "╗");
+  kit::GotoXY(5, 7);
+  kit::Write("║");
+  kit::HighVideo();
+  kit::Write(" Modo Operación: ");
+  kit::NormVideo();
+  kit::Write("║░");
+  kit::GotoXY(5, 8);
+  kit::Write("╟" + Repeat("─", 17) + "╢░");
+  kit::GotoXY(5, 9);
+  kit::Write("║  S I M P L E X  ║░");
+  kit::GotoXY(5, 10);
+  kit::Write("║   D U P L E X   ║░");
+  kit::GotoXY(5, 11);
+  kit::Write("╚" + Repeat("═", 17) + "╝░");
+  kit::GotoXY(5, 12);
+  kit::Write("  " + Repeat("░", 18));
+}
+
+void DrawModeItem(int item, bool current) {
+  static constexpr const char* kItems[] = {"  S I M P L E X  ", "   D U P L E X   "};
+  kit::GotoXY(6, 8 + item);
+  if (current) {
+    kit::TextColor(kit::kBlack);
+    kit::TextBackground(kit::kLightGray);
+  }
+  kit::Write(kItems[item - 1]);
+  kit::TextColor(kit::kLightGray);
+  kit::TextBackground(kit::kBlack);
+}
+
+void ExitHint() {
+  BarLineAndBack(PadTo("       INGRESE un  0 ( CERO ) para SALIR", 80));
+}
+
+// Tone, prompt at (35, 8) and the " > " mark at (35, 10), in high intensity.
+void Prompt(const char* question, const char* mark) {
+  kit::GotoXY(35, 8);
+  Tick(700, 100);
+  kit::HighVideo();
+  kit::Write(question);
+  kit::GotoXY(35, 10);
+  kit::Write(mark);
+  kit::NormVideo();
+}
+
+void WipeEntry(int width) {
+  kit::GotoXY(37, 10);
+  kit::Write(Repeat(" ", width));
+}
+
+// False when the entry was rejected (its box shown and the entry wiped).
+bool Acceptable(double khz, int wipe) {
+  if (!InBand(khz)) {
+    ShowOutOfRangeBox();
+  } else if (!OnRaster(khz)) {
+    ShowRasterBox();
+  } else {
+    return true;
+  }
+  WipeEntry(wipe);
+  return false;
+}
+
+void SimplexEntry() {
+  for (;;) {
+    g_job.simplex_khz = 0;
+    ExitHint();
+    Prompt("\\ Frecuencia de Operación (en KHz) ? ", " > ");
+    double f = kit::ReadReal();
+    g_job.simplex_khz = f;
+    if (f == 0) return;
+    if (!Acceptable(f, 12)) continue;
+    ComputeDiodes(g_job);
+    return;
+  }
+}
+
+void DuplexEntry() {
+  for (;;) {
+    g_job.rx_khz = 0;
+    ExitHint();
+    Prompt("\\ Frecuencia de RX (en KHz) ? ", " > ");
+    g_job.rx_khz = kit::ReadReal();
+    if (g_job.rx_khz == 0) return;
+    if (Acceptable(g_job.rx_khz, 16)) break;
+  }
+  for (;;) {
+    g_job.tx_khz = 0;
+    Prompt("\\ Frecuencia de TX (en KHz) ? ", (" >" + Repeat(" ", 24)).c_str());
+    kit::GotoXY(37, 10);
+    g_job.tx_khz = kit::ReadReal();
+    if (g_job.tx_khz == 0) return;
+    if (Acceptable(g_job.tx_khz, 16)) break;
+  }
+  ComputeDiodes(g_job);
+}
+
+void ModeMenu() {
+  DrawModeMenu();
+  int item = 1;
+  DrawModeItem(1, true);
+  for (;;) {
+    kit::GotoXY(80, 24);
+    uint8_t key = kit::ReadKey();
+    if (key == kit::scan::kUp) item = item == 1 ? 2 : 1;
+    if (key == kit::scan::kDown) item = item == 2 ? 1 : 2;
+    if (key == kit::kEscKey) {
+      g_job.mode = kit::kEscKey;
+      return;
+    }
+    DrawModeItem(1, item == 1);
+    DrawModeItem(2, item == 2);
+    g_job.mode = item == 1 ? 'S' : 'D';
+    if (key == kit::kEnterKey) break;
+  }
+  if (g_job.mode == 'S') {
+    SimplexEntry();
+  } else {
+    DuplexEntry();
+  }
+}
+
+void ShowFrequency(int y, const char* label, double khz) {
+  kit::GotoXY(45, y);
+  kit::Write(label);
+  kit::HighVideo();
+  kit::Write(kit::FormatFixed(khz / 1000, 0, 3) + " Mhz");
+  kit::NormVideo();
+}
+
+void ResultScreen() {
+  const bool simplex = g_job.mode == 'S';
+  const double tx = simplex ? g_job.simplex_khz : g_job.tx_khz;
+  const double rx = simplex ? g_job.simplex_khz : g_job.rx_khz;
+  kit::ClrScr();
+  DrawBanner(kCalculoBanner);
+  Tick(700, 100);
+  DrawDiodeTable(g_job.nt, g_job.at, g_job.nr, g_job.ar);
+  DrawLegendBox();
+  ShowFrequency(12, "Frec.de TX = ", tx);
+  ShowFrequency(14, "Frec.de RX = ", rx);
+  kit::GotoXY(48, 7);
+  kit::Write("Diodo k de TX=");
+  kit::WriteInt(g_job.k_tx);
+  kit::GotoXY(48, 9);
+  kit::Write("Diodo k de RX=");
+  kit::WriteInt(g_job.k_rx);
+}
+
+bool Left() {
+  switch (g_job.mode) {
+    case kit::kEscKey: return true;
+    case 'S': return g_job.simplex_khz == 0;
+    default: return g_job.rx_khz == 0 || g_job.tx_khz == 0;
+  }
+}
+
+}  // namespace
+
+void CalculoProgram() {
+  g_job = CalcJob{};
+  kit::CheckMarker("mt318.ini");
+  kit::InstallErrorScreen();
+  for (;;) {
+    Tick(500, 50);
+    g_job.simplex_khz = g_job.rx_khz = g_job.tx_khz = 0;
+    ModeMenu();
+    if (Left()) return;
+    ResultScreen();
+    g_job.board_key = AskKey(PadTo(Repeat(" ", 6) + "Desea ver la plaqueta de programación (S/N)?", 78), "SNsn");
+    if (g_job.board_key == 'S' || g_job.board_key == 's') {
+      kit::Exec("diodos.exe");
+      while (kit::ReadKey() != kit::kEscKey) {
+      }
+    }
+    Tick(500, 50);
+    g_job.again_key = AskKey(PadTo(Repeat(" ", 19) + "Desea calcular otra frecuencia (S/N) ?", 78), "sSnN");
+    kit::TextColor(kit::kLightGray);
+    kit::TextBackground(kit::kBlack);
+    if (g_job.again_key == 'n' || g_job.again_key == 'N') return;
+  }
+}
+
+}  // namespace mt318

@@ -1,0 +1,108 @@
+#include "mt318/menu.h"
+
+#include "kit/console.h"
+#include "kit/marker.h"
+#include "mt318/screen.h"
+
+namespace mt318 {
+namespace {
+
+void DrawItem(int item, bool bar) {
+  kit::GotoXY(26, 12 + item);
+  if (bar) {
+    kit::TextColor(kit::kBlack);
+    kit::TextBackground(kit::kLightGray);
+  }
+  kit::Write(kMenuItems[item - 1]);
+  kit::TextColor(kit::kLightGray);
+  kit::TextBackground(kit::kBlack);
+}
+
+void DrawMenuScreen() {
+  kit::ClrScr();
+  kit::TextColor(kit::kLightGray);
+  kit::TextBackground(kit::kBlack);
+  for (int y = 1; y <= 24; ++y) {
+    kit::GotoXY(1, y);
+    kit::Write(Repeat("▓", 80));
+  }
+  kit::GotoXY(4, 3);
+  kit::Write("┌" + Repeat("─", 72) + "┐");
+  kit::GotoXY(4, 4);
+  kit::Write("│       ");
+  kit::HighVideo();
+  kit::Write("Z O L A N  . . .  Two Way Radios");
+  kit::NormVideo();
+  kit::Write(Repeat(" ", 33) + "│░");
+  kit::GotoXY(4, 5);
+  kit::Write("│" + Repeat(" ", 72) + "│░");
+  kit::GotoXY(4, 6);
+  kit::Write("│       VHF  Mobile Transceiver   M T - 3 1 8                            │░");
+  kit::GotoXY(4, 7);
+  kit::Write("└" + Repeat("─", 72) + "┘░");
+  kit::GotoXY(4, 8);
+  kit::Write("▓▓" + Repeat("░", 73));
+  BarLineAndBack("                Cursores  ↑↓  Scan Menú            <──┘  Ejecuta                ");
+  kit::GotoXY(31, 11);
+  kit::HighVideo();
+  kit::Write(" MENU  PRINCIPAL ");
+  kit::NormVideo();
+  kit::GotoXY(25, 12);
+  kit::Write("╔" + Repeat("═", 27) + "╗");
+  for (int item = 1; item <= 4; ++item) {
+    kit::GotoXY(25, 12 + item);
+    kit::Write(std::string("║") + kMenuItems[item - 1] + "║░");
+  }
+  kit::GotoXY(25, 17);
+  kit::Write("╚" + Repeat("═", 27) + "╝░");
+  kit::GotoXY(27, 18);
+  kit::Write(Repeat("░", 28));
+}
+
+// One visit of the menu: returns the item chosen with ENTER.
+int Menu() {
+  DrawMenuScreen();
+  int current = 1;
+  DrawItem(current, true);
+  for (;;) {
+    kit::GotoXY(80, 24);
+    uint8_t key = kit::ReadKey();
+    if (key == kit::scan::kUp) current = current == 1 ? 4 : current - 1;
+    if (key == kit::scan::kDown) current = current == 4 ? 1 : current + 1;
+    DrawItem(current == 1 ? 4 : current - 1, false);
+    DrawItem(current == 4 ? 1 : current + 1, false);
+    DrawItem(current, true);
+    if (key == kit::kEnterKey) return current;
+  }
+}
+
+void Leave() {
+  kit::ClrScr();
+  kit::EraseMarker("mt318.ini");
+  for (unsigned hz = 1500; hz >= 500; --hz) kit::Sound(hz);
+  kit::NoSound();
+  kit::WriteLn("« MT-318 » Versión 1.5 ");
+  kit::WriteLn("Gracias por usar Kivra Software !");
+  kit::GotoXY(1, 10);
+}
+
+}  // namespace
+
+void MenuProgram() {
+  kit::WriteMarker("mt318.INI");
+  kit::SetBreakCheck(false);
+  kit::TextColor(kit::kLightGray);
+  kit::TextBackground(kit::kBlack);
+  kit::Exec("mtpres.EXE");
+  kit::ClrScr();
+  for (;;) {
+    switch (Menu()) {
+      case 1: kit::Exec("calculo.exe"); break;
+      case 2: kit::Exec("inverse.EXE"); break;
+      case 3: kit::Exec("info.exe"); break;
+      default: Leave(); return;
+    }
+  }
+}
+
+}  // namespace mt318

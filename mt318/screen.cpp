@@ -1,0 +1,121 @@
+#include "mt318/screen.h"
+
+#include "kit/attr.h"
+#include "kit/console.h"
+
+namespace mt318 {
+
+std::string Repeat(std::string_view glyph, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += glyph;
+  return out;
+}
+
+int Cells(std::string_view utf8) {
+  int cells = 0;
+  for (unsigned char c : utf8) cells += (c & 0xC0) != 0x80;
+  return cells;
+}
+
+std::string PadTo(std::string_view utf8, int cells) {
+  std::string out(utf8);
+  int have = Cells(utf8);
+  if (have < cells) out.append(static_cast<size_t>(cells - have), ' ');
+  return out;
+}
+
+void DrawBanner(std::string_view inside) {
+  kit::TextColor(kit::kBlack);
+  kit::TextBackground(kit::kLightGray);
+  kit::WriteLn("  ╔" + Repeat("═", 72) + "╗  ");
+  kit::WriteLn("  ║" + PadTo(inside, 72) + "║  ");
+  kit::WriteLn("  ╚" + Repeat("═", 72) + "╝  ");
+  kit::TextColor(kit::kLightGray);
+  kit::TextBackground(kit::kBlack);
+  kit::WriteLn();
+}
+
+void BarLine(std::string_view text) {
+  kit::GotoXY(1, 24);
+  kit::TextColor(kit::kBlack);
+  kit::TextBackground(kit::kLightGray);
+  kit::Write(text);
+}
+
+void BarLineAndBack(std::string_view text) {
+  BarLine(text);
+  kit::TextColor(kit::kLightGray);
+  kit::TextBackground(kit::kBlack);
+}
+
+namespace {
+
+void LowToneAndPause() {
+  kit::Sound(60);
+  kit::Delay(1000);
+  kit::NoSound();
+  kit::Delay(1500);
+}
+
+void Blank(int x, int y1, int y2, int width) {
+  for (int y = y1; y <= y2; ++y) {
+    kit::GotoXY(x, y);
+    kit::Write(Repeat(" ", width));
+  }
+}
+
+}  // namespace
+
+void DrawOutOfRangeBox() {
+  kit::GotoXY(15, 15);
+  kit::Write(Repeat(" ", 10) + "┌" + Repeat("─", 27) + "┐ ");
+  kit::GotoXY(15, 16);
+  kit::Write(Repeat(" ", 10) + "│    ");
+  kit::HighVideo();
+  kit::Write("FUERA  DE  RANGO !!");
+  kit::NormVideo();
+  kit::Write("    │▒");
+  kit::GotoXY(15, 17);
+  kit::Write(Repeat(" ", 10) + "│ Rango Posible 135-175 MHz │▒");
+  kit::GotoXY(15, 18);
+  kit::Write(Repeat(" ", 10) + "└" + Repeat("─", 27) + "┘▒");
+  kit::GotoXY(15, 19);
+  kit::Write(Repeat(" ", 12) + Repeat("▒", 28));
+}
+
+void DrawRasterBox() {
+  kit::GotoXY(25, 15);
+  kit::Write("┌" + Repeat("─", 28) + "┐");
+  kit::GotoXY(25, 16);
+  kit::Write("│ ");
+  kit::HighVideo();
+  kit::Write("No es múltiplo de 5 Khz !!");
+  kit::NormVideo();
+  kit::Write(" │▒");
+  kit::GotoXY(25, 17);
+  kit::Write("└" + Repeat("─", 28) + "┘▒");
+  kit::GotoXY(25, 18);
+  kit::Write("  " + Repeat("▒", 29));
+}
+
+void ShowOutOfRangeBox() {
+  DrawOutOfRangeBox();
+  LowToneAndPause();
+  Blank(15, 15, 19, 40);
+}
+
+void ShowRasterBox() {
+  DrawRasterBox();
+  LowToneAndPause();
+  Blank(25, 15, 18, 31);
+}
+
+char AskKey(std::string_view question, std::string_view accepted) {
+  for (;;) {
+    BarLine(question);
+    char key = static_cast<char>(kit::ReadKey());
+    if (key != 0 && accepted.find(key) != std::string_view::npos) return key;
+  }
+}
+
+}  // namespace mt318

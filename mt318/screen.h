@@ -1,0 +1,42 @@
+// Screen pieces the MT-318 programs share: the banner over the calculators'
+// screens, the black-on-grey help line, the message boxes of the frequency
+// prompts and the S/N questions.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mt318 {
+
+// n copies of a UTF-8 glyph ("═", "░", " ").
+std::string Repeat(std::string_view glyph, int n);
+// Number of screen cells a UTF-8 text takes.
+int Cells(std::string_view utf8);
+// text with blanks after it up to `cells` cells.
+std::string PadTo(std::string_view utf8, int cells);
+
+// Lines 1 to 3: the double-line box in black on light grey, then light grey
+// on black and one empty line, so that the next text starts on line 5.
+// `inside` holds the 72 cells of the middle line.
+void DrawBanner(std::string_view inside);
+inline constexpr std::string_view kCalculoBanner =
+    "  ZOLAN ... Two way radios ------- M T - 3 1 8 ------   VHF (135-175)   ";
+
+// Writes text at (1, 24) in black on light grey and stays in those colours.
+void BarLine(std::string_view text);
+// The same, then back to light grey on black.
+void BarLineAndBack(std::string_view text);
+
+// The boxes of the frequency prompts: drawn, a low tone, a pause, then their
+// area blanked again.
+void DrawOutOfRangeBox();
+void DrawRasterBox();
+void ShowOutOfRangeBox();
+void ShowRasterBox();
+
+// Writes the question on line 24 (black on light grey) and reads keys
+// without echo, writing it again before each read, until one of `accepted`
+// comes; returns that key.
+char AskKey(std::string_view question, std::string_view accepted);
+
+}  // namespace mt318

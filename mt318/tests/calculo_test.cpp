@@ -1,0 +1,3 @@
+#include "mt318/calculo.h"
+
+#include <gtest/gtest.h>

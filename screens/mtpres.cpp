@@ -1,0 +1,127 @@
+#include "screens/mtpres.h"
+
+#include <string>
+#include <string_view>
+
+#include "kit/console.h"
+#include "kit/marker.h"
+
+namespace screens {
+namespace {
+
+std::string Times(std::string_view glyph, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += glyph;
+  return out;
+}
+
+// "MT-318" in block letters, 38 columns (screen columns 17 to 54).
+constexpr const char* kName[7] = {
+    "██    ██ ██████     ██████ ████ ██████",
+    "███  ███   ██           ██   ██ ██  ██",
+    "████████   ██           ██   ██ ██  ██",
+    "██ ██ ██   ██   ███   ████   ██ ██████",
+    "██    ██   ██           ██   ██ ██  ██",
+    "██    ██   ██           ██   ██ ██  ██",
+    "██    ██   ██       ██████   ██ ██████",
+};
+
+// Notice box text, 60 columns a line; line 19 of the screen stays empty.
+constexpr const char* kNotice[5] = {
+    "   Este programa y su documentación son propiedad exclusiva ",
+    "   de ZOLAN Radiocomunicaciones. Prohibida su reproducción  ",
+    "   total o parcial sin autorización escrita de la empresa.  ",
+    "",
+    "  Desarrollado por KIVRA Software para ZOLAN - Versión 1.5  ",
+};
+
+int Cells(std::string_view utf8) {
+  int cells = 0;
+  for (unsigned char c : utf8) cells += (c & 0xC0) != 0x80;
+  return cells;
+}
+
+std::string Pad(std::string_view utf8, int cells) {
+  return std::string(utf8) + std::string(static_cast<size_t>(std::max(0, cells - Cells(utf8))), ' ');
+}
+
+void FallingSweep() {
+  for (unsigned hz = 1500; hz >= 500; --hz) kit::Sound(hz);
+  kit::NoSound();
+}
+
+void FrameLine(const std::string& text, int pause_ms) {
+  kit::Sound(2000);
+  kit::Delay(50);
+  kit::NoSound();
+  kit::WriteLn(text);
+  kit::Delay(pause_ms);
+}
+
+void Sticker() {
+  kit::HighVideo();
+  kit::GotoXY(1, 10);
+  kit::Write(" ┌" + Times("─", 28) + "┐ ");
+  const char* rows[3] = {" │  Versión 1.5    REVISION   │", " │  -----------     4/1992    │",
+                         " └────────────────────────────┘"};
+  for (int i = 0; i < 3; ++i) {
+    kit::GotoXY(1, 11 + i);
+    kit::HighVideo();
+    kit::Write(rows[i]);
+    kit::NormVideo();
+    kit::Write("▒");
+  }
+  kit::GotoXY(1, 14);
+  kit::Write("   " + Times("▒", 29) + " ");
+}
+
+void NoticeBox() {
+  kit::HighVideo();
+  kit::GotoXY(17, 15);
+  kit::Write("┌" + Times("─", 60) + "┐");
+  for (int i = 0; i < 5; ++i) {
+    kit::GotoXY(17, 16 + i);
+    kit::HighVideo();
+    kit::Write("│" + Pad(kNotice[i], 60) + "│");
+    kit::NormVideo();
+    kit::Write("▒");
+  }
+  kit::GotoXY(17, 21);
+  kit::HighVideo();
+  kit::Write("└" + Times("─", 60) + "┘");
+  kit::NormVideo();
+  kit::Write("▒");
+  kit::GotoXY(17, 22);
+  kit::Write("  " + Times("▒", 61));
+}
+
+}  // namespace
+
+void MtpresProgram() {
+  kit::CheckMarker("mt318.ini");
+  kit::ClrScr();
+  kit::HighVideo();
+  const std::string ten(10, ' ');
+  const std::string edge = ten + Times("▒", 49);
+  const std::string open = ten + "▒▒" + std::string(45, ' ') + "▒▒";
+  FrameLine(edge, 25);
+  FrameLine(open, 25);
+  for (const char* row : kName) FrameLine(ten + "▒▒    " + row + "   ▒▒", 25);
+  FrameLine(open, 25);
+  FrameLine(edge, 800);
+  kit::WriteLn();
+  FallingSweep();
+  Sticker();
+  kit::Delay(200);
+  FallingSweep();
+  NoticeBox();
+  kit::WriteLn();
+  kit::WriteLn();
+  kit::NormVideo();
+  kit::GotoXY(1, 24);
+  kit::Write("Presione <SPACE> para continuar. . . ");
+  while (kit::ReadKey() != ' ') {
+  }
+}
+
+}  // namespace screens

@@ -1,0 +1,87 @@
+#include "standins/diodos.h"
+
+#include <string>
+
+#include "kit/console.h"
+#include "kit/marker.h"
+#include "mt318/screen.h"
+
+namespace standins {
+
+const DiodePosition kDiodePositions[16] = {
+    {"N8", 10}, {"N7", 14}, {"N6", 18}, {"N5", 22}, {"N4", 26}, {"N3", 30}, {"N2", 34}, {"N1", 38},
+    {"N0", 42}, {"A5", 48}, {"A4", 52}, {"A3", 56}, {"A2", 60}, {"A1", 64}, {"A0", 68}, {"k", 74},
+};
+
+namespace {
+
+using mt318::Repeat;
+
+// The positions of one group (N, A or k) share a bus line above and below.
+struct Group {
+  int first, last;  // indices into kDiodePositions
+};
+constexpr Group kGroups[3] = {{0, 8}, {9, 14}, {15, 15}};
+
+void DrawRow(int y, const char* side) {
+  kit::GotoXY(5, y + 2);
+  kit::HighVideo();
+  kit::Write(side);
+  for (const DiodePosition& p : kDiodePositions) {
+    kit::GotoXY(p.x, y);
+    kit::Write(p.label);
+  }
+  kit::NormVideo();
+  for (const Group& g : kGroups) {
+    const int x1 = kDiodePositions[g.first].x - 1;
+    const int x2 = kDiodePositions[g.last].x + 1;
+    kit::GotoXY(x1, y + 1);
+    kit::Write(Repeat("─", x2 - x1 + 1));
+    kit::GotoXY(x1, y + 3);
+    kit::Write(Repeat("─", x2 - x1 + 1));
+    for (int i = g.first; i <= g.last; ++i) {
+      const int x = kDiodePositions[i].x;
+      kit::GotoXY(x, y + 1);
+      kit::Write("┬");
+      kit::GotoXY(x, y + 2);
+      kit::HighVideo();
+      kit::Write("▼");
+      kit::NormVideo();
+      kit::GotoXY(x, y + 3);
+      kit::Write("┴");
+    }
+  }
+}
+
+}  // namespace
+
+void DiodosProgram() {
+  kit::CheckMarker("mt318.ini");
+  kit::ClrScr();
+  mt318::DrawBanner("  ZOLAN ... Two way radios ------- M T - 3 1 8 ------   Plaqueta Prog.  ");
+  kit::GotoXY(3, 5);
+  kit::Write("╔" + Repeat("═", 73) + "╗");
+  for (int y = 6; y <= 20; ++y) {
+    kit::GotoXY(3, y);
+    kit::Write("║" + Repeat(" ", 73) + "║░");
+  }
+  kit::GotoXY(3, 21);
+  kit::Write("╚" + Repeat("═", 73) + "╝░");
+  kit::GotoXY(5, 22);
+  kit::Write(Repeat("░", 75));
+
+  kit::GotoXY(11, 6);
+  kit::HighVideo();
+  kit::Write("PLAQUETA DE PROGRAMACION  -  vista del lado de los diodos");
+  kit::NormVideo();
+  DrawRow(8, "TX");
+  DrawRow(13, "RX");
+  kit::GotoXY(6, 18);
+  kit::Write("▼ posición de diodo       1 = Colocar diodo       0 = Sacar diodo");
+  kit::GotoXY(6, 19);
+  kit::Write("k : colocado cuando la frecuencia es múltiplo impar de 5 KHz");
+  mt318::BarLineAndBack(mt318::PadTo("                          Presione <ESC> para continuar", 80));
+  kit::GotoXY(80, 24);
+}
+
+}  // namespace standins

@@ -1,0 +1,277 @@
+#include "standins/inverse.h"
+
+#include <cmath>
+#include <string>
+
+#include "kit/console.h"
+#include "kit/errorscreen.h"
+#include "kit/marker.h"
+#include "kit/numbers.h"
+#include "mt318/screen.h"
+
+namespace standins {
+
+using mt318::PadTo;
+using mt318::Repeat;
+
+double TxFrequency(int n, int a, int k) {
+  return mt318::kNStepKhz * n + mt318::kAStepKhz * a - mt318::kRasterKhz * k;
+}
+
+double RxFrequency(int n, int a, int k) { return TxFrequency(n, a, k) + mt318::kReceiverOffsetKhz; }
+
+int ColumnNumber(const mt318::DiodeColumn& column, int top_bit) {
+  int n = 0;
+  for (int i = top_bit; i >= 0; --i) n = n * 2 + (column[i] == 0 ? 1 : 0);
+  return n;
+}
+
+std::optional<int> ParseDiodes(std::string_view typed, int bits) {
+  if (static_cast<int>(typed.size()) != bits) return std::nullopt;
+  int n = 0;
+  for (char c : typed) {
+    if (c != '0' && c != '1') return std::nullopt;
+    n = n * 2 + (c == '0' ? 1 : 0);
+  }
+  return n;
+}
+
+namespace {
+
+BoardReading g_reading;
+
+enum class Field { kN, kA, kK };
+
+void Tick(unsigned hz, int ms) {
+  kit::Sound(hz);
+  kit::Delay(ms);
+  kit::NoSound();
+}
+
+void DrawEntryMenu() {
+  kit::ClrScr();
+  mt318::DrawBanner(mt318::kCalculoBanner);
+  mt318::BarLineAndBack("       Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta         <ESC> Salir      ");
+  kit::GotoXY(5, 6);
+  kit::Write("╔" + Repeat("═", 17) + "╗");
+  kit::GotoXY(5, 7);
+  kit::Write("║");
+  kit::HighVideo();
+  kit::Write(" Modo de Ingreso:");
+  kit::NormVideo();
+  kit::Write("║░");
+  kit::GotoXY(5, 8);
+  kit::Write("╟" + Repeat("─", 17) + "╢░");
+  kit::GotoXY(5, 9);
+  kit::Write("║   D I O D O S   ║░");
+  kit::GotoXY(5, 10);
+  kit::Write("║  N U M E R O S  ║░");
+  kit::GotoXY(5, 11);
+  kit::Write("╚" + Repeat("═", 17) + "╝░");
+  kit::GotoXY(5, 12);
+  kit::Write("  " + Repeat("░", 18));
+}
+
+void DrawEntryItem(int item, bool current) {
+  static constexpr const char* kItems[] = {"   D I O D O S   ", "  N U M E R O S  "};
+  kit::GotoXY(6, 8 + item);
+  if (current) {
+    kit::TextColor(kit::kBlack);
+    kit::TextBackground(kit::kLightGray);
+  }
+  kit::Write(kItems[item - 1]);
+  kit::TextColor(kit::kLightGray);
+  kit::TextBackground(kit::kBlack);
+}
+
+void EntryMenu() {
+  DrawEntryMenu();
+  int item = 1;
+  DrawEntryItem(1, true);
+  for (;;) {
+    kit::GotoXY(80, 24);
+    uint8_t key = kit::ReadKey();
+    if (key == kit::scan::kUp || key == kit::scan::kDown) item = 3 - item;
+    if (key == kit::kEscKey) {
+      g_reading.mode = kit::kEscKey;
+      return;
+    }
+    DrawEntryItem(1, item == 1);
+    DrawEntryItem(2, item == 2);
+    g_reading.mode = item == 1 ? 'D' : 'N';
+    if (key == kit::kEnterKey) return;
+  }
+}
+
+// The first word typed on a line (blank lines skipped), which must read as
+// a number: anything else ends the program through the error screen.
+std::string ReadNumberWord(double& value) {
+  for (;;) {
+    std::string line = kit::ReadLine();
+    std::string_view word = kit::FirstWord(line);
+    if (word.empty()) continue;
+    auto v = kit::ParseReal(word);
+    if (!v) kit::RunError(106);
+    value = *v;
+    return std::string(word);
+  }
+}
+
+std::optional<int> WholeIn(double v, int low, int high) {
+  if (v < low || v > high || v != std::trunc(v)) return std::nullopt;
+  return static_cast<int>(v);
+}
+
+void ShowBadEntryBox(const char* hint) {
+  kit::GotoXY(15, 15);
+  kit::Write(Repeat(" ", 10) + "┌" + Repeat("─", 27) + "┐ ");
+  kit::GotoXY(15, 16);
+  kit::Write(Repeat(" ", 10) + "│    ");
+  kit::HighVideo();
+  kit::Write("VALOR  NO  VALIDO !");
+  kit::NormVideo();
+  kit::Write("    │▒");
+  kit::GotoXY(15, 17);
+  kit::Write(Repeat(" ", 10) + "│ " + PadTo(hint, 25) + " │▒");
+  kit::GotoXY(15, 18);
+  kit::Write(Repeat(" ", 10) + "└" + Repeat("─", 27) + "┘▒");
+  kit::GotoXY(15, 19);
+  kit::Write(Repeat(" ", 12) + Repeat("▒", 28));
+  kit::Sound(60);
+  kit::Delay(1000);
+  kit::NoSound();
+  kit::Delay(1500);
+  for (int y = 15; y <= 19; ++y) {
+    kit::GotoXY(15, y);
+    kit::Write(Repeat(" ", 40));
+  }
+}
+
+void ClearPrompt() {
+  for (int y : {8, 10}) {
+    kit::GotoXY(35, y);
+    kit::Write(Repeat(" ", 45));
+  }
+}
+
+// Reads one field of one side until it is valid; false when the technician
+// left with 0 (only the N field, the first of a side, offers that).
+bool ReadField(Field field, bool tx, int& out) {
+  const bool diodes = g_reading.mode == 'D';
+  const std::string side = tx ? "t" : "r";
+  std::string question;
+  const char* hint = "";
+  switch (field) {
+    case Field::kN:
+      question = diodes ? "\\ Diodos N" + side + "8..N" + side + "0 (1=colocado) ? " : "\\ Número N" + side + " (0-511) ? ";
+      hint = diodes ? "Nueve diodos: 1 ó 0" : "N entero de 0 a 511";
+      break;
+    case Field::kA:
+      question = diodes ? "\\ Diodos A" + side + "5..A" + side + "0 (1=colocado) ? " : "\\ Número A" + side + " (0-63) ? ";
+      hint = diodes ? "Seis diodos: 1 ó 0" : "A entero de 0 a 63";
+      break;
+    case Field::kK:
+      question = std::string("\\ Diodo k de ") + (tx ? "TX" : "RX") + " (1=colocado) ? ";
+      hint = "k: 1 = colocado, 0 = no";
+      break;
+  }
+  for (;;) {
+    mt318::BarLineAndBack(field == Field::kN ? PadTo("       INGRESE un  0 ( CERO ) para SALIR", 80)
+                                              : PadTo("       Ingrese el valor y presione <ENTER>", 80));
+    ClearPrompt();
+    kit::GotoXY(35, 8);
+    Tick(700, 100);
+    kit::HighVideo();
+    kit::Write(question);
+    kit::GotoXY(35, 10);
+    kit::Write(" > ");
+    kit::NormVideo();
+    double value = 0;
+    std::string word = ReadNumberWord(value);
+    std::optional<int> got;
+    if (field == Field::kK) {
+      got = WholeIn(value, 0, 1);
+    } else if (diodes) {
+      got = ParseDiodes(word, field == Field::kN ? 9 : 6);
+    } else {
+      got = WholeIn(value, 0, field == Field::kN ? 511 : 63);
+    }
+    if (got) {
+      out = *got;
+      return true;
+    }
+    if (field == Field::kN && value == 0) return false;
+    ShowBadEntryBox(hint);
+  }
+}
+
+bool ReadSide(bool tx, SideReading& side) {
+  if (!ReadField(Field::kN, tx, side.n)) return false;
+  ReadField(Field::kA, tx, side.a);
+  ReadField(Field::kK, tx, side.k);
+  kit::GotoXY(35, tx ? 12 : 13);
+  kit::Write(std::string(tx ? "TX" : "RX") + ":  N=" + kit::FormatInt(side.n) + "  A=" + kit::FormatInt(side.a) +
+             "  k=" + kit::FormatInt(side.k));
+  return true;
+}
+
+void ShowFrequency(int y, const char* label, double khz) {
+  kit::GotoXY(45, y);
+  kit::Write(label);
+  kit::HighVideo();
+  kit::Write(kit::FormatFixed(khz / 1000, 0, 3) + " Mhz");
+  kit::NormVideo();
+  if (!mt318::InBand(khz)) {
+    kit::GotoXY(47, y + 1);
+    kit::TextColor(143);
+    kit::HighVideo();
+    kit::Write("** FUERA DE BANDA **");
+    kit::NormVideo();
+  }
+}
+
+void ResultScreen() {
+  mt318::DiodeColumn nt{}, at{}, nr{}, ar{};
+  mt318::FillDiodeColumn(g_reading.tx.n, 8, nt);
+  mt318::FillDiodeColumn(g_reading.tx.a, 5, at);
+  mt318::FillDiodeColumn(g_reading.rx.n, 8, nr);
+  mt318::FillDiodeColumn(g_reading.rx.a, 5, ar);
+  kit::ClrScr();
+  mt318::DrawBanner(mt318::kCalculoBanner);
+  Tick(700, 100);
+  mt318::DrawDiodeTable(nt, at, nr, ar);
+  mt318::DrawLegendBox();
+  ShowFrequency(12, "Frec.de TX = ", TxFrequency(g_reading.tx.n, g_reading.tx.a, g_reading.tx.k));
+  ShowFrequency(14, "Frec.de RX = ", RxFrequency(g_reading.rx.n, g_reading.rx.a, g_reading.rx.k));
+  kit::GotoXY(48, 7);
+  kit::Write("Diodo k de TX=");
+  kit::WriteInt(g_reading.tx.k);
+  kit::GotoXY(48, 9);
+  kit::Write("Diodo k de RX=");
+  kit::WriteInt(g_reading.rx.k);
+}
+
+}  // namespace
+
+void InverseProgram() {
+  g_reading = BoardReading{};
+  kit::CheckMarker("mt318.ini");
+  kit::InstallErrorScreen();
+  for (;;) {
+    Tick(500, 50);
+    g_reading.tx = g_reading.rx = SideReading{};
+    EntryMenu();
+    if (g_reading.mode == kit::kEscKey) return;
+    if (!ReadSide(true, g_reading.tx)) return;
+    if (!ReadSide(false, g_reading.rx)) return;
+    ResultScreen();
+    Tick(500, 50);
+    g_reading.again_key =
+        mt318::AskKey(PadTo(Repeat(" ", 19) + "Desea calcular otra frecuencia (S/N) ?", 78), "sSnN");
+    kit::TextColor(kit::kLightGray);
+    kit::TextBackground(kit::kBlack);
+    if (g_reading.again_key == 'n' || g_reading.again_key == 'N') return;
+  }
+}
+
+}  // namespace standins
