@@ -1,0 +1,306 @@
+#include "lx27/calc.h"
+
+#include <cmath>
+
+#include "kit/console.h"
+#include "kit/errorscreen.h"
+#include "kit/keys.h"
+#include "kit/marker.h"
+#include "lx27/draw.h"
+
+namespace lx27 {
+
+using namespace kit;
+
+CalcJob job;
+
+const StepChoice kSteps[4] = {
+    {5.0, "   5.00 Khz    ", " ERROR !,No es múltiplo de 5.00 khz ", "5.00"},
+    {6.25, "   6.25 Khz    ", " ERROR !,No es múltiplo de 6.25 khz ", "6.25"},
+    {10.0, "   10.0 Khz    ", " ERROR !,No es múltiplo de 10.0 khz ", "10.0"},
+    {12.5, "   12.5 Khz    ", " ERROR !,No es múltiplo de 12.5 khz ", "12.5"},
+};
+
+namespace {
+
+constexpr char kRangeMessage[] = " ERROR ,fuera de rango ! (135 - 175 Mhz) ";
+constexpr char kConfirmQuestion[] = " Son estos datos correctos (s/n)? ";
+
+// Cells a text covers on screen (its UTF-8 characters).
+int Cells(std::string_view utf8) {
+  int n = 0;
+  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+// A message is taken off the screen by covering it with the backdrop.
+void Unshow(int x, int y, std::string_view utf8) {
+  Normal();
+  PutRun(x, y, kDarkShade, Cells(utf8));
+}
+
+void LowTone(int ms) {
+  Sound(60);
+  Delay(ms);
+  NoSound();
+}
+
+void Tick(unsigned hz, int ms) {
+  Sound(hz);
+  Delay(ms);
+  NoSound();
+}
+
+bool IsSimplex(char mode) { return mode == 'S' || mode == 's'; }
+
+// The entry box with its tab, shadow and the dark-shade surround that
+// matches the menu's backdrop; `right` is the frame's right column and the
+// surround reaches `shade_right`.
+void DrawEntryBox(int right, int shade_right) {
+  Normal();
+  PutText(10, 8, "┌────────┐");
+  PutText(10, 9, "│        └" + Repeat("─", right - 20) + "┐");
+  for (int y = 10; y <= 16; ++y) {
+    PutText(10, y, "│" + std::string(right - 11, ' ') + "│");
+  }
+  PutText(10, 11, "├" + Repeat("─", right - 11) + "┤");
+  PutText(10, 17, "└" + Repeat("─", right - 11) + "┘");
+  for (int y = 10; y <= 18; ++y) PutRun(right + 1, y, kMediumShade, 1);
+  PutRun(11, 18, kMediumShade, right - 10);
+  PutRun(10, 18, kDarkShade, 1);
+  PutRun(20, 8, kDarkShade, shade_right - 19);
+  if (shade_right > right) PutRun(right + 1, 9, kDarkShade, shade_right - right);
+  if (shade_right > right + 1) FillArea(right + 2, 10, shade_right, 18, kDarkShade);
+  PutRun(10, 19, kDarkShade, shade_right - 9);
+}
+
+void DrawStepCells(int selected) {
+  for (int i = 0; i < 4; ++i) {
+    if (i + 1 == selected) {
+      Highlight();
+    } else {
+      Normal();
+    }
+    PutText(59, 14 + i, kSteps[i].cell);
+  }
+  Normal();
+}
+
+void DrawStepBox() {
+  Normal();
+  DrawFrame(58, 10, 74, 18, kDouble);
+  for (int y = 11; y <= 19; ++y) PutRun(75, y, kLightShade, 1);
+  PutRun(59, 19, kLightShade, 17);
+  Bright();
+  PutText(61, 11, "PASOS de :");
+  Normal();
+  PutText(61, 12, "(opciones)");
+  PutText(58, 13, "╠" + Repeat("═", 15) + "╣");
+  DrawStepCells(0);
+}
+
+// The frequency entries take away the step box, so only the entry box is
+// left on the backdrop.
+void RemoveStepBox() {
+  Normal();
+  FillArea(58, 10, 75, 19, kDarkShade);
+  PutRun(58, 21, kDarkShade, 18);
+}
+
+char ReadModeKey() {
+  for (;;) {
+    Bright();
+    GotoXY(39, 13);
+    uint8_t key = ReadKey();
+    WriteChar(key);
+    Normal();
+    if (key == 'S' || key == 's' || key == 'D' || key == 'd' || key == kEscKey) return static_cast<char>(key);
+    Bright();
+    PutText(25, 20, " ERROR ");
+    LowTone(1000);
+    Unshow(25, 20, " ERROR ");
+  }
+}
+
+// Step list; returns false when the user left it with ESC.
+bool ReadStep() {
+  int selected = 1;
+  Highlight();
+  PutText(59, 14, kSteps[0].cell);
+  Normal();
+  GotoXY(80, 24);
+  for (;;) {
+    uint8_t key = ReadKey();
+    if (key == scan::kUp) {
+      selected = selected == 1 ? 4 : selected - 1;
+    } else if (key == scan::kDown) {
+      selected = selected == 4 ? 1 : selected + 1;
+    } else if (key == kEscKey) {
+      job.stepKhz = 0;
+      return false;
+    }
+    job.stepKhz = kSteps[selected - 1].khz;
+    DrawStepCells(selected);
+    GotoXY(80, 24);
+    if (key == kEnterKey) return true;
+  }
+}
+
+// One 7-column field: reads until the value is 0 or valid.
+double ReadFrequencyField(int x, int y, double stepKhz) {
+  for (;;) {
+    double khz = 0;
+    Bright();
+    Window(x, y, x + 6, y + 1);
+    ClrScr();
+    khz = ReadReal();
+    GotoXY(1, 1);
+    WriteReal(khz, 6, 0);
+    Window(1, 1, 80, 25);
+    if (khz == 0) return 0;
+    Normal();
+    if (!InFrequencyRange(khz)) {
+      Bright();
+      PutText(15, 20, kRangeMessage);
+      Normal();
+      LowTone(2000);
+      Unshow(15, 20, kRangeMessage);
+      continue;
+    }
+    if (CheckStepMultiple(khz, stepKhz)) {
+      for (const StepChoice& s : kSteps) {
+        if (s.khz == stepKhz) Unshow(18, 20, s.not_multiple);
+      }
+      continue;
+    }
+    return khz;
+  }
+}
+
+void DrawBarTail() {
+  TextColor(kLightGray);
+  TextBackground(kBlack);
+  GotoXY(80, 25);
+  Normal();
+}
+
+}  // namespace
+
+bool InFrequencyRange(double khz) { return khz >= kLowestKhz && khz <= kHighestKhz; }
+
+bool IsStepMultiple(double khz, double stepKhz) {
+  double q = khz / stepKhz;
+  return q - std::trunc(q) == 0;
+}
+
+void ShowEscBar() {
+  PutText(1, 24, std::string(80, ' '));
+  Bright();
+  PutText(1, 24, "  ESC ");
+  Highlight();
+  Write(" Salir ");
+  DrawBarTail();
+}
+
+void ShowZeroBar() {
+  PutText(1, 24, std::string(80, ' '));
+  Bright();
+  PutText(1, 24, "  Ingrese un CERO para ");
+  Highlight();
+  Write(" Salir ");
+  DrawBarTail();
+}
+
+bool CheckStepMultiple(double khz, double stepKhz) {
+  if (IsStepMultiple(khz, stepKhz)) return false;
+  Bright();
+  for (const StepChoice& s : kSteps) {
+    if (s.khz == stepKhz) PutText(18, 20, s.not_multiple);
+  }
+  Normal();
+  LowTone(2000);
+  return true;
+}
+
+void AskModeAndStep() {
+  for (;;) {
+    Tick(500, 50);
+    DrawEntryBox(51, 55);
+    Bright();
+    PutText(11, 10, " Ingrese los sig. datos");
+    Normal();
+    PutText(14, 13, "Simplex(S) o Duplex(D) : -");
+    PutText(14, 15, "Pasos de : ----");
+    DrawStepBox();
+
+    job.mode = ReadModeKey();
+    if (job.mode == kEsc) return;
+    if (!ReadStep()) return;
+
+    Bright();
+    Window(25, 15, 29, 16);
+    WriteReal(job.stepKhz, 0, 2);
+    Window(1, 1, 80, 25);
+
+    PutText(15, 20, kConfirmQuestion);
+    GotoXY(48, 20);
+    uint8_t answer = ReadKey();
+    Normal();
+    Unshow(15, 20, kConfirmQuestion);
+    if (answer != 'n' && answer != 'N' && answer != kEscKey) break;
+  }
+  if (IsSimplex(job.mode)) {
+    AskSimplexFrequency();
+  } else {
+    AskDuplexFrequencies();
+  }
+}
+
+void AskSimplexFrequency() {
+  Tick(500, 50);
+  ShowZeroBar();
+  DrawEntryBox(50, 51);
+  Bright();
+  PutText(11, 10, " Ingrese los sig. datos");
+  Normal();
+  PutText(12, 14, "Frec.de operación (en Khz):");
+  RemoveStepBox();
+  job.fopKhz = ReadFrequencyField(41, 14, job.stepKhz);
+  if (job.fopKhz == 0) return;
+  if (IsSimplex(job.mode)) {
+    job.rxKhz = job.fopKhz;
+    job.txKhz = job.rxKhz;
+  }
+}
+
+void AskDuplexFrequencies() {
+  Tick(500, 50);
+  ShowZeroBar();
+  DrawEntryBox(51, 55);
+  Bright();
+  PutText(11, 10, " Ingrese los sig. datos ");
+  Normal();
+  PutText(13, 13, "Frec.de RX (en Khz) :");
+  PutText(13, 15, "Frec.de TX (en Khz) :");
+  RemoveStepBox();
+  job.rxKhz = ReadFrequencyField(35, 13, job.stepKhz);
+  if (job.rxKhz == 0) return;
+  job.txKhz = ReadFrequencyField(35, 15, job.stepKhz);
+}
+
+void MainProgram() {
+  job = CalcJob{};
+  CheckMarker("lx-27.ini");
+  SetBreakCheck(false);
+  InstallErrorScreen();
+  ShowEscBar();
+  AskModeAndStep();
+  if (job.mode == kEsc || job.stepKhz == 0 || job.rxKhz == 0 || job.txKhz == 0) return;
+  ChooseCrystalBand();
+  if (job.band == kEsc) return;
+  ComputeDividers();
+  if (job.cannotProgram) return;
+  ShowResult();
+}
+
+}  // namespace lx27

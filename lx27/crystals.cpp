@@ -1,0 +1,138 @@
+// The band crystal menu: seven crystal pairs in two groups, walked with the
+// cursor keys; the cell below band 7 is empty and keeps the last band.
+#include "kit/console.h"
+#include "kit/keys.h"
+#include "lx27/calc.h"
+#include "lx27/draw.h"
+
+namespace lx27 {
+
+using namespace kit;
+
+// The offsets are four times the TX crystal in whole kHz. Band 3's text has
+// a comma for its decimal mark, as the result screen has always shown it.
+const CrystalBand kCrystalBands[7] = {
+    {'1', "33.7513", "29.5623", 135005, "33.7513 Mhz", "29.5623 Mhz"},
+    {'2', "35.0013", "30.7763", 140005, "35.0013 Mhz", "30.7763 Mhz"},
+    {'3', "37.0000", "32.7750", 148000, "37,0000 Mhz", "32.7750 Mhz"},
+    {'4', "37.5013", "33.2763", 150005, "37.5013 Mhz", "33.2763 Mhz"},
+    {'5', "38.1351", "33.9100", 152540, "38.1351 Mhz", "33.9100 Mhz"},
+    {'6', "39.0000", "34.7750", 156000, "39.0000 Mhz", "34.7750 Mhz"},
+    {'7', "40.0013", "35.7763", 160005, "40.0013 Mhz", "35.7763 Mhz"},
+};
+
+namespace {
+
+struct MenuCursor {
+  int column = 1;  // 1: bands 1-4, 2: bands 5-7 and the empty cell
+  int row = 1;
+};
+
+bool OnBand(const MenuCursor& c) { return !(c.column == 2 && c.row == 4); }
+int BandOf(const MenuCursor& c) { return c.column == 1 ? c.row : 4 + c.row; }
+
+void DrawBandCell(int band, bool selected) {
+  const CrystalBand& b = kCrystalBands[band - 1];
+  int x = band <= 4 ? 29 : 49;
+  int y = 14 + (band <= 4 ? band : band - 4);
+  if (selected) {
+    Highlight();
+  } else {
+    Normal();
+  }
+  PutText(x, y, std::string(" ") + b.tx_cell + " │ " + b.rx_cell + " ");
+  Normal();
+}
+
+void DrawBandCells(int selected) {
+  for (int band = 1; band <= 7; ++band) DrawBandCell(band, band == selected);
+}
+
+void DrawCrystalTable() {
+  Normal();
+  PutRun(25, 9, kDarkShade, 28);
+  DrawFrame(28, 10, 68, 19, kDouble);
+  for (int y = 11; y <= 20; ++y) PutRun(69, y, kLightShade, 1);
+  PutRun(29, 20, kLightShade, 41);
+  Bright();
+  PutText(42, 11, "CRISTALES de:");
+  Normal();
+  PutText(28, 12, "╠" + Repeat("═", 9) + "╤" + Repeat("═", 9) + "╦" + Repeat("═", 9) + "╤" + Repeat("═", 9) + "╣");
+  PutText(29, 13, "   TX    │   RX    ║   TX    │   RX    ");
+  PutText(28, 14, "╟" + Repeat("─", 9) + "┼" + Repeat("─", 9) + "╫" + Repeat("─", 9) + "┼" + Repeat("─", 9) + "╢");
+  for (int y = 15; y <= 18; ++y) PutText(48, y, "║");
+  DrawBandCells(0);
+  PutText(49, 18, " ------- │ ------- ");
+  PutText(28, 19, "╚" + Repeat("═", 9) + "╧" + Repeat("═", 9) + "╩" + Repeat("═", 9) + "╧" + Repeat("═", 9) + "╝");
+}
+
+void DrawSidePanel() {
+  Normal();
+  FillArea(3, 7, 27, 9, kDarkShade);
+  FillArea(3, 10, 23, 17, ' ');
+  for (int y = 11; y <= 18; ++y) PutRun(24, y, kMediumShade, 1);
+  PutRun(4, 18, kMediumShade, 21);
+  FillArea(25, 10, 27, 19, kDarkShade);
+  PutText(5, 11, "Todos los valores");
+  PutText(5, 12, "están expresados");
+  PutText(5, 13, "en \"Mhz\" .");
+  Bright();
+  PutText(6, 15, "Seleccione una");
+  PutText(9, 16, "OPCION");
+  Normal();
+}
+
+void MoveCursor(MenuCursor& c, uint8_t key) {
+  switch (key) {
+    case scan::kLeft:
+    case scan::kRight:
+      // Two columns: one step either way reaches the other one.
+      c.column = c.column == 1 ? 2 : 1;
+      break;
+    case scan::kUp:
+      if (--c.row < 1) c = c.column == 1 ? MenuCursor{2, 3} : MenuCursor{1, 4};
+      break;
+    case scan::kDown:
+      if (c.column == 1 && c.row == 4) {
+        c = {2, 1};
+      } else if (c.column == 2 && c.row >= 3) {
+        c = {1, 1};
+      } else {
+        ++c.row;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void ChooseCrystalBand() {
+  DrawCrystalTable();
+  DrawSidePanel();
+  ShowEscBar();
+  MenuCursor cursor;
+  DrawBandCell(1, true);
+  GotoXY(80, 24);
+  for (;;) {
+    uint8_t key = ReadKey();
+    if (key == kEscKey) {
+      job.band = kEsc;
+      return;
+    }
+    MoveCursor(cursor, key);
+    if (OnBand(cursor)) {
+      DrawBandCells(BandOf(cursor));
+      job.band = static_cast<char>('0' + BandOf(cursor));
+    }
+    GotoXY(80, 24);
+    if (key == kEnterKey) break;
+  }
+  const CrystalBand& b = kCrystalBands[job.band - '1'];
+  job.bandOffsetKhz = b.offsetKhz;
+  job.txCrystalText = b.txCrystalText;
+  job.rxCrystalText = b.rxCrystalText;
+}
+
+}  // namespace lx27

@@ -1,0 +1,184 @@
+// Divider numbers from the channel and the chosen band, the split of the
+// thousands onto pins 15 and 16 of the divider, and the result screen.
+#include <cmath>
+
+#include "kit/console.h"
+#include "kit/keys.h"
+#include "kit/numbers.h"
+#include "lx27/calc.h"
+#include "lx27/draw.h"
+
+namespace lx27 {
+
+using namespace kit;
+
+int DividerNumber(double q) {
+  double t = std::trunc(q);
+  int n = static_cast<int>(t);
+  return q - t > 0.5 ? n + 1 : n;
+}
+
+bool DividerInRange(int n) { return n >= 0 && n <= 2999; }
+
+int SplitPins(int n, char& pin15, char& pin16) {
+  if (n >= 2000) {
+    pin16 = '1';
+    pin15 = '0';
+    return n - 2000;
+  }
+  if (n >= 1000) {
+    pin16 = '0';
+    pin15 = '1';
+    return n - 1000;
+  }
+  pin16 = '0';
+  pin15 = '0';
+  return n;
+}
+
+void ComputeDividers() {
+  job.nRx = 0;
+  job.nTx = 0;
+  if (job.mode == 'S' || job.mode == 's') {
+    int n = DividerNumber((job.fopKhz - job.bandOffsetKhz) / job.stepKhz);
+    job.nRx = static_cast<int16_t>(n);
+    job.nTx = static_cast<int16_t>(n);
+  } else if (job.mode == 'D' || job.mode == 'd') {
+    // Receive uses the transmit crystal's offset too.
+    job.nRx = static_cast<int16_t>(DividerNumber((job.rxKhz - job.bandOffsetKhz) / job.stepKhz));
+    job.nTx = static_cast<int16_t>(DividerNumber((job.txKhz - job.bandOffsetKhz) / job.stepKhz));
+  }
+  SplitThousands();
+}
+
+void SplitThousands() {
+  job.cannotProgram = false;
+  if (!DividerInRange(job.nTx) || !DividerInRange(job.nRx)) {
+    job.cannotProgram = true;
+    TextColor(kBlack);
+    TextBackground(kLightGray);
+    DrawFrame(9, 7, 70, 15, kDouble);
+    PutText(14, 9, "NO SE PUEDE PROGRAMAR EL HANDIE CON ESTOS CRISTALES");
+    PutText(14, 11, "POR FAVOR REELECCIONE LOS MISMOS .");
+    PutText(14, 14, "Pulse  <ENTER> para continuar . . .");
+    Sound(60);
+    Delay(2000);
+    NoSound();
+    for (;;) {
+      uint8_t key = ReadKey();
+      Sound(500);
+      Delay(100);
+      NoSound();
+      if (key == kEnterKey) return;
+    }
+  }
+  job.nTx = static_cast<int16_t>(SplitPins(job.nTx, job.pin15Tx, job.pin16Tx));
+  job.nRx = static_cast<int16_t>(SplitPins(job.nRx, job.pin15Rx, job.pin16Rx));
+}
+
+namespace {
+
+const char* StepText(double stepKhz) {
+  for (const StepChoice& s : kSteps) {
+    if (s.khz == stepKhz) return s.result_text;
+  }
+  return "";
+}
+
+// The left half is 30 columns wide (10 to 39); the number is followed by as
+// many blanks as keep the vertical line on column 40.
+void WriteRemainder(int y, const char* label, int n) {
+  Normal();
+  PutText(15, y, label);
+  Bright();
+  std::string digits = FormatInt(n);
+  Write(digits);
+  Normal();
+  Write(std::string(40 - 21 - digits.size(), ' '));
+}
+
+void WriteFrequency(int y, const char* label, double khz) {
+  Normal();
+  PutText(12, y, label);
+  Bright();
+  Write(FormatFixed(khz / 1000, 0, 4));
+  Write(" Mhz");
+  Normal();
+}
+
+}  // namespace
+
+void ShowResult() {
+  const char* step_text = StepText(job.stepKhz);
+  Sound(500);
+  Delay(100);
+  NoSound();
+
+  Normal();
+  FillArea(3, 10, 8, 18, kDarkShade);
+  FillArea(69, 5, 70, 22, kDarkShade);
+  PutText(9, 5, "╔" + Repeat("═", 17) + "╗");
+  PutText(9, 6, "║" + std::string(17, ' ') + "╚" + Repeat("═", 39) + "╗");
+  for (int y = 7; y <= 20; ++y) PutText(9, y, "║" + std::string(30, ' ') + "│" + std::string(26, ' ') + "║");
+  PutText(9, 21, "╚" + Repeat("═", 30) + "╧" + Repeat("═", 26) + "╝");
+  for (int y = 7; y <= 22; ++y) PutRun(68, y, kLightShade, 1);
+  PutRun(11, 22, kLightShade, 57);
+  PutText(9, 7, "╟" + Repeat("─", 30) + "┬" + Repeat("─", 26) + "╢");
+  PutText(9, 13, "╟" + Repeat("─", 30) + "┤");
+  PutText(40, 18, "├" + Repeat("─", 26) + "╢");
+
+  Bright();
+  PutText(10, 6, " ████ DATA █████");
+  WriteFrequency(8, "Frec.TX = ", job.txKhz);
+  WriteFrequency(9, "Frec.RX = ", job.rxKhz);
+  Bright();
+  PutText(41, 10, "   *  Xtals de Banda  *   ");
+  WriteRemainder(11, "Ntx = ", job.nTx);
+  WriteRemainder(12, "Nrx = ", job.nRx);
+  Bright();
+  PutText(10, 14, "  Estado Lógico (IC 9122)");
+  Normal();
+  PutText(46, 14, "TX = ");
+  Bright();
+  Write(job.txCrystalText);
+  Normal();
+  PutText(13, 16, "Modo");
+  GotoXY(19, 16);
+  WriteChar(26);
+  PutText(26, 16, "TX");
+  PutText(33, 16, "RX");
+  PutText(46, 16, "RX = ");
+  Bright();
+  Write(job.rxCrystalText);
+  Normal();
+  PutText(12, 18, "Pata 15 :");
+  Bright();
+  GotoXY(27, 18);
+  WriteChar(static_cast<uint8_t>(job.pin15Tx));
+  GotoXY(34, 18);
+  WriteChar(static_cast<uint8_t>(job.pin15Rx));
+  Normal();
+  PutText(12, 19, "Pata 16 :");
+  Bright();
+  GotoXY(27, 19);
+  WriteChar(static_cast<uint8_t>(job.pin16Tx));
+  GotoXY(34, 19);
+  WriteChar(static_cast<uint8_t>(job.pin16Rx));
+  Normal();
+  PutText(44, 19, "Pasos de : ");
+  Bright();
+  Write(step_text);
+  Write(" Khz");
+  Normal();
+
+  ShowEscBar();
+  for (;;) {
+    uint8_t key = ReadKey();
+    Sound(500);
+    Delay(50);
+    NoSound();
+    if (key == kEscKey) return;
+  }
+}
+
+}  // namespace lx27

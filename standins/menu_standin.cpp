@@ -1,0 +1,69 @@
+#include "standins/menu_standin.h"
+
+#include <string>
+
+#include "kit/attr.h"
+#include "kit/console.h"
+
+namespace standins {
+
+using namespace kit;
+
+namespace {
+
+void Bright() {
+  NormVideo();
+  HighVideo();
+}
+
+std::string Repeat(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+void Put(int x, int y, std::string_view text) {
+  GotoXY(x, y);
+  Write(text);
+}
+
+// One choice: the key name bright, its meaning normal, across the box.
+void Choice(int y, const char* key, const char* meaning) {
+  NormVideo();
+  Put(13, y, "║  ");
+  Bright();
+  Write(key);
+  NormVideo();
+  Write(meaning);
+  GotoXY(50, y);
+  Write("║");
+}
+
+}  // namespace
+
+void Lx27MenuProgram() {
+  // The box lies where the calculator's entry box will cover it.
+  Bright();
+  Put(13, 10, "╔" + Repeat("═", 36) + "╗");
+  for (int y = 11; y <= 15; ++y) Put(13, y, "║" + std::string(36, ' ') + "║");
+  Put(13, 16, "╚" + Repeat("═", 36) + "╝");
+  Choice(11, "F1  ", "Cálculo de Cristales y Divisor");
+  Choice(13, "F2  ", "Ayuda");
+  Choice(15, "F10 ", "Salir");
+  NormVideo();
+  for (int y = 11; y <= 16; ++y) Put(51, y, "▒");
+  Put(14, 17, Repeat("▒", 38));
+
+  // The key bar; lx-27 deletes this line before its help.
+  Put(1, 24, std::string(80, ' '));
+  Bright();
+  Put(1, 24, "  F1 F2 F10 ");
+  SetTextAttr(kBarAttr);
+  Write(" Elija una opción ");
+  NormVideo();
+  // Leave the cursor on a cell in the normal attribute: the next program
+  // takes its normal video from the cell under the cursor.
+  GotoXY(80, 25);
+}
+
+}  // namespace standins
