@@ -1,0 +1,301 @@
+#include "launcher/voxmar.h"
+
+#include <cctype>
+#include <string_view>
+
+#include "kit/console.h"
+#include "kit/cp437.h"
+#include "kit/marker.h"
+
+namespace launcher {
+namespace {
+
+using namespace kit;
+
+// Read once at start, for the usage report.
+TimeOfDay start_time;
+
+struct MenuItem {
+  const char* text;  // 28 columns, drawn in columns 6 to 33
+  int hot;           // 1-based position of the hot letter in the text
+  char letter;       // the hot letter, accepted in either case
+};
+
+constexpr MenuItem kItems[7] = {
+    {"  KARVON SRL Series         ", 3, 'K'},
+    {"  Handy  LX-27              ", 10, 'L'},
+    {"  Móbil  MT-318             ", 10, 'M'},
+    {"  Móbil  Q-415              ", 10, 'Q'},
+    {"  Info del Sistema          ", 12, 'S'},
+    {"  Shell al DOS              ", 13, 'O'},
+    {"  Fin del programa          ", 3, 'F'},
+};
+constexpr int kFirstItemRow = 11;
+
+// The notice of the software house on the version line: exactly 23 columns.
+constexpr std::string_view kHouseNotice = "(c) Kivra Software 1996";
+
+std::string Times(std::string_view s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+void LightGreyOnBlack() {
+  TextColor(kLightGray);
+  TextBackground(kBlack);
+}
+
+void Beep(unsigned hz, int ms) {
+  Sound(hz);
+  Delay(ms);
+  NoSound();
+}
+
+// Item n (1-7) in its row: as the bar, or in normal video with its hot
+// letter in high intensity.
+void DrawItem(int n, bool bar) {
+  const MenuItem& item = kItems[n - 1];
+  GotoXY(6, kFirstItemRow + n - 1);
+  if (bar) {
+    TextColor(kBlack);
+    TextBackground(kLightGray);
+    Write(item.text);
+    LightGreyOnBlack();
+    return;
+  }
+  // One byte per cell once in the code page, so the hot letter is at its index.
+  const std::string cells = ToCp437(item.text);
+  NormVideo();
+  WriteCp437(std::string_view(cells).substr(0, item.hot - 1));
+  HighVideo();
+  WriteCp437(std::string_view(cells).substr(item.hot - 1, 1));
+  NormVideo();
+  WriteCp437(std::string_view(cells).substr(item.hot));
+}
+
+void DrawItems(int bar_item) {
+  for (int n = 7; n >= 1; --n) DrawItem(n, n == bar_item);
+}
+
+void StartFamily(std::string_view program) {
+  ShowLoadingNotice();
+  Exec(program);
+}
+
+// True when the user confirms leaving; false after N or Esc, with the
+// question erased.
+bool ConfirmExit() {
+  Beep(3000, 50);
+  GotoXY(1, 25);
+  NormVideo();
+  Write("Está seguro (s/n)? ");
+  for (;;) {
+    uint8_t key = ReadKey();
+    if (key == 'S' || key == 's') return true;
+    if (key == 'N' || key == 'n' || key == kEscKey) {
+      GotoXY(1, 25);
+      Write(Times(" ", 20));
+      return false;
+    }
+  }
+}
+
+}  // namespace
+
+long SecondsOfDay(const TimeOfDay& t) { return t.hour * 3600L + t.minute * 60L + t.second; }
+
+long ElapsedSeconds(const TimeOfDay& start, const TimeOfDay& now) {
+  long elapsed = SecondsOfDay(now) - SecondsOfDay(start);
+  if (elapsed < 0) elapsed += 24L * 3600;
+  return elapsed;
+}
+
+// Whole-number division: splitting a real number of hours by repeated
+// multiplication loses a second on about half the values (13 s gives 12).
+UsageTime SplitElapsed(long elapsed_seconds) {
+  UsageTime u;
+  u.hours = static_cast<int16_t>(elapsed_seconds / 3600);
+  u.minutes = static_cast<int16_t>(elapsed_seconds % 3600 / 60);
+  u.seconds = static_cast<int16_t>(elapsed_seconds % 60);
+  return u;
+}
+
+std::string UsageText(const UsageTime& u) {
+  const char* hours_word = u.hours >= 2 ? " horas " : " hora ";
+  const char* minutes_word = u.minutes == 1 ? " minuto " : " minutos ";
+  const char* seconds_word = u.seconds == 1 ? " segundo." : " segundos.";
+  std::string text;
+  if (u.hours >= 1) text += std::to_string(u.hours) + hours_word;
+  if (u.hours >= 1 || u.minutes >= 1) text += std::to_string(u.minutes) + minutes_word;
+  text += std::to_string(u.seconds) + seconds_word;
+  return text;
+}
+
+void DrawVersionScreen() {
+  ClrScr();
+  LightGreyOnBlack();
+  for (int y = 1; y <= 24; ++y) {
+    GotoXY(1, y);
+    Write(Times("▓", 80));
+  }
+  GotoXY(1, 1);
+  TextColor(kBlack);
+  TextBackground(kLightGray);
+  Write("  VOXMAR - Versión 1.01");
+  Write(Times(" ", 11));
+  Write("<<<<>>>>");
+  Write(Times(" ", 11));
+  Write(kHouseNotice);
+  Write(Times(" ", 4));
+  LightGreyOnBlack();
+}
+
+void DrawBanner() {
+  GotoXY(23, 2);
+  Write("┌" + Times("─", 30) + "┐");
+  GotoXY(23, 3);
+  Write("│  ");
+  HighVideo();
+  Write("ZOLAN . . . Two way radios");
+  LowVideo();
+  Write("  │░");
+  GotoXY(23, 4);
+  Write("└" + Times("─", 30) + "┘░");
+  GotoXY(23, 5);
+  Write("▓▓" + Times("░", 31));
+}
+
+char RunMenu() {
+  GotoXY(7, 9);
+  HighVideo();
+  Write(" MAIN MENU ");
+  NormVideo();
+  GotoXY(5, 10);
+  Write("╔" + Times("═", 28) + "╗");
+  for (int n = 1; n <= 7; ++n) {
+    GotoXY(5, kFirstItemRow + n - 1);
+    Write("║");
+    DrawItem(n, false);
+    NormVideo();
+    Write("║░");
+  }
+  GotoXY(5, 18);
+  Write("╚" + Times("═", 28) + "╝░");
+  GotoXY(7, 19);
+  Write(Times("░", 29));
+
+  int current = 1;
+  DrawItem(current, true);
+  char choice = '1';
+  for (;;) {
+    GotoXY(1, 25);
+    // Compared by code alone: the 0 before an extended key is a key of its
+    // own, and H and P move the bar like Up and Down.
+    const uint8_t key = ReadKey();
+    if (key == scan::kUp) current = current == 1 ? 7 : current - 1;
+    else if (key == scan::kDown) current = current == 7 ? 1 : current + 1;
+    const int upper = std::toupper(key);
+    for (int n = 1; n <= 6; ++n)
+      if (upper == kItems[n - 1].letter) return static_cast<char>('0' + n);
+    if (upper == 'F') {
+      DrawItems(7);
+      return '7';
+    }
+    choice = static_cast<char>('0' + current);
+    DrawItems(current);
+    if (key == kEnterKey) return choice;
+  }
+}
+
+void ShowLoadingNotice() {
+  ClrScr();
+  GotoXY(1, 1);
+  TextColor(135);
+  HighVideo();
+  Write("CARGANDO ! ");
+  NormVideo();
+  Write("Espere un momento . . .");
+  Delay(1000);
+}
+
+void RunShell() {
+  ClrScr();
+  Beep(500, 100);
+  WriteLn();
+  NormVideo();
+  Write(" Tipée ");
+  HighVideo();
+  Write("`EXIT`");
+  NormVideo();
+  Write(" para volver al programa ... ");
+  WriteLn();
+  WriteLn();
+  // An empty path makes the kit start the host's own interpreter.
+  const std::string comspec = GetEnv("COMSPEC").substr(0, 80);
+  if (ExecShell(comspec) != 0) {
+    ClrScr();
+    Beep(60, 100);
+    WriteLn();
+    TextColor(143);
+    HighVideo();
+    Write("ERROR !");
+    NormVideo();
+    Write(", No puedo correr el COMMAND.COM .");
+    WriteLn();
+    WriteLn();
+    WriteLn();
+  }
+  // Whatever the user did with cd, later starts look in the suite directory;
+  // if it cannot be made current the launcher carries on where it is.
+  ChangeDir("c:\\equipos");
+}
+
+void ReportUsageAndEnd() {
+  ClrScr();
+  const UsageTime used = SplitElapsed(ElapsedSeconds(start_time, GetTime()));
+  EraseMarker("zolan.ini");
+  ClrScr();
+  TextColor(135);
+  HighVideo();
+  Write("« VOXMAR v1.01 » ");
+  NormVideo();
+  Write("estuvo activo durante :");
+  Write(UsageText(used));
+  WriteLn();
+  WriteLn();
+  WriteLn("Gracias por usar Kivra Software !");
+  GotoXY(1, 10);
+  Halt(0);
+}
+
+void VoxmarProgram() {
+  start_time = GetTime();
+  WriteMarker("zolan.ini");
+  Exec("screen.exe");
+  // The first banner and menu go over what the opening screen left; after
+  // every start from the menu the version screen is the background.
+  for (;;) {
+    LightGreyOnBlack();
+    DrawBanner();
+    bool menu_again;
+    do {
+      menu_again = false;
+      switch (RunMenu()) {
+        case '1': StartFamily("karvon.exe"); break;
+        case '2': StartFamily("lx-27.exe"); break;
+        case '3': StartFamily("mt-318.exe"); break;
+        case '4': StartFamily("q-415.exe"); break;
+        case '5': Exec("system.exe"); break;
+        case '6': RunShell(); break;
+        case '7':
+          if (ConfirmExit()) ReportUsageAndEnd();
+          menu_again = true;
+          break;
+      }
+    } while (menu_again);
+    DrawVersionScreen();
+  }
+}
+
+}  // namespace launcher

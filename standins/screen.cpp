@@ -1,0 +1,70 @@
+#include "standins/screen.h"
+
+#include "kit/console.h"
+#include "standins/screen_frame.h"
+
+namespace standins {
+
+using namespace kit;
+
+namespace {
+
+void WriteAt(int x, int y, const char* text) {
+  GotoXY(x, y);
+  Write(text);
+}
+
+void WriteHighAt(int x, int y, const char* text) {
+  GotoXY(x, y);
+  HighVideo();
+  Write(text);
+  LowVideo();
+}
+
+}  // namespace
+
+// The boxes sit where the launcher draws its banner (columns 23 to 55,
+// lines 2 to 5) and its menu (columns 5 to 35, lines 9 to 19), so that its
+// first menu covers them whole and what stays around it still reads well.
+void ScreenProgram() {
+  ClrScr();
+  DrawBackdrop();
+
+  DrawBox(23, 2, 54, 4, false);
+  WriteHighAt(26, 3, "ZOLAN . . . Two way radios");
+
+  WriteHighAt(20, 7, " Sistema VOXMAR de programación de canales ");
+
+  DrawBox(5, 10, 34, 18, true, " VOXMAR ");
+  WriteAt(8, 12, "Programación de canales");
+  WriteAt(8, 13, "para los equipos de dos");
+  WriteAt(8, 14, "vías: EPROM, cristales,");
+  WriteAt(8, 15, "diodos y matrices.");
+  WriteAt(8, 17, "Versión 1.01");
+
+  DrawBox(40, 10, 75, 18, true, " EQUIPOS ");
+  WriteHighAt(43, 12, "KARVON SRL");
+  WriteAt(57, 12, "Serie sintetizada");
+  WriteHighAt(43, 13, "LX-27");
+  WriteAt(57, 13, "Portátil (Handy)");
+  WriteHighAt(43, 14, "MT-318");
+  WriteAt(57, 14, "Móvil");
+  WriteHighAt(43, 15, "Q-415");
+  WriteAt(57, 15, "Móvil");
+  WriteAt(43, 17, "Marca ZOLAN");
+
+  DrawBox(20, 20, 59, 22, false);
+  WriteAt(25, 21, "Desarrollado por ");
+  WriteHighAt(42, 21, "Kivra Software");
+
+  Sound(800);
+  Delay(80);
+  NoSound();
+  WriteAt(21, 25, "Presione una tecla para continuar . . .");
+  if (ReadKey() == 0) ReadKey();  // the scan code of an extended key
+  // The prompt goes; the rest is the launcher's background.
+  GotoXY(1, 25);
+  ClrEol();
+}
+
+}  // namespace standins

@@ -1,0 +1,156 @@
+#include "standins/system.h"
+
+#include <sys/statvfs.h>
+#include <sys/sysinfo.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "kit/console.h"
+#include "kit/cp437.h"
+#include "standins/screen_frame.h"
+
+namespace standins {
+
+using namespace kit;
+
+SystemInfo ReadSystemInfo() {
+  SystemInfo info;
+  struct utsname u;
+  if (::uname(&u) == 0) {
+    info.os_name = u.sysname;
+    info.os_release = u.release;
+    info.os_build = u.version;
+    info.machine = u.machine;
+    info.node = u.nodename;
+  }
+  long n = ::sysconf(_SC_NPROCESSORS_ONLN);
+  info.processors = n > 0 ? n : 0;
+  struct sysinfo s;
+  if (::sysinfo(&s) == 0) {
+    info.memory_total = static_cast<uint64_t>(s.totalram) * s.mem_unit;
+    info.memory_free = static_cast<uint64_t>(s.freeram) * s.mem_unit;
+    info.memory_known = true;
+  }
+  struct statvfs v;
+  if (::statvfs(".", &v) == 0) {
+    info.disk_free = static_cast<uint64_t>(v.f_bavail) * v.f_frsize;
+    info.disk_known = true;
+  }
+  info.terminal_type = TerminalType();
+  std::tie(info.columns, info.lines) = TerminalSize();
+  std::error_code ec;
+  std::filesystem::path cwd = std::filesystem::current_path(ec);
+  if (!ec) info.current_dir = cwd.string();
+  return info;
+}
+
+std::string FormatMegabytes(uint64_t bytes) {
+  std::string digits = std::to_string(bytes >> 20);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += '.';
+    out += digits[i];
+  }
+  return out + " MB";
+}
+
+std::string FormatDateTime(const CalendarDate& d, const TimeOfDay& t) {
+  static const char* const kDays[7] = {"domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"};
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s %02u/%02u/%04u  %02u:%02u:%02u", kDays[d.day_of_week % 7], d.day, d.month,
+                d.year, t.hour, t.minute, t.second);
+  return buf;
+}
+
+std::string FitText(std::string_view utf8, int width) {
+  // Code points one by one, so the cut falls between characters.
+  std::vector<std::string> chars;
+  while (!utf8.empty()) {
+    int len = 1;
+    char32_t cp = DecodeUtf8(utf8, len);
+    // A control character would act on the screen instead of showing.
+    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) chars.emplace_back("?");
+    else chars.emplace_back(utf8.substr(0, len));
+    utf8.remove_prefix(len);
+  }
+  size_t first = 0;
+  std::string out;
+  if (static_cast<int>(chars.size()) > width) {
+    out = "...";
+    first = chars.size() - (width > 3 ? width - 3 : 0);
+  }
+  for (size_t i = first; i < chars.size(); ++i) out += chars[i];
+  return out;
+}
+
+namespace {
+
+constexpr int kLabelColumn = 8, kValueColumn = 30, kValueWidth = 45;
+
+void Row(int y, const char* label, const std::string& value) {
+  GotoXY(kLabelColumn, y);
+  Write(label);
+  GotoXY(kValueColumn, y);
+  HighVideo();
+  Write(FitText(value.empty() ? "desconocido" : value, kValueWidth));
+  LowVideo();
+}
+
+}  // namespace
+
+void SystemProgram() {
+  const SystemInfo info = ReadSystemInfo();
+  const CalendarDate date = GetDate();
+  const TimeOfDay time = GetTime();
+
+  ClrScr();
+  DrawBackdrop();
+  DrawBox(26, 2, 54, 4, false);
+  GotoXY(29, 3);
+  HighVideo();
+  Write("Información del Sistema");
+  LowVideo();
+
+  DrawBox(5, 7, 76, 21, true, " DATOS DEL EQUIPO ");
+  Row(9, "Sistema operativo  :", info.os_name);
+  Row(10, "Versión del núcleo :", info.os_release);
+  Row(11, "Compilación        :", info.os_build);
+  Row(12, "Arquitectura       :", info.machine);
+  Row(13, "Nombre del equipo  :", info.node);
+  Row(14, "Procesadores       :", info.processors > 0 ? std::to_string(info.processors) : "");
+  Row(15, "Memoria total      :", info.memory_known ? FormatMegabytes(info.memory_total) : "");
+  Row(16, "Memoria libre      :", info.memory_known ? FormatMegabytes(info.memory_free) : "");
+  Row(17, "Espacio libre      :", info.disk_known ? FormatMegabytes(info.disk_free) + " en el directorio actual" : "");
+  Row(18, "Terminal           :",
+      (info.terminal_type.empty() ? std::string("desconocido") : info.terminal_type) + ", " +
+          std::to_string(info.columns) + " x " + std::to_string(info.lines));
+  Row(19, "Directorio actual  :", info.current_dir);
+  Row(20, "Fecha y hora       :", FormatDateTime(date, time));
+
+  GotoXY(1, 25);
+  TextColor(kBlack);
+  TextBackground(kLightGray);
+  Write(" <ENTER> o <ESC> Salir ");
+  TextColor(kLightGray);
+  TextBackground(kBlack);
+
+  Sound(700);
+  Delay(50);
+  NoSound();
+  for (;;) {
+    GotoXY(1, 25);
+    uint8_t key = ReadKey();
+    if (key == 0) {
+      ReadKey();  // the scan code of an extended key is no Enter or Esc
+      continue;
+    }
+    if (key == kEnterKey || key == kEscKey) break;
+  }
+}
+
+}  // namespace standins
