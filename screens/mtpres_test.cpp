@@ -1,0 +1,112 @@
+#include "screens/mtpres.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "kit/testing/headless.h"
+
+namespace screens {
+namespace {
+
+using kit::testing::HeadlessConsole;
+using kit::testing::ScriptExhausted;
+using kit::testing::TempDir;
+using kit::testing::ToneEvent;
+
+std::string Times(const std::string& glyph, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += glyph;
+  return out;
+}
+
+std::string Pad(const std::string& s) {
+  int cells = 0;
+  for (unsigned char c : s) cells += (c & 0xC0) != 0x80;
+  return s + std::string(80 - cells, ' ');
+}
+
+class Mt318Mtpres : public ::testing::Test {
+ protected:
+  void SetUp() override { std::ofstream("mt318.ini") << "ESTOY"; }
+  TempDir dir;
+  HeadlessConsole con;
+};
+
+TEST_F(Mt318Mtpres, ScreenAndItsSounds) {
+  con.Enter().Esc().Type("x ");
+  EXPECT_EQ(con.Run("mtpres", MtpresProgram), 0);
+  EXPECT_EQ(con.KeysLeft(), 0u);  // only SPACE ended it
+
+  const std::string ten(10, ' ');
+  EXPECT_EQ(con.Line(1), Pad(ten + Times("▒", 49))) << con.Snapshot();
+  EXPECT_EQ(con.Line(2), Pad(ten + "▒▒" + std::string(45, ' ') + "▒▒"));
+  for (int y = 3; y <= 9; ++y) {
+    const std::string line = con.Line(y);
+    EXPECT_EQ(con.Text(1, y, 12), ten + "▒▒") << y;
+    EXPECT_EQ(con.Text(13, y, 4), "    ") << y;
+    EXPECT_EQ(con.Text(55, y, 26), "   ▒▒" + std::string(21, ' ')) << y;
+    EXPECT_NE(con.Text(17, y, 38).find("█"), std::string::npos) << y;
+  }
+  // The sticker over the lower left corner of the frame.
+  EXPECT_EQ(con.Line(10), Pad(" ┌" + Times("─", 28) + "┐ " + std::string(25, ' ') + "▒▒"));
+  EXPECT_EQ(con.Line(11), Pad(" │  Versión 1.5    REVISION   │▒" + Times("▒", 27)));
+  EXPECT_EQ(con.Line(12), Pad(" │  -----------     4/1992    │▒"));
+  EXPECT_EQ(con.Line(13), Pad(" └────────────────────────────┘▒"));
+  EXPECT_EQ(con.Line(14), Pad("   " + Times("▒", 29)));
+  EXPECT_EQ(con.AttrAt(3, 11), 0x0F);
+  EXPECT_EQ(con.AttrAt(32, 11), 0x07);
+  EXPECT_EQ(con.AttrAt(33, 11), 0x0F);  // the frame's own edge, still high
+  EXPECT_EQ(con.AttrAt(4, 14), 0x07);
+  // The notice box.
+  EXPECT_EQ(con.Line(15), Pad(std::string(16, ' ') + "┌" + Times("─", 60) + "┐"));
+  for (int y = 16; y <= 20; ++y) {
+    EXPECT_EQ(con.Text(17, y, 1), "│") << y;
+    EXPECT_EQ(con.Text(78, y, 3), "│▒ ") << y;
+    EXPECT_EQ(con.AttrAt(78, y), 0x0F);
+    EXPECT_EQ(con.AttrAt(79, y), 0x07);
+  }
+  EXPECT_EQ(con.Text(18, 19, 60), std::string(60, ' '));
+  EXPECT_EQ(con.Text(75, 20, 4), "5  │");  // two columns short of the border
+  EXPECT_EQ(con.Line(21), Pad(std::string(16, ' ') + "└" + Times("─", 60) + "┘▒"));
+  EXPECT_EQ(con.Line(22), Pad(std::string(18, ' ') + Times("▒", 61)));
+  EXPECT_EQ(con.AttrAt(19, 22), 0x07);
+  EXPECT_EQ(con.Line(24), Pad("Presione <SPACE> para continuar. . . "));
+  EXPECT_EQ(con.AttrAt(1, 24), 0x07);
+
+  // Eleven ticks 75 ms apart, the last followed by 800 ms; then two sweeps
+  // with 200 ms between them.
+  std::vector<ToneEvent> expected;
+  for (int i = 0; i < 11; ++i) {
+    expected.push_back({ToneEvent::kSound, 2000});
+    expected.push_back({ToneEvent::kDelay, 50});
+    expected.push_back({ToneEvent::kNoSound, 0});
+    expected.push_back({ToneEvent::kDelay, i == 10 ? 800u : 25u});
+  }
+  auto sweep = [&] {
+    for (unsigned hz = 1500; hz >= 500; --hz) expected.push_back({ToneEvent::kSound, hz});
+    expected.push_back({ToneEvent::kNoSound, 0});
+  };
+  sweep();
+  expected.push_back({ToneEvent::kDelay, 200});
+  sweep();
+  EXPECT_EQ(con.Tones(), expected);
+}
+
+TEST_F(Mt318Mtpres, EnterDoesNotEndIt) {
+  con.Enter();
+  EXPECT_THROW(con.Run("mtpres", MtpresProgram), ScriptExhausted);
+}
+
+TEST(Mt318MtpresMarker, RefusesWithoutTheMenu) {
+  TempDir dir;
+  HeadlessConsole con;
+  EXPECT_EQ(con.Run("mtpres", MtpresProgram), 0);
+  EXPECT_EQ(con.Line(2), Pad("NO PUEDO CORRER , FALTA INICIALIZACION !"));
+  EXPECT_EQ(con.Line(1), Pad(""));
+}
+
+}  // namespace
+}  // namespace screens
