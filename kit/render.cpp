@@ -92,9 +92,9 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
       for (int i = 0; i < run; ++i) have[x + i] = c;
       x += run;
       tx = x;
-      if (tx >= kColumns) {
-        // After the last column the cursor's place differs between terminals
-        // (pending wrap); forget it so the next move is absolute.
+      if (tx >= kColumns && !caps.pending_wrap) {
+        // Without a pending wrap the cursor's place after the last column is
+        // not known for sure; forget it so the next move is absolute.
         tx = ty = -1;
       }
     }

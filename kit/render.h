@@ -9,7 +9,8 @@
 namespace kit {
 
 struct RenderCaps {
-  bool can_repeat = false;  // REP: CSI n b repeats the preceding character
+  bool can_repeat = false;    // REP: CSI n b repeats the preceding character
+  bool pending_wrap = false;  // xenl: after the last column the cursor waits there
 };
 
 // Appends to out the bytes that make the terminal show `video`, given that it

@@ -145,6 +145,7 @@ class TerminalBackend final : public Backend {
         speaker_(settings_.sound == Settings::Sound::kOff ? nullptr : MakeSpeaker(settings_)),
         suite_dir_(ExecutableDir()) {
     caps_.can_repeat = screen_->can_repeat != 0;
+    caps_.pending_wrap = screen_->pending_wrap != 0;
     last_input_ = Clock::now();
   }
 
@@ -534,7 +535,9 @@ int Main(int argc, char** argv, const char* program_name, void (*body)()) {
   if (root) {
     screen->original_mode = found;
     screen->has_original_mode = have_mode;
-    screen->can_repeat = TerminalCanRepeat();
+    TerminalTraits traits = LookUpTerminal();
+    screen->can_repeat = traits.can_repeat;
+    screen->pending_wrap = traits.pending_wrap;
   }
   if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     std::fprintf(stderr, "%s: %s\n", program_name, std::strerror(errno));

@@ -6,14 +6,15 @@
 
 namespace kit::posix {
 
-bool TerminalCanRepeat() {
-  // A failed look-up (unknown TERM, no database) means no.
+TerminalTraits LookUpTerminal() {
+  TerminalTraits t;
   int err = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) return false;
+  if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) return t;
   char* rep = tigetstr(const_cast<char*>("rep"));
-  bool ok = rep != nullptr && rep != reinterpret_cast<char*>(-1);
+  t.can_repeat = rep != nullptr && rep != reinterpret_cast<char*>(-1);
+  t.pending_wrap = tigetflag(const_cast<char*>("xenl")) > 0;
   del_curterm(cur_term);
-  return ok;
+  return t;
 }
 
 }  // namespace kit::posix

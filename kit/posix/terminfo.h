@@ -3,7 +3,12 @@
 
 namespace kit::posix {
 
-// True when the terminal can repeat the last character (REP, "rep").
-bool TerminalCanRepeat();
+struct TerminalTraits {
+  bool can_repeat = false;    // REP, "rep"
+  bool pending_wrap = false;  // "xenl": writing the last column leaves the cursor there
+};
+
+// What the terminal database says of $TERM; nothing known when it has no entry.
+TerminalTraits LookUpTerminal();
 
 }  // namespace kit::posix

@@ -26,6 +26,14 @@ void Parent() {
   kit::ReadKey();
 }
 
+// Starts "child" and then only waits: what it sends after the child is
+// what a parent re-sends.
+void ParentQuiet() {
+  kit::Write("padre");
+  kit::Exec("child");
+  kit::ReadKey();
+}
+
 // Draws over what the parent left and moves the cursor.
 void Child() {
   kit::GotoXY(1, 2);
@@ -84,7 +92,7 @@ struct Mode {
   const char* name;
   void (*body)();
 };
-constexpr Mode kModes[] = {{"parent", Parent},   {"child", Child},      {"keys-on", KeysOn},
+constexpr Mode kModes[] = {{"parent", Parent}, {"parent-quiet", ParentQuiet},   {"child", Child},      {"keys-on", KeysOn},
                            {"keys-off", KeysOff}, {"crash", Crash},      {"parent-of-crash", ParentOfCrash},
                            {"number", Number},   {"shell", Shell}};
 
