@@ -1,0 +1,368 @@
+#include "q415/clc.h"
+
+#include <cmath>
+#include <string>
+
+#include "kit/console.h"
+#include "kit/errorscreen.h"
+#include "kit/marker.h"
+#include "kit/numbers.h"
+#include "q415/text.h"
+
+namespace q415 {
+
+namespace {
+
+bool Whole(double q) { return q - std::trunc(q) == 0; }
+
+}  // namespace
+
+Rejection CheckEntry(double khz, double step) {
+  if (khz < kLowestKhz || khz > kHighestKhz) return Rejection::kOutOfRange;
+  if (step == 10.0 && !Whole(khz / 5)) return Rejection::kOffRaster10;
+  if (step == 12.5 && !Whole(khz / 12.5)) return Rejection::kOffRaster125;
+  return Rejection::kNone;
+}
+
+namespace {
+
+void FillColumn(double& x, double top_weight, int top_bit, MatrixColumn& column) {
+  double w = top_weight;
+  for (int i = top_bit; i >= 0; --i) {
+    if (x < w) {
+      column[i] = 1;
+    } else {
+      column[i] = 0;
+      x -= w;
+    }
+    w /= 2;
+  }
+}
+
+}  // namespace
+
+void FillColumns(double x_khz, double step, MatrixColumn& n, MatrixColumn& a) {
+  double x = x_khz;
+  FillColumn(x, step * kPrescaler * 512, 9, n);
+  FillColumn(x, step * 32, 5, a);
+}
+
+namespace {
+
+void LowTone() {
+  kit::Sound(65);
+  kit::Delay(2000);
+  kit::NoSound();
+}
+
+void BlinkingError(const char* text) {
+  kit::TextColor(kit::kLightGray + 16);
+  kit::HighVideo();
+  kit::Write(text);
+  kit::NormVideo();
+}
+
+// A framed line: bar, text (in high intensity when it is a message), bar and
+// one shade cell of the shadow.
+void BoxLine(int y, const char* before, const char* text, const char* after, bool message) {
+  kit::GotoXY(5, y);
+  kit::Write("║");
+  kit::Write(before);
+  if (message) kit::HighVideo();
+  kit::Write(text);
+  kit::NormVideo();
+  kit::Write(after);
+  kit::Write("║░");
+}
+
+// Top line of a box: corner, six lines, the word (blinking after `lead`
+// normal blanks), six lines, corner, blank.
+void BoxTop(const char* lead, const char* word) {
+  kit::GotoXY(5, 11);
+  kit::Write("╓" + Repeat("─", 6) + lead);
+  BlinkingError(word);
+  kit::Write(Repeat("─", 6) + "╖ ");
+}
+
+void BoxBottom(int inner, int shadow) {
+  kit::GotoXY(5, 15);
+  kit::Write("╙" + Repeat("─", inner) + "╜░");
+  kit::GotoXY(5, 16);
+  kit::Write("  " + Repeat("░", shadow));
+}
+
+}  // namespace
+
+void ShowRejection(Rejection why) {
+  kit::NormVideo();
+  switch (why) {
+    case Rejection::kNone:
+      return;
+    case Rejection::kOutOfRange:
+      BoxTop(" ", "ERROR ");
+      BoxLine(12, "", "       -----       ", "", false);
+      BoxLine(13, "  ", "FUERA de RANGO !", " ", true);
+      BoxLine(14, "  ", "(400 a 520 Mhz)", "  ", true);
+      BoxBottom(19, 20);
+      break;
+    case Rejection::kOffRaster10:
+    case Rejection::kOffRaster125:
+      if (why == Rejection::kOffRaster10) {
+        BoxTop("", "  ERROR  ");
+      } else {
+        BoxTop("  ", "ERROR  ");
+      }
+      BoxLine(12, "", "        -----        ", "", false);
+      BoxLine(13, "  ", "No es múltiplo de", "  ", true);
+      if (why == Rejection::kOffRaster10) {
+        BoxLine(14, "    ", "5 o 10.0 khz", "     ", true);
+      } else {
+        BoxLine(14, "      ", "12.5 khz", "       ", true);
+      }
+      BoxBottom(21, 22);
+      break;
+  }
+  LowTone();
+}
+
+void ShowMatrix(int pass, const MatrixColumn& n, const MatrixColumn& a, double khz) {
+  const int row = pass == 1 ? 9 : 7;
+  for (int i = 9; i >= 0; --i) {
+    kit::GotoXY(11 + 2 * (9 - i), row);
+    kit::WriteInt(n[i]);
+  }
+  for (int i = 5; i >= 0; --i) {
+    kit::GotoXY(34 + 2 * (5 - i), row);
+    kit::WriteInt(a[i]);
+  }
+  kit::HighVideo();
+  kit::GotoXY(11, 4);
+  kit::Write("N N N N N N N N N N    A A A A A A");
+  kit::GotoXY(11, 5);
+  kit::Write("9 8 7 6 5 4 3 2 1 0    5 4 3 2 1 0");
+  kit::GotoXY(5, 7);
+  kit::Write("TX");
+  kit::GotoXY(5, 9);
+  kit::Write("RX");
+  kit::NormVideo();
+  kit::GotoXY(8, 6);
+  kit::Write("┌" + Repeat("─", 39) + "┐");
+  for (int y = 7; y <= 9; ++y) {
+    kit::GotoXY(8, y);
+    kit::Write("│");
+    kit::GotoXY(48, y);
+    kit::Write("│");
+  }
+  kit::GotoXY(8, 10);
+  kit::Write("└" + Repeat("─", 39) + "┘");
+  kit::GotoXY(8, 12);
+  BarColours();
+  kit::Write("   \" 1 \" Conectar , \" 0 \" No Conectar    ");
+  PlainColours();
+  kit::HighVideo();
+  kit::GotoXY(50, row);
+  kit::Write(pass == 1 ? "FRx  " : "FTx  ");
+  kit::Write(kit::FormatFixed(khz / 1000, 0, 4) + " Mhz");
+  kit::NormVideo();
+}
+
+namespace {
+
+CalcJob g_job;
+
+void Sweep() {
+  for (unsigned hz = 1; hz <= 1500; ++hz) kit::Sound(hz);
+  kit::NoSound();
+}
+
+void DrawFrame() {
+  kit::Window(1, 1, 80, 25);
+  kit::ClrScr();
+  kit::HighVideo();
+  kit::GotoXY(1, 1);
+  kit::Write("╔" + Repeat("═", 76) + "╗");
+  kit::GotoXY(1, 2);
+  kit::Write("║");
+  BarColours();
+  kit::Write("           ZOLAN Two Way Radios . . .              Q - 4 1 5  Versión 1.2   ");
+  PlainColours();
+  kit::HighVideo();
+  kit::Write("║");
+  kit::GotoXY(1, 3);
+  kit::Write("╠" + Repeat("═", 76) + "╣");
+  for (int y = 4; y <= 22; ++y) {
+    kit::GotoXY(1, y);
+    kit::Write("║" + Repeat(" ", 76) + "║");
+  }
+  kit::GotoXY(1, 23);
+  kit::Write("╚" + Repeat("═", 76) + "╝");
+  kit::NormVideo();
+  kit::GotoXY(1, 24);
+  const kit::CalendarDate d = kit::GetDate();
+  kit::Write("  Fecha de hoy : ");
+  kit::WriteInt(d.day);
+  kit::Write("/");
+  kit::WriteInt(d.month);
+  kit::Write("/");
+  kit::WriteInt(d.year);
+}
+
+// The step and the mode boxes share one shape: 19 columns, a title line, a
+// separator, two items and a light shadow.
+void DrawChoiceBox(int x, const char* title, const char* first, const char* second) {
+  kit::GotoXY(x, 6);
+  kit::Write("╔" + Repeat("═", 17) + "╗");
+  kit::GotoXY(x, 7);
+  kit::Write("║");
+  kit::HighVideo();
+  kit::Write(title);
+  kit::NormVideo();
+  kit::Write(std::string(static_cast<size_t>(17 - Cells(title)), ' ') + "║░");
+  kit::GotoXY(x, 8);
+  kit::Write("╟" + Repeat("─", 17) + "╢░");
+  kit::GotoXY(x, 9);
+  kit::Write(std::string("║") + first + "║░");
+  kit::GotoXY(x, 10);
+  kit::Write(std::string("║") + second + "║░");
+  kit::GotoXY(x, 11);
+  kit::Write("╚" + Repeat("═", 17) + "╝░");
+  kit::GotoXY(x, 12);
+  kit::Write("  " + Repeat("░", 18));
+}
+
+void DrawItem(int x, int y, const char* text, bool current) {
+  kit::GotoXY(x, y);
+  if (current) {
+    BarColours();
+  } else {
+    PlainColours();
+  }
+  kit::Write(text);
+  PlainColours();
+}
+
+// Runs one two-item box drawn at column x; returns 1 or 2, or 0 on Esc.
+// Keys count by their code alone, so the 0 before an extended key redraws.
+int SelectItem(int x, const char* first, const char* second) {
+  int item = 1;
+  DrawItem(x + 1, 9, first, true);
+  for (;;) {
+    kit::GotoXY(1, 18);
+    const uint8_t key = kit::ReadKey();
+    if (key == kit::scan::kUp) item = item == 1 ? 2 : 1;
+    if (key == kit::scan::kDown) item = item == 2 ? 1 : 2;
+    if (key == kit::kEscKey) return 0;
+    DrawItem(x + 1, 9, first, item == 1);
+    DrawItem(x + 1, 10, second, item == 2);
+    if (key == kit::kEnterKey) return item;
+  }
+}
+
+constexpr const char* kStepItems[2] = {"    12.5   KHz   ", "    10.0   KHz   "};
+constexpr const char* kModeItems[2] = {"  S I M P L E X  ", "   D U P L E X   "};
+
+// One frequency prompt, repeated until the entry is valid or 0.
+double AskFrequency(const char* question) {
+  for (;;) {
+    kit::ClrScr();
+    Sweep();
+    kit::GotoXY(1, 5);
+    kit::HighVideo();
+    kit::WriteLn(question);
+    kit::NormVideo();
+    kit::GotoXY(1, 7);
+    kit::Write(" >");
+    kit::GotoXY(1, 18);
+    BarColours();
+    kit::Write(PadTo("  Ingrese cero para volver al Menú Principal", 73));
+    PlainColours();
+    kit::GotoXY(5, 7);
+    const double khz = kit::ReadReal();
+    if (khz == 0) return 0;
+    const Rejection why = CheckEntry(khz, g_job.step);
+    if (why == Rejection::kNone) return khz;
+    ShowRejection(why);
+  }
+}
+
+void RunMenus() {
+  Sweep();
+  kit::ClrScr();
+  kit::GotoXY(1, 18);
+  BarColours();
+  kit::Write("    Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta        <ESC> Salir    ");
+  PlainColours();
+  DrawChoiceBox(5, "    PASOS de :", kStepItems[0], kStepItems[1]);
+  const int step_item = SelectItem(5, kStepItems[0], kStepItems[1]);
+  if (step_item == 0) {
+    g_job.step = 0;
+    return;
+  }
+  g_job.step = step_item == 1 ? 12.5 : 10.0;
+  Sweep();
+  DrawChoiceBox(35, " Modo Operación: ", kModeItems[0], kModeItems[1]);
+  const int mode_item = SelectItem(35, kModeItems[0], kModeItems[1]);
+  if (mode_item == 0) {
+    g_job.mode = kit::kEscKey;
+    return;
+  }
+  g_job.mode = mode_item == 1 ? 'S' : 'D';
+  if (g_job.mode == 'S') {
+    g_job.simplex_khz = AskFrequency(" FREQ.DE OPERACION  (en khz) ? ");
+    return;
+  }
+  g_job.rx_khz = AskFrequency(" FREQ.DE RX (en khz) ?  ");
+  if (g_job.rx_khz == 0) return;
+  g_job.tx_khz = AskFrequency(" FREQ.DE TX (en khz) ? ");
+}
+
+bool Left() {
+  if (g_job.step == 0 || g_job.mode == kit::kEscKey) return true;
+  if (g_job.mode == 'S') return g_job.simplex_khz == 0;
+  return g_job.rx_khz == 0 || g_job.tx_khz == 0;
+}
+
+bool Answered(char c) { return c == 's' || c == 'S' || c == 'n' || c == 'N'; }
+
+void ComputeAndShow() {
+  g_job.answer = 'k';
+  kit::ClrScr();
+  const bool simplex = g_job.mode == 'S';
+  const double rx = simplex ? g_job.simplex_khz : g_job.rx_khz;
+  const double tx = simplex ? g_job.simplex_khz : g_job.tx_khz;
+  FillColumns(rx - kReceiverOffsetKhz, g_job.step, g_job.n_column, g_job.a_column);
+  ShowMatrix(1, g_job.n_column, g_job.a_column, rx);
+  FillColumns(tx, g_job.step, g_job.n_column, g_job.a_column);
+  ShowMatrix(2, g_job.n_column, g_job.a_column, tx);
+  kit::Sound(3000);
+  kit::Delay(50);
+  kit::NoSound();
+  while (!Answered(g_job.answer)) {
+    kit::GotoXY(35, 18);
+    PlainColours();
+    kit::Write("Desea calcular otra frecuencia (S/N) ?");
+    g_job.answer = static_cast<char>(kit::ReadKey());
+  }
+}
+
+}  // namespace
+
+void Clc415Program() {
+  g_job = CalcJob{};
+  kit::CheckMarker("q-415.ini");
+  kit::InstallErrorScreen();
+  kit::SetBreakCheck(false);
+  DrawFrame();
+  kit::Window(3, 5, 77, 22);
+  for (;;) {
+    g_job.step = 0;
+    g_job.mode = 0;
+    g_job.simplex_khz = g_job.rx_khz = g_job.tx_khz = 0;
+    RunMenus();
+    if (Left()) return;
+    ComputeAndShow();
+    if (g_job.answer == 'n' || g_job.answer == 'N') return;
+  }
+}
+
+}  // namespace q415

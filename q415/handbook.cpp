@@ -1,0 +1,145 @@
+#include "q415/handbook.h"
+
+#include <cstdint>
+#include <string>
+
+#include "kit/console.h"
+#include "q415/pages.h"
+#include "q415/text.h"
+
+namespace q415 {
+
+namespace {
+
+// 'X' when the menu is left with Esc.
+char HandbookMenu() {
+  kit::NormVideo();
+  PlainColours();
+  kit::GotoXY(27, 15);
+  kit::Write("╔" + Repeat("═", 25) + "╗");
+  for (int i = 0; i < 3; ++i) {
+    kit::GotoXY(27, 16 + i);
+    kit::Write("║");
+    DrawHotItem(28, 16 + i, kHandbookItems[i], false);
+    kit::Write("║░");
+  }
+  kit::GotoXY(27, 19);
+  kit::Write("╚" + Repeat("═", 25) + "╝░");
+  kit::GotoXY(29, 20);
+  kit::Write(Repeat("░", 26));
+  int item = 1;
+  char choice = '1';
+  DrawHotItem(28, 16, kHandbookItems[0], true);
+  for (;;) {
+    kit::GotoXY(80, 24);
+    const uint8_t key = kit::ReadKey();
+    if (key == kit::kEscKey) {
+      choice = 'X';
+      break;
+    }
+    if (key == kit::scan::kUp) item = item == 1 ? 3 : item - 1;
+    if (key == kit::scan::kDown) item = item == 3 ? 1 : item + 1;
+    if (key == 'A' || key == 'a') {
+      choice = '1';
+      break;
+    }
+    if (key == 'E' || key == 'e') {
+      choice = '2';
+      break;
+    }
+    if (key == 'C' || key == 'c') {
+      choice = '3';
+      break;
+    }
+    choice = static_cast<char>('0' + item);
+    for (int i = 1; i <= 3; ++i) DrawHotItem(28, 15 + i, kHandbookItems[i - 1], i == item);
+    if (key == kit::kEnterKey) break;
+  }
+  PlainColours();
+  return choice;
+}
+
+void DrawHandbookFrame() {
+  kit::Window(1, 1, 80, 25);
+  kit::ClrScr();
+  kit::GotoXY(1, 1);
+  kit::Write("╔" + Repeat("═", 77) + "╗");
+  kit::GotoXY(1, 2);
+  kit::Write("║" + Repeat("█", 6) + " ");
+  kit::HighVideo();
+  kit::Write("ZOLAN Two Way Radios   *  MANUAL DE AYUDA  *  Q-415 Versión 1.2");
+  kit::NormVideo();
+  kit::Write(" " + Repeat("█", 6) + "║");
+  kit::GotoXY(1, 3);
+  kit::Write("╠" + Repeat("═", 77) + "╣");
+  for (int y = 4; y <= 23; ++y) {
+    kit::GotoXY(1, y);
+    kit::Write("║" + Repeat(" ", 77) + "║");
+  }
+  kit::GotoXY(1, 24);
+  kit::Write("╚" + Repeat("═", 77) + "╝");
+  kit::Window(3, 4, 78, 23);
+}
+
+int PageCount(int section) { return static_cast<int>(Section(section).pages.size()); }
+
+}  // namespace
+
+void DrawPage(int section, int page) {
+  const HandbookSection& s = Section(section);
+  kit::ClrScr();
+  if (*s.title) {
+    kit::GotoXY(1, 1);
+    kit::HighVideo();
+    kit::Write(s.title);
+    kit::WriteInt(page);
+    kit::NormVideo();
+  }
+  for (const PageText& t : s.pages[static_cast<size_t>(page - 1)]) {
+    kit::GotoXY(t.column, t.line);
+    if (t.high) kit::HighVideo();
+    kit::Write(t.text);
+    kit::NormVideo();
+  }
+  kit::GotoXY(1, 20);
+  BarColours();
+  kit::Write("               Cursores ↑↓ Scan pantallas               <ESC> Menú        ");
+  PlainColours();
+}
+
+void ViewPages(int section) {
+  const int last = PageCount(section);
+  int page = 1;
+  bool done = false;
+  // A page beyond either end is not drawn but clamped back, so Up on the
+  // first page and Down on the last change nothing; any other key redraws.
+  while (!done) {
+    if (page >= 1 && page <= last) {
+      DrawPage(section, page);
+      if (page == last) {
+        kit::Sound(800);
+        kit::Delay(50);
+        kit::NoSound();
+      }
+    }
+    if (page > last) page = last;
+    if (page < 1) page = 1;
+    const uint8_t key = kit::ReadKey();
+    if (key == kit::scan::kUp) --page;
+    if (key == kit::scan::kDown) ++page;
+    if (key == kit::kEscKey) done = true;
+  }
+}
+
+void RunHandbook() {
+  const char choice = HandbookMenu();
+  if (choice >= '1' && choice <= '3') {
+    FallingSweep();
+    DrawHandbookFrame();
+    ViewPages(choice - '0');
+  }
+  kit::ClrScr();
+  kit::Window(1, 1, 80, 25);
+}
+
+}  // namespace q415

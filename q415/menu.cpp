@@ -1,0 +1,136 @@
+#include "q415/menu.h"
+
+#include <cstdint>
+
+#include "kit/console.h"
+#include "kit/marker.h"
+#include "q415/handbook.h"
+#include "q415/text.h"
+
+namespace q415 {
+
+namespace {
+
+void DrawMenuScreen() {
+  PlainColours();
+  kit::ClrScr();
+  for (int y = 1; y <= 24; ++y) {
+    kit::GotoXY(1, y);
+    kit::Write(Repeat("▓", 80));
+  }
+  kit::GotoXY(4, 3);
+  kit::Write("┌" + Repeat("─", 72) + "┐");
+  kit::GotoXY(4, 4);
+  kit::Write("│       ");
+  kit::HighVideo();
+  kit::Write("Z O L A N  . . .  Two Way Radios");
+  kit::NormVideo();
+  kit::Write(Repeat(" ", 33) + "│░");
+  kit::GotoXY(4, 5);
+  kit::Write("│" + Repeat(" ", 72) + "│░");
+  kit::GotoXY(4, 6);
+  kit::Write("│       UHF  Mobile Transceiver   Q - 4 1 5            400 a 520 Mhz     │░");
+  kit::GotoXY(4, 7);
+  kit::Write("└" + Repeat("─", 72) + "┘░");
+  kit::GotoXY(4, 8);
+  kit::Write("▓▓" + Repeat("░", 73));
+
+  // The key help line: two bar fields with their meaning beside them, and two
+  // empty fields.
+  kit::GotoXY(5, 25);
+  BarColours();
+  kit::Write("   ↑↓   ");
+  PlainColours();
+  kit::HighVideo();
+  kit::Write(" Scan Menú");
+  kit::GotoXY(25, 25);
+  BarColours();
+  kit::Write(" <ENTER> ");
+  PlainColours();
+  kit::HighVideo();
+  kit::Write(" Ejecuta");
+  BarColours();
+  kit::GotoXY(44, 25);
+  kit::Write(Repeat(" ", 8));
+  kit::GotoXY(63, 25);
+  kit::Write(Repeat(" ", 8));
+  PlainColours();
+
+  kit::GotoXY(31, 11);
+  kit::HighVideo();
+  kit::Write(" MENU  PRINCIPAL ");
+  kit::NormVideo();
+  PlainColours();
+  kit::GotoXY(25, 12);
+  kit::Write("╔" + Repeat("═", 27) + "╗");
+  for (int i = 0; i < 3; ++i) {
+    kit::GotoXY(25, 13 + i);
+    kit::Write("║");
+    DrawHotItem(26, 13 + i, kMenuItems[i], false);
+    kit::Write("║░");
+  }
+  kit::GotoXY(25, 16);
+  kit::Write("╚" + Repeat("═", 27) + "╝░");
+  kit::GotoXY(27, 17);
+  kit::Write(Repeat("░", 28));
+  DrawHotItem(26, 13, kMenuItems[0], true);
+}
+
+// '1' calculation, '2' handbook, '3' end. There is no Esc here.
+char MainMenu() {
+  DrawMenuScreen();
+  int item = 1;
+  char choice = '1';
+  for (;;) {
+    kit::GotoXY(80, 24);
+    const uint8_t key = kit::ReadKey();
+    if (key == kit::scan::kUp) item = item == 1 ? 3 : item - 1;
+    if (key == kit::scan::kDown) item = item == 3 ? 1 : item + 1;
+    if (key == 'C' || key == 'c') {
+      choice = '1';
+      break;
+    }
+    if (key == 'I' || key == 'i') {
+      choice = '2';
+      break;
+    }
+    if (key == 'F' || key == 'f') {
+      choice = '3';
+      break;
+    }
+    choice = static_cast<char>('0' + item);
+    for (int i = 1; i <= 3; ++i) DrawHotItem(26, 12 + i, kMenuItems[i - 1], i == item);
+    if (key == kit::kEnterKey) break;
+  }
+  PlainColours();
+  return choice;
+}
+
+}  // namespace
+
+void MenuProgram() {
+  kit::ClrScr();
+  kit::SetBreakCheck(false);
+  kit::WriteMarker("q-415.INI");
+  kit::Exec("qscr.exe");
+  for (;;) {
+    switch (MainMenu()) {
+      case '1':
+        kit::Exec("415clc.exe");
+        break;
+      case '2':
+        RunHandbook();
+        break;
+      default:
+        kit::EraseMarker("q-415.ini");
+        kit::Window(1, 1, 80, 25);
+        kit::ClrScr();
+        kit::WriteLn("\\\\\\\\\\  Q-415  Versión 1.2  ///// ");
+        kit::WriteLn("Gracias por usar KIVRA Software !");
+        kit::GotoXY(1, 10);
+        return;
+    }
+  }
+}
+
+}  // namespace q415

@@ -1,0 +1,33 @@
+// Small text helpers the Q-415 screens share: runs of one glyph and padding
+// counted in screen cells, since the literals are UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace q415 {
+
+// n copies of a UTF-8 glyph ("═", "░", " ").
+std::string Repeat(std::string_view glyph, int n);
+// Number of screen cells a UTF-8 text takes.
+int Cells(std::string_view utf8);
+// text with blanks after it up to `cells` cells.
+std::string PadTo(std::string_view utf8, int cells);
+
+// Black on light grey, and back to light grey on black.
+void BarColours();
+void PlainColours();
+
+}  // namespace q415
+
+namespace q415 {
+
+// A menu item with a hot letter: plain, a blank, the letter in high
+// intensity and the rest in the normal colours; selected, the whole text in
+// black on light grey. The text starts with the blank before the letter.
+void DrawHotItem(int x, int y, std::string_view text, bool selected);
+
+// Every frequency from 1500 Hz down to `lowest` without pauses, then silence.
+void FallingSweep(unsigned lowest = 500);
+
+}  // namespace q415

@@ -1,0 +1,125 @@
+#include "screens/qscr.h"
+
+#include <string>
+#include <string_view>
+
+#include "kit/console.h"
+#include "kit/marker.h"
+
+namespace screens {
+namespace {
+
+std::string Times(std::string_view glyph, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += glyph;
+  return out;
+}
+
+// "Q-415" in block letters, 48 columns (screen columns 13 to 60).
+constexpr const char* kName[7] = {
+    " ██████             ██    ██     ██     ████████",
+    "██    ██            ██    ██   ████     ██      ",
+    "██    ██            ██    ██     ██     ██      ",
+    "██    ██   ██████   ████████     ██     ███████ ",
+    "██  ████                  ██     ██           ██",
+    "██   ██                   ██     ██     ██    ██",
+    " ████ ██                  ██   ██████    ██████ ",
+};
+
+// 29 columns: the outside maker's model designation.
+constexpr const char* kCaption = " Modelo HR-4150U Radio Móvil ";
+// 48 columns: the maker, its city and country.
+constexpr const char* kMaker = "  Fabricado por HOKUSEN Denki - Sendai, Japón  ";
+// 46 columns: the software house's notice.
+constexpr const char* kNotice = " Programa de KIVRA Software  -  Versión 1.2   ";
+
+void FallingSweep(unsigned lowest) {
+  for (unsigned hz = 1500; hz >= lowest; --hz) kit::Sound(hz);
+  kit::NoSound();
+}
+
+void HighThenShade(const std::string& high, const std::string& shade) {
+  kit::HighVideo();
+  kit::Write(high);
+  kit::NormVideo();
+  kit::Write(shade);
+}
+
+void Banner() {
+  const std::string six(6, ' ');
+  kit::WriteLn(six + Times("▒", 63));
+  const std::string open = six + "▒▒" + std::string(59, ' ') + "▒▒";
+  kit::WriteLn(open);
+  for (const char* row : kName) kit::WriteLn(six + "▒▒    " + row + "       ▒▒");
+  kit::WriteLn(open);
+  kit::Write(six + Times("▒", 16) + " ");
+  HighThenShade(kCaption, Times("▒", 17));
+  kit::WriteLn();
+  kit::HighVideo();
+  kit::WriteLn(six + std::string(63, '-'));
+  kit::NormVideo();
+  kit::Write(six + Times("▒", 7) + " ");
+  HighThenShade(kMaker, Times("▒", 7));
+  kit::WriteLn();
+  kit::HighVideo();
+  kit::WriteLn(six + std::string(63, '-'));
+  kit::NormVideo();
+  kit::WriteLn(six + Times("▒", 63));
+  kit::WriteLn();
+}
+
+// The key cap with its shadow in column 18, joined on lines 19 to 21 to the
+// banner.
+void KeyCap() {
+  const std::string dash49 = Times("─", 49);
+  kit::HighVideo();
+  kit::WriteLn("        ┌───────┐ ");
+  const char* cap[6] = {"        │       │", "      ┌─│ Pulse │", "      │ │       │",
+                        "      └─│ ENTER │", "        │       │", "        └───────┘"};
+  const std::string after[6] = {"", " " + dash49 + "┐", "     ≡    Z O L A N      Two  Way Radios    ≡     │",
+                                " " + dash49 + "┘", "", ""};
+  for (int i = 0; i < 6; ++i) {
+    kit::HighVideo();
+    kit::Write(cap[i]);
+    kit::NormVideo();
+    kit::Write("▒");
+    kit::HighVideo();
+    kit::WriteLn(after[i]);
+  }
+  kit::NormVideo();
+  kit::Write(std::string(10, ' ') + Times("▒", 8) + "    ");
+  kit::HighVideo();
+  kit::WriteLn(kNotice);
+  kit::NormVideo();
+}
+
+void Sticker() {
+  const char* rows[4] = {"  ┌──────────────────────────┐  ", "  │   *  NUEVA VERSION  *    │  ",
+                         "  │  Revisada Abril del '92  │  ", "  └──────────────────────────┘  "};
+  kit::TextColor(kit::kBlack);
+  kit::TextBackground(kit::kLightGray);
+  for (int i = 0; i < 4; ++i) {
+    kit::GotoXY(23, 15 + i);
+    kit::Write(rows[i]);
+  }
+  kit::TextColor(kit::kLightGray);
+  kit::TextBackground(kit::kBlack);
+  kit::GotoXY(1, 24);
+}
+
+}  // namespace
+
+void QscrProgram() {
+  kit::ClrScr();
+  kit::CheckMarker("q-415.ini");
+  FallingSweep(500);
+  Banner();
+  KeyCap();
+  kit::Delay(1500);
+  FallingSweep(250);
+  Sticker();
+  while (kit::ReadKey() != kit::kEnterKey) {
+  }
+}
+
+}  // namespace screens
