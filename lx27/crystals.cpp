@@ -73,6 +73,7 @@ void DrawSidePanel() {
   for (int y = 11; y <= 18; ++y) PutRun(24, y, kMediumShade, 1);
   PutRun(4, 18, kMediumShade, 21);
   FillArea(25, 10, 27, 19, kDarkShade);
+  PutRun(24, 10, kDarkShade, 1);  // the corner the shadow leaves open
   PutText(5, 11, "Todos los valores");
   PutText(5, 12, "están expresados");
   PutText(5, 13, "en \"Mhz\" .");

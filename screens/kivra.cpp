@@ -33,7 +33,7 @@ const EmblemRow kEmblem[11] = {
     {8, 6, 0, nullptr},
     {7, 5, 26, "Ernesto R. Valdivia"},
     {6, 4, 0, nullptr},
-    {5, 3, 26, "Tel.: (0?) ?\?? - ????"},
+    {5, 3, 26, "Tel.: (0?) ??? ????"},
 };
 
 int Cells(std::string_view utf8) {

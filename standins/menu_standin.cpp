@@ -30,29 +30,30 @@ void Put(int x, int y, std::string_view text) {
 // One choice: the key name bright, its meaning normal, across the box.
 void Choice(int y, const char* key, const char* meaning) {
   NormVideo();
-  Put(13, y, "║  ");
+  Put(14, y, "║ ");
   Bright();
   Write(key);
   NormVideo();
   Write(meaning);
-  GotoXY(50, y);
+  GotoXY(51, y);
   Write("║");
 }
 
 }  // namespace
 
 void Lx27MenuProgram() {
-  // The box lies where the calculator's entry box will cover it.
+  // The box lies where both the calculator's entry box and the help menu
+  // will cover it.
   Bright();
-  Put(13, 10, "╔" + Repeat("═", 36) + "╗");
-  for (int y = 11; y <= 15; ++y) Put(13, y, "║" + std::string(36, ' ') + "║");
-  Put(13, 16, "╚" + Repeat("═", 36) + "╝");
+  Put(14, 10, "╔" + Repeat("═", 36) + "╗");
+  for (int y = 11; y <= 15; ++y) Put(14, y, "║" + std::string(36, ' ') + "║");
+  Put(14, 16, "╚" + Repeat("═", 36) + "╝");
   Choice(11, "F1  ", "Cálculo de Cristales y Divisor");
   Choice(13, "F2  ", "Ayuda");
   Choice(15, "F10 ", "Salir");
   NormVideo();
-  for (int y = 11; y <= 16; ++y) Put(51, y, "▒");
-  Put(14, 17, Repeat("▒", 38));
+  for (int y = 11; y <= 16; ++y) Put(52, y, "▒");
+  Put(15, 17, Repeat("▒", 38));
 
   // The key bar; lx-27 deletes this line before its help.
   Put(1, 24, std::string(80, ' '));
