@@ -163,8 +163,8 @@ bool ReadField(Field field, bool tx, int& out) {
   const char* hint = "";
   switch (field) {
     case Field::kN:
-      question = diodes ? "\\ Diodos N" + side + "8..N" + side + "0 (1=colocado) ? " : "\\ Número N" + side + " (0-511) ? ";
-      hint = diodes ? "Nueve diodos: 1 ó 0" : "N entero de 0 a 511";
+      question = diodes ? "\\ Diodos N" + side + "8..N" + side + "0 (1=colocado) ? " : "\\ Número N" + side + " (1-511) ? ";
+      hint = diodes ? "Nueve diodos: 1 ó 0" : "N entero de 1 a 511";
       break;
     case Field::kA:
       question = diodes ? "\\ Diodos A" + side + "5..A" + side + "0 (1=colocado) ? " : "\\ Número A" + side + " (0-63) ? ";
@@ -194,13 +194,14 @@ bool ReadField(Field field, bool tx, int& out) {
     } else if (diodes) {
       got = ParseDiodes(word, field == Field::kN ? 9 : 6);
     } else {
-      got = WholeIn(value, 0, field == Field::kN ? 511 : 63);
+      got = field == Field::kN ? WholeIn(value, 1, 511) : WholeIn(value, 0, 63);
     }
+    // A lone 0 leaves; nine typed zeros are a column (N = 511).
+    if (field == Field::kN && value == 0 && !(diodes && got)) return false;
     if (got) {
       out = *got;
       return true;
     }
-    if (field == Field::kN && value == 0) return false;
     ShowBadEntryBox(hint);
   }
 }
