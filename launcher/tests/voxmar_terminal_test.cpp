@@ -1,0 +1,60 @@
+// The launcher as a user meets it in a real terminal: the built programs,
+// started from a working directory of their own.
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "kit/testing/headless.h"
+#include "kit/testing/pty.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kit::testing::PtySession;
+using kit::testing::SuiteProgram;
+using namespace std::chrono_literals;
+
+TEST(VoxmarTerminal, OpeningScreenMenuChildVersionScreenAndEnd) {
+  kit::testing::TempDir dir;
+  fs::create_symlink(SuiteProgram("voxmar"), dir.path() / "voxmar");
+  fs::create_symlink(SuiteProgram("screen"), dir.path() / "screen");
+  // Any program of the suite will do as the family menu the launcher starts.
+  fs::create_symlink(SuiteProgram("system"), dir.path() / "q-415");
+
+  // Real pauses, so the one-second loading notice can be seen.
+  PtySession s((dir.path() / "voxmar").string(), dir.path().string(), {"ZOLAN_TIME_SCALE=1"});
+  ASSERT_TRUE(s.WaitFor("Presione una tecla para continuar . . .")) << s.ScreenText();
+  EXPECT_TRUE(fs::exists(dir.path() / "zolan.ini"));
+  s.Send("x");
+  ASSERT_TRUE(s.WaitFor(" MAIN MENU ")) << s.ScreenText();
+  s.Settle();
+  EXPECT_EQ(s.Line(11).rfind("▓▓▓▓║  KARVON SRL Series         ║░", 0), 0u) << s.ScreenText();
+  EXPECT_EQ(s.AttrAt(6, 11), 0x70);
+  EXPECT_EQ(s.AttrAt(15, 14), 0x0F);  // the Q of Q-415
+
+  s.Send("q");
+  ASSERT_TRUE(s.WaitFor("CARGANDO ! Espere un momento . . .")) << s.ScreenText();
+  ASSERT_TRUE(s.WaitFor("Información del Sistema")) << s.ScreenText();
+  s.Send("\r");
+  ASSERT_TRUE(s.WaitFor("VOXMAR - Versión 1.01")) << s.ScreenText();
+  s.Settle();
+  EXPECT_EQ(s.Line(1), "  VOXMAR - Versión 1.01           <<<<>>>>           (c) Kivra Software 1996    ");
+  EXPECT_EQ(s.AttrAt(1, 1), 0x70);
+  EXPECT_NE(s.Line(3).find("ZOLAN . . . Two way radios"), std::string::npos) << s.ScreenText();
+  EXPECT_EQ(s.AttrAt(6, 11), 0x70);
+
+  s.Send("f");
+  ASSERT_TRUE(s.WaitFor("Está seguro (s/n)? ")) << s.ScreenText();
+  s.Send("s");
+  int status = s.WaitExit(5s);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_NE(s.ScreenText().find("« VOXMAR v1.01 » estuvo activo durante :"), std::string::npos) << s.ScreenText();
+  EXPECT_NE(s.ScreenText().find("Gracias por usar Kivra Software !"), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir.path() / "zolan.ini"));
+}
+
+}  // namespace
