@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "kit/testing/pty.h"
 
@@ -108,6 +110,21 @@ TEST(Terminal, BadNumberEndsThroughTheErrorScreen) {
   s.Send("\r");
   EXPECT_EQ(WEXITSTATUS(s.WaitExit()), 0);
   EXPECT_EQ(s.Cursor(), (std::pair{1, 10}));
+}
+
+TEST(Terminal, ToneLogRecordsEveryCallWithItsNominalValue) {
+  std::string log = std::filesystem::temp_directory_path() / ("zolan-tones-" + std::to_string(::getpid()));
+  std::filesystem::remove(log);
+  PtySession s(Probe("number"), PROBE_DIR, {"ZOLAN_TONE_LOG=" + log});
+  ASSERT_TRUE(s.WaitFor("numero:"));
+  s.Send("x\r");
+  ASSERT_TRUE(s.WaitFor("Presione"));
+  s.Send("\r");
+  s.WaitExit();
+  std::ifstream in(log);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text, "number sound 60\nnumber delay 1500\nnumber nosound\n");
+  std::filesystem::remove(log);
 }
 
 TEST(Terminal, TooSmallATerminalIsRefusedUntouched) {
