@@ -173,7 +173,19 @@ class TerminalBackend final : public Backend {
     for (;;) {
       if (break_pending_) return std::nullopt;
       if (screen_->typeahead_len > 0) return PopKey();
-      if (!wait && !Ready(0)) return std::nullopt;
+      if (!wait && !Ready(0)) {
+        // A lone Esc typed a while ago must show up for a program that only
+        // polls (a sweep until a key is pressed).
+        if (decoder_.EscapePending()) {
+          std::string keys;
+          auto now = Clock::now();
+          decoder_.Idle(std::chrono::duration_cast<milliseconds>(now - last_input_), keys);
+          last_input_ = now;
+          for (char k : keys) PushKey(static_cast<uint8_t>(k));
+          if (screen_->typeahead_len > 0) return PopKey();
+        }
+        return std::nullopt;
+      }
       // Block with no timeout unless an escape prefix waits for its rest.
       int timeout = decoder_.EscapePending() ? static_cast<int>(kEscTimeout.count()) : (wait ? -1 : 0);
       Pump(timeout);
