@@ -1,0 +1,186 @@
+// The offer to store the data, the file dialog and the data file itself.
+#include <filesystem>
+
+#include "karvon/draw.h"
+#include "karvon/generator.h"
+#include "kit/console.h"
+#include "kit/cp437.h"
+#include "kit/files.h"
+
+namespace karvon {
+namespace {
+
+void ContinueHint() {
+  Hint("Presione <SPACE> para continuar . . .", 79);
+  while (kit::ReadKey() != ' ') {
+  }
+}
+
+void ImportantBox() {
+  const int x = 55;
+  At(x, 7, Row("┌", "─", 20, "┐"));
+  At(x, 8, "│    IMPORTANTE !!   │▒");
+  At(x, 9, "│   ---------------  │▒");
+  At(x, 10, "│ Cada ARCHIVO podrá │▒");
+  At(x, 11, "│ contener como máx. │▒");
+  At(x, 12, "│ 256 Bits (16 bits  │▒");
+  At(x, 13, "│ por canal)         │▒");
+  At(x, 14, "│" + std::string(20, ' ') + "│▒");
+  At(x, 15, Row("└", "─", 20, "┘▒"));
+  At(x, 16, Row(" ", "▒", 22));
+}
+
+void TitleBox() {
+  const int x = 61;
+  const std::string empty = "║                ║▒";
+  auto bright_row = [x](int y, const char* before, const char* bright, const char* after) {
+    At(x, y, before);
+    kit::HighVideo();
+    kit::Write(bright);
+    kit::NormVideo();
+    kit::Write(after);
+  };
+  At(x, 1, Row("╔", "═", 16, "╗"));
+  At(x, 2, empty);
+  bright_row(3, "║   ", "* KARVON *", "   ║▒");
+  At(x, 4, empty);
+  At(x, 5, empty);
+  At(x, 6, "║    Archivos    ║▒");
+  At(x, 7, "║      para      ║▒");
+  At(x, 8, "║    programar   ║▒");
+  At(x, 9, empty);
+  bright_row(10, "║     ", "EPROM'S", "    ║▒");
+  At(x, 11, empty);
+  At(x, 12, Row("╚", "═", 16, "╝▒"));
+  At(x, 13, Row(" ", "▒", 18));
+}
+
+// The name as the host file system spells it: the keyboard line is code page
+// 437, host names are UTF-8.
+std::string HostName(const std::string& cp437_name) { return kit::FromCp437(cp437_name); }
+
+}  // namespace
+
+void OfferDataFile() {
+  kit::ClrScr();
+  ShowDataTable(g_plan.channel_count, g_plan.rx_list, g_plan.tx_list);
+  kit::ClrScr();
+  Tick(500, 100);
+  kit::WriteLn(Row("    ┌", "─", 45, "┐"));
+  kit::WriteLn("    │ Los datos en formato HEXA,le permiten a ud. │░");
+  kit::WriteLn("    │ que sean grabados en un archivo para luego  │░");
+  kit::WriteLn("    │ poder  programar  su EPROM  sin cargar los  │░");
+  kit::WriteLn("    │ datos manualmente.\\                         │░");
+  kit::WriteLn(Row("    └", "─", 45, "┘░"));
+  kit::WriteLn(Row("      ", "░", 46));
+  kit::Delay(250);
+  Tick(500, 100);
+  ImportantBox();
+  Hint("      <ESC>  Menú Principal", 79);
+  Tick(600, 50);
+  At(1, 13, "Desea crear un archivo que almacene estos datos ");
+  kit::WriteLn();
+  At(1, 14, "para su uso posterior con el grabador de EPROM`s ?");
+  kit::WriteLn();
+  kit::Write("(S/N) > ");
+  for (;;) {
+    const uint8_t key = kit::ReadKey();
+    if (key == 's' || key == 'S') {
+      SaveDataFile();
+      return;
+    }
+    if (key == 'n' || key == 'N' || key == kit::kEscKey) {
+      kit::ClrScr();
+      return;
+    }
+  }
+}
+
+void SaveDataFile() {
+  kit::ClrScr();
+  for (unsigned hz = 1500; hz >= 500; --hz) kit::Sound(hz);
+  kit::NoSound();
+  TitleBox();
+  At(1, 2, "Ingrese el nombre del archivo donde grabará sus datos: ");
+  kit::WriteLn();
+  kit::WriteLn("( máx.8 carácteres ). NO COLOQUE EXTENSION !");
+  kit::WriteLn();
+  kit::Write(">>");
+  std::string name = kit::ReadLine();
+  if (name.size() > 20) name.resize(20);
+
+  At(1, 8, " Es un nuevo archivo (S/N) ? ");
+  const uint8_t answer = kit::ReadKey();
+  kit::GotoXY(31, 8);
+  kit::WriteChar(answer);
+  kit::GotoXY(1, 9);
+  if (answer != 's' && answer != 'S') {
+    kit::ClrScr();
+    return;
+  }
+
+  kit::WriteLn();
+  kit::HighVideo();
+  kit::WriteLn(Row("╓", "─", 54, "╖"));
+  kit::WriteLn("║  Si el ARCHIVO existe ,su contenido será borrado !!  ║");
+  kit::WriteLn(Row("╙", "─", 54, "╜"));
+  kit::NormVideo();
+  kit::WriteLn();
+  kit::WriteLn(" Si quiere crear un nuevo  archivo con el mismo nombre ");
+  kit::WriteLn(" presione < S >,si quiere continuar sin crear un nuevo ");
+  kit::WriteLn(" archivo ,presione cualquier tecla . . .               ");
+
+  const uint8_t key = kit::ReadKey();
+  if (key == 's' || key == 'S') {
+    kit::ClrScr();
+    Tick(3000, 100);
+    kit::WriteLn();
+    kit::HighVideo();
+    kit::Write(" Creando File \" ");
+    kit::WriteCp437(name);
+    kit::Write(" \" ");
+    kit::DosFile f;
+    kit::Rewrite(f, HostName(name));
+    kit::CloseFile(f);
+    kit::Delay(1000);
+    Tick(3000, 100);
+    kit::Write("----> OK !");
+    WriteDataFile(JoinImage(), name);
+  } else {
+    kit::ClrScr();
+    kit::HighVideo();
+    kit::WriteLn();
+    kit::WriteLn();
+    kit::WriteLn(" << NO se creó un nuevo archivo.>>");
+    kit::WriteLn();
+    kit::WriteLn("    Operación abortada ! ");
+    kit::NormVideo();
+    Tick(60, 1500);
+    ContinueHint();
+  }
+  kit::ClrScr();
+}
+
+void WriteDataFile(const std::string& joined, const std::string& name) {
+  kit::DosFile f;
+  if (kit::Reset(f, HostName(name), kit::IoMode::kReturnCode) != 0) {
+    kit::ClrScr();
+    Tick(60, 1000);
+    kit::WriteLn("  FATAL ERROR !");
+  } else {
+    const std::array<uint8_t, 256> record = DataFileRecord(joined);
+    int code = kit::WriteRecord(f, record.data(), record.size(), kit::IoMode::kReturnCode);
+    const int close_code = kit::CloseFile(f, kit::IoMode::kReturnCode);
+    if (code == 0) code = close_code;
+    if (code != 0) {
+      // A record cut short would still look like a data file to the EPROM
+      // programmer; take it away before the error screen reports the code.
+      std::error_code ec;
+      if (std::filesystem::is_regular_file(f.path, ec)) kit::EraseFile(HostName(name), kit::IoMode::kReturnCode);
+      kit::RunError(code);
+    }
+  }
+  ContinueHint();
+}
+
+}  // namespace karvon

@@ -1,0 +1,56 @@
+#include "karvon/draw.h"
+
+#include "kit/attr.h"
+#include "kit/console.h"
+
+namespace karvon {
+
+std::string Repeat(std::string_view glyph, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += glyph;
+  return out;
+}
+
+std::string Row(std::string_view left, std::string_view glyph, int n, std::string_view right) {
+  std::string out(left);
+  for (int i = 0; i < n; ++i) out += glyph;
+  out += right;
+  return out;
+}
+
+std::string PadTo(std::string_view utf8, int cells) {
+  int have = 0;
+  for (unsigned char c : utf8) have += (c & 0xC0) != 0x80;
+  std::string out(utf8);
+  if (have < cells) out.append(static_cast<size_t>(cells - have), ' ');
+  return out;
+}
+
+void Tick(unsigned hz, int ms) {
+  kit::Sound(hz);
+  kit::Delay(ms);
+  kit::NoSound();
+}
+
+void At(int x, int y, std::string_view utf8) {
+  kit::GotoXY(x, y);
+  kit::Write(utf8);
+}
+
+void Hint(std::string_view utf8, int cells) {
+  kit::GotoXY(1, 20);
+  kit::TextColor(kit::kBlack);
+  kit::TextBackground(kit::kLightGray);
+  kit::Write(PadTo(utf8, cells));
+  kit::TextColor(kit::kLightGray);
+  kit::TextBackground(kit::kBlack);
+}
+
+void EndProgram() {
+  kit::Window(1, 1, 80, 25);
+  kit::TextColor(kit::kLightGray);
+  kit::TextBackground(kit::kBlack);
+  kit::Halt(0);
+}
+
+}  // namespace karvon

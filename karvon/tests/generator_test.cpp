@@ -1,0 +1,5 @@
+#include "karvon/generator.h"
+
+#include <gtest/gtest.h>
+
+TEST(Karvon, Builds) {}
