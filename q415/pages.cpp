@@ -4,8 +4,8 @@ namespace q415 {
 namespace {
 
 // The board views, the test-point connectors and the adjustment points. The
-// labels and captions sit where the service manual puts them; the line art
-// around them only has to show where on the board they are.
+// labels and captions stand at fixed places; the line art around them only
+// has to show where on the board they are.
 const HandbookSection kAdjustment{
     "",
     {

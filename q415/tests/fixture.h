@@ -21,6 +21,16 @@ inline std::string Row(int n, int a) {
   return out;
 }
 
+// Tones of hz held for ms: a sound directly followed by its pause.
+inline int CountTicks(const kit::testing::HeadlessConsole& con, unsigned hz, unsigned ms) {
+  using kit::testing::ToneEvent;
+  const auto& t = con.Tones();
+  int n = 0;
+  for (size_t i = 0; i + 1 < t.size(); ++i)
+    n += t[i] == ToneEvent{ToneEvent::kSound, hz} && t[i + 1] == ToneEvent{ToneEvent::kDelay, ms};
+  return n;
+}
+
 inline int CountSounds(const kit::testing::HeadlessConsole& con, unsigned hz) {
   int n = 0;
   for (const auto& e : con.Tones()) n += e.kind == kit::testing::ToneEvent::kSound && e.value == hz;
