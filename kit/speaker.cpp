@@ -4,15 +4,6 @@
 #include <unistd.h>
 
 namespace kit {
-namespace {
-class SilentSpeaker : public Speaker {
- public:
-  void Sound(unsigned) override {}
-  void NoSound() override {}
-};
-}  // namespace
-
-std::unique_ptr<Speaker> MakeSpeaker(const Settings&) { return std::make_unique<SilentSpeaker>(); }
 
 ToneLog::ToneLog(const std::string& path, std::string program) : program_(std::move(program)) {
   if (!path.empty()) fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

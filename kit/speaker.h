@@ -20,7 +20,10 @@ class Speaker {
   virtual void Paused(std::chrono::microseconds d) { (void)d; }
 };
 
-// The speaker the settings ask for; silent when no device can be had.
+// The speaker the settings ask for: the sound card (silent when none can be
+// had), a WAV file, or nullptr when sound is off. Defined in kit/sound/
+// (library kit_sound, linked into kit_posix), so the core carries no sound
+// library.
 std::unique_ptr<Speaker> MakeSpeaker(const Settings& settings);
 
 // Appends the tone calls to a log file, one line each (ZOLAN_TONE_LOG).
