@@ -102,7 +102,7 @@ const HandbookSection kAdjustment{
        },
     }};
 
-const HandbookSection kSpecifications{
+const HandbookSection kRadioData{
     "                 E S P E C I F I C A C I O N E S                Pág.",
     {
        {
@@ -249,7 +249,7 @@ const HandbookSection kToneBoard{
 const HandbookSection& Section(int number) {
   switch (number) {
     case 1: return kAdjustment;
-    case 2: return kSpecifications;
+    case 2: return kRadioData;
     default: return kToneBoard;
   }
 }

@@ -19,7 +19,7 @@ struct HandbookSection {
   std::vector<Page> pages;
 };
 
-// Sections 1 (general adjustment), 2 (specifications), 3 (tone board).
+// Sections 1 (general adjustment), 2 (the radio's data), 3 (tone board).
 const HandbookSection& Section(int number);
 
 }  // namespace q415

@@ -29,7 +29,7 @@ constexpr const char* kName[7] = {
 // 29 columns: the outside maker's model designation.
 constexpr const char* kCaption = " Modelo HR-4150U Radio Móvil ";
 // 48 columns: the maker, its city and country.
-constexpr const char* kMaker = "  Fabricado por HOKUSEN Denki - Sendai, Japón  ";
+constexpr const char* kMaker = "   Fabricado por HOKUSEN Denki - Sendai, Japón  ";
 // 46 columns: the software house's notice.
 constexpr const char* kNotice = " Programa de KIVRA Software  -  Versión 1.2   ";
 

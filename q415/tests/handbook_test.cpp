@@ -168,7 +168,7 @@ void OpenAt(HeadlessConsole& con, int section, int page) {
 constexpr const char* kKeyBar =
     "               Cursores ↑↓ Scan pantallas               <ESC> Menú        ";
 
-TEST(Handbook, SpecificationAndToneBoardPages) {
+TEST(Handbook, RadioDataAndToneBoardPages) {
   for (int section : {2, 3}) {
     for (int page = 1; page <= kPages[section]; ++page) {
       SCOPED_TRACE("section " + std::to_string(section) + " page " + std::to_string(page));
