@@ -13,7 +13,9 @@ namespace q415 {
 
 namespace {
 
-bool Whole(double q) { return q - std::trunc(q) == 0; }
+bool Whole(double q) {
+  return q - std::trunc(q) == 0;
+}
 
 }  // namespace
 
@@ -322,7 +324,9 @@ bool Left() {
   return g_job.rx_khz == 0 || g_job.tx_khz == 0;
 }
 
-bool Answered(char c) { return c == 's' || c == 'S' || c == 'n' || c == 'N'; }
+bool Answered(char c) {
+  return c == 's' || c == 'S' || c == 'n' || c == 'N';
+}
 
 void ComputeAndShow() {
   g_job.answer = 'k';

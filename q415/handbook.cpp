@@ -81,7 +81,9 @@ void DrawHandbookFrame() {
   kit::Window(3, 4, 78, 23);
 }
 
-int PageCount(int section) { return static_cast<int>(Section(section).pages.size()); }
+int PageCount(int section) {
+  return static_cast<int>(Section(section).pages.size());
+}
 
 }  // namespace
 

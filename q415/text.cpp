@@ -19,7 +19,8 @@ int Cells(std::string_view utf8) {
 }
 
 std::string PadTo(std::string_view utf8, int cells) {
-  return std::string(utf8) + std::string(static_cast<size_t>(std::max(0, cells - Cells(utf8))), ' ');
+  return std::string(utf8) +
+         std::string(static_cast<size_t>(std::max(0, cells - Cells(utf8))), ' ');
 }
 
 void BarColours() {

@@ -76,8 +76,12 @@ void KeyCap() {
   kit::WriteLn("        ┌───────┐ ");
   const char* cap[6] = {"        │       │", "      ┌─│ Pulse │", "      │ │       │",
                         "      └─│ ENTER │", "        │       │", "        └───────┘"};
-  const std::string after[6] = {"", " " + dash49 + "┐", "     ≡    Z O L A N      Two  Way Radios    ≡     │",
-                                " " + dash49 + "┘", "", ""};
+  const std::string after[6] = {"",
+                                " " + dash49 + "┐",
+                                "     ≡    Z O L A N      Two  Way Radios    ≡     │",
+                                " " + dash49 + "┘",
+                                "",
+                                ""};
   for (int i = 0; i < 6; ++i) {
     kit::HighVideo();
     kit::Write(cap[i]);

@@ -1,4 +1,6 @@
 #include "kit/posix/main.h"
 #include "screens/qscr.h"
 
-int main(int argc, char** argv) { return kit::posix::Main(argc, argv, "qscr", screens::QscrProgram); }
+int main(int argc, char** argv) {
+  return kit::posix::Main(argc, argv, "qscr", screens::QscrProgram);
+}

@@ -27,7 +27,9 @@ int Cells(const std::string& s) {
   return n;
 }
 
-std::string Pad80(const std::string& s) { return s + std::string(static_cast<size_t>(80 - Cells(s)), ' '); }
+std::string Pad80(const std::string& s) {
+  return s + std::string(static_cast<size_t>(80 - Cells(s)), ' ');
+}
 
 TEST(Qscr, RefusesWithoutTheMarker) {
   TempDir dir;
@@ -39,7 +41,8 @@ TEST(Qscr, RefusesWithoutTheMarker) {
 
 TEST(Qscr, ScreenTonesAndOnlyEnterEnds) {
   TempDir dir;
-  std::ofstream("q-415.ini") << "\x05" "ESTOY";
+  std::ofstream("q-415.ini") << "\x05"
+                                "ESTOY";
   HeadlessConsole con;
   con.Type(" ").Key(27).Type("x").Enter();
   EXPECT_EQ(con.Run("qscr", QscrProgram), 0);
@@ -68,7 +71,8 @@ TEST(Qscr, ScreenTonesAndOnlyEnterEnds) {
   EXPECT_EQ(con.AttrAt(63, 13), 0x07);
   EXPECT_EQ(con.Line(14), con.Line(12));
   // The sticker covers columns 23 to 54 of lines 15 to 18.
-  EXPECT_EQ(con.Line(15), Pad80(six + Times("▒", 16) + "  ┌" + Times("─", 26) + "┐  " + Times("▒", 15)));
+  EXPECT_EQ(con.Line(15),
+            Pad80(six + Times("▒", 16) + "  ┌" + Times("─", 26) + "┐  " + Times("▒", 15)));
   EXPECT_EQ(con.Text(23, 16, 32), "  │   *  NUEVA VERSION  *    │  ");
   EXPECT_EQ(con.Text(23, 17, 32), "  │  Revisada Abril del '92  │  ");
   EXPECT_EQ(con.Text(23, 18, 32), "  └──────────────────────────┘  ");
@@ -80,7 +84,8 @@ TEST(Qscr, ScreenTonesAndOnlyEnterEnds) {
   EXPECT_EQ(con.Text(1, 17, 22), "        ┌───────┐     ");
   EXPECT_EQ(con.Text(1, 18, 18), "        │       │▒");
   EXPECT_EQ(con.Line(19), Pad80("      ┌─│ Pulse │▒ " + Times("─", 49) + "┐"));
-  EXPECT_EQ(con.Line(20), Pad80("      │ │       │▒     ≡    Z O L A N      Two  Way Radios    ≡     │"));
+  EXPECT_EQ(con.Line(20),
+            Pad80("      │ │       │▒     ≡    Z O L A N      Two  Way Radios    ≡     │"));
   EXPECT_EQ(con.Line(21), Pad80("      └─│ ENTER │▒ " + Times("─", 49) + "┘"));
   EXPECT_EQ(con.Line(22), Pad80("        │       │▒"));
   EXPECT_EQ(con.Line(23), Pad80("        └───────┘▒"));

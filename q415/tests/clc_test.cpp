@@ -110,7 +110,8 @@ TEST(Clc415, EntriesAreCheckedForRangeThenRaster) {
       {450005, 10.0, Rejection::kNone},          {450002.5, 10.0, Rejection::kOffRaster10},
       {450012.5, 10.0, Rejection::kOffRaster10}, {450000.1, 12.5, Rejection::kOffRaster125},
   };
-  for (const Case& c : cases) EXPECT_EQ(CheckEntry(c.khz, c.step), c.why) << c.khz << " at " << c.step;
+  for (const Case& c : cases)
+    EXPECT_EQ(CheckEntry(c.khz, c.step), c.why) << c.khz << " at " << c.step;
 }
 
 // The rest after subtracting step x (64 N + A) is below one step: nothing in
@@ -166,9 +167,9 @@ TEST(Clc415, MessageBoxes) {
     EXPECT_EQ(con.AttrAt(5, 11), 0x07);
     EXPECT_EQ(con.AttrAt(9, 13), 0x0F);  // the message in high intensity
     EXPECT_EQ(con.AttrAt(10, 12), 0x07);
-    EXPECT_EQ(con.Tones(), (std::vector<ToneEvent>{{ToneEvent::kSound, 65},
-                                                    {ToneEvent::kDelay, 2000},
-                                                    {ToneEvent::kNoSound, 0}}));
+    EXPECT_EQ(con.Tones(),
+              (std::vector<ToneEvent>{
+                  {ToneEvent::kSound, 65}, {ToneEvent::kDelay, 2000}, {ToneEvent::kNoSound, 0}}));
   }
 }
 
@@ -188,7 +189,8 @@ TEST(Clc415, RefusedEntriesAskAgainAndZeroLeaves) {
     con.Enter().Enter().Type(c.entry).Enter().Type("0").Enter();
     ASSERT_EQ(con.Run("415clc", Clc415Program), 0);
     const auto& t = con.Tones();
-    const ToneEvent low[] = {{ToneEvent::kSound, 65}, {ToneEvent::kDelay, 2000}, {ToneEvent::kNoSound, 0}};
+    const ToneEvent low[] = {
+        {ToneEvent::kSound, 65}, {ToneEvent::kDelay, 2000}, {ToneEvent::kNoSound, 0}};
     EXPECT_NE(std::search(t.begin(), t.end(), std::begin(low), std::end(low)), t.end());
     EXPECT_EQ(con.Text(3, 9, 31), " FREQ.DE OPERACION  (en khz) ? ");
     EXPECT_EQ(con.Text(3, 11, 6), " >  0 ");
@@ -205,9 +207,13 @@ TEST(Clc415, EscInEitherMenuOrZeroAtAPromptEnds) {
       {"Esc in the step menu", [](HeadlessConsole& c) { c.Esc(); }, false},
       {"Esc after moving the step bar", [](HeadlessConsole& c) { c.Down().Esc(); }, false},
       {"Esc in the mode menu", [](HeadlessConsole& c) { c.Enter().Esc(); }, true},
-      {"0 at the RX prompt", [](HeadlessConsole& c) { c.Enter().Down().Enter().Type("0").Enter(); }, true},
+      {"0 at the RX prompt", [](HeadlessConsole& c) { c.Enter().Down().Enter().Type("0").Enter(); },
+       true},
       {"0 at the TX prompt after a valid RX",
-       [](HeadlessConsole& c) { c.Enter().Down().Enter().Type("450000").Enter().Type("0").Enter(); }, true},
+       [](HeadlessConsole& c) {
+         c.Enter().Down().Enter().Type("450000").Enter().Type("0").Enter();
+       },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -271,7 +277,7 @@ TEST(Clc415, StepAndModeBoxes) {
             "    Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta        <ESC> Salir    ");
   EXPECT_EQ(con.AttrAt(3, 22), 0x70);
   EXPECT_EQ(con.AttrAt(11, 11), 0x0F);  // "PASOS de :"
-  EXPECT_EQ(con.AttrAt(8, 13), 0x07);  // 10.0 was chosen, the bar left 12.5
+  EXPECT_EQ(con.AttrAt(8, 13), 0x07);   // 10.0 was chosen, the bar left 12.5
   EXPECT_EQ(con.AttrAt(8, 14), 0x70);
   EXPECT_EQ(con.AttrAt(38, 13), 0x07);  // the mode bar moved to DUPLEX
   EXPECT_EQ(con.AttrAt(38, 14), 0x70);

@@ -9,7 +9,9 @@
 
 namespace q415 {
 
-inline void PlaceMarker() { std::ofstream("q-415.ini") << '\x05' << "ESTOY"; }
+inline void PlaceMarker() {
+  std::ofstream("q-415.ini") << '\x05' << "ESTOY";
+}
 
 // Bits 9..0 of n and 5..0 of a as the matrix shows them: "1" where the bit is
 // 0, digits two columns apart, four blanks between the N and the A group.

@@ -138,14 +138,16 @@ const Listed kListed[] = {
     {3, 3, 16, " e incrementa el tiempo de apertura a 190 ms típico .", false},
 };
 
-const char* kTitles[4] = {
-    "", "", "                 E S P E C I F I C A C I O N E S                Pág.",
-    "                      S Q - 2 1 0  / C T C S S                 Pág."};
+const char* kTitles[4] = {"", "",
+                          "                 E S P E C I F I C A C I O N E S                Pág.",
+                          "                      S Q - 2 1 0  / C T C S S                 Pág."};
 
 constexpr int kPages[4] = {0, 5, 8, 3};
 constexpr char kHot[4] = {0, 'A', 'E', 'C'};
 
-std::string Blank(int n) { return std::string(static_cast<size_t>(n), ' '); }
+std::string Blank(int n) {
+  return std::string(static_cast<size_t>(n), ' ');
+}
 
 // Text placed at window columns on an otherwise blank line.
 std::string Placed(std::vector<std::pair<int, std::string>> parts) {
@@ -184,13 +186,16 @@ TEST(Handbook, RadioDataAndToneBoardPages) {
         high[static_cast<size_t>(l.line)] = l.high;
       }
       if (section == 2 && page == 8) {
-        want[15] = Placed({{9, "\""}, {17, "\""}, {24, "\""}, {31, "\""}, {36, "10.0 Khz"}, {51, "10.240 Mhz"}});
+        want[15] = Placed(
+            {{9, "\""}, {17, "\""}, {24, "\""}, {31, "\""}, {36, "10.0 Khz"}, {51, "10.240 Mhz"}});
       }
       for (int line = 1; line <= 19; ++line) {
         EXPECT_EQ(con.Text(1 + kX, line + kY, 76), want[static_cast<size_t>(line)])
-            << "line " << line << "\n" << con.Snapshot();
+            << "line " << line << "\n"
+            << con.Snapshot();
         if (want[static_cast<size_t>(line)] != Blank(76)) {
-          EXPECT_EQ(con.AttrAt(1 + kX, line + kY), high[static_cast<size_t>(line)] ? 0x0F : 0x07) << line;
+          EXPECT_EQ(con.AttrAt(1 + kX, line + kY), high[static_cast<size_t>(line)] ? 0x0F : 0x07)
+              << line;
         }
       }
       EXPECT_EQ(con.Text(1 + kX, 20 + kY, 76), PadTo(kKeyBar, 76));
@@ -207,21 +212,22 @@ struct Label {
 // Where the board views, the connectors and the adjustment table put their
 // labels (window positions).
 const Label kLabels[] = {
-    {1, 6, 43, "cv269"},    {1, 8, 23, "cv284"},    {1, 15, 46, "ooo TP3"}, {1, 16, 22, "rv253"},
-    {2, 5, 41, "cv106"},    {2, 5, 48, "cv110"},    {2, 6, 20, "c100"},     {2, 6, 27, "cv104"},
-    {2, 6, 36, "cv105"},    {2, 7, 46, "ooo TP3"},  {2, 8, 44, "rx G tx"},  {2, 10, 30, "L23"},
-    {2, 10, 35, "L21"},     {2, 11, 42, "cv190"},   {2, 13, 48, "cv232"},   {2, 15, 46, "ooo  TP2"},
-    {3, 6, 9, "rv79"},      {3, 10, 39, "L30"},     {4, 6, 15, "█"},        {4, 6, 20, "█"},
-    {4, 6, 25, "█"},        {4, 6, 47, "█"},        {4, 6, 52, "█"},        {4, 6, 57, "█"},
-    {5, 6, 13, "│"},        {5, 6, 26, "│"},        {5, 6, 37, "│"},        {5, 6, 52, "│"},
+    {1, 6, 43, "cv269"}, {1, 8, 23, "cv284"},   {1, 15, 46, "ooo TP3"}, {1, 16, 22, "rv253"},
+    {2, 5, 41, "cv106"}, {2, 5, 48, "cv110"},   {2, 6, 20, "c100"},     {2, 6, 27, "cv104"},
+    {2, 6, 36, "cv105"}, {2, 7, 46, "ooo TP3"}, {2, 8, 44, "rx G tx"},  {2, 10, 30, "L23"},
+    {2, 10, 35, "L21"},  {2, 11, 42, "cv190"},  {2, 13, 48, "cv232"},   {2, 15, 46, "ooo  TP2"},
+    {3, 6, 9, "rv79"},   {3, 10, 39, "L30"},    {4, 6, 15, "█"},        {4, 6, 20, "█"},
+    {4, 6, 25, "█"},     {4, 6, 47, "█"},       {4, 6, 52, "█"},        {4, 6, 57, "█"},
+    {5, 6, 13, "│"},     {5, 6, 26, "│"},       {5, 6, 37, "│"},        {5, 6, 52, "│"},
 };
 
 const Label kHighLabels[] = {
-    {1, 4, 61, "Vista parcial"}, {1, 5, 64, "de la"}, {1, 6, 62, "Main Board"}, {1, 9, 64, "[ 1 ]"},
-    {2, 4, 61, "Vista parcial"}, {2, 5, 64, "de la"}, {2, 6, 62, "Main Board"}, {2, 9, 64, "[ 2 ]"},
-    {3, 4, 61, "Vista parcial"}, {3, 5, 64, "de la"}, {3, 6, 62, "Main Board"}, {3, 9, 64, "[ 3 ]"},
-    {5, 6, 5, "` TX `"},         {5, 6, 17, "` RX `"}, {5, 6, 29, "` FI `"},    {5, 6, 41, "` VCO `"},
-    {5, 6, 53, "` MODULACION `"},
+    {1, 4, 61, "Vista parcial"}, {1, 5, 64, "de la"},          {1, 6, 62, "Main Board"},
+    {1, 9, 64, "[ 1 ]"},         {2, 4, 61, "Vista parcial"},  {2, 5, 64, "de la"},
+    {2, 6, 62, "Main Board"},    {2, 9, 64, "[ 2 ]"},          {3, 4, 61, "Vista parcial"},
+    {3, 5, 64, "de la"},         {3, 6, 62, "Main Board"},     {3, 9, 64, "[ 3 ]"},
+    {5, 6, 5, "` TX `"},         {5, 6, 17, "` RX `"},         {5, 6, 29, "` FI `"},
+    {5, 6, 41, "` VCO `"},       {5, 6, 53, "` MODULACION `"},
 };
 
 const Listed kAdjustmentLines[] = {
@@ -250,7 +256,8 @@ TEST(Handbook, BoardViewsConnectorsAndAdjustmentPoints) {
     for (const Label& l : kHighLabels) {
       if (l.page != page) continue;
       EXPECT_EQ(con.Text(l.column + kX, l.line + kY, Cells(l.text)), l.text) << con.Snapshot();
-      for (int i = 0; i < Cells(l.text); ++i) EXPECT_EQ(con.AttrAt(l.column + kX + i, l.line + kY), 0x0F) << l.text;
+      for (int i = 0; i < Cells(l.text); ++i)
+        EXPECT_EQ(con.AttrAt(l.column + kX + i, l.line + kY), 0x0F) << l.text;
     }
     for (const Listed& l : kAdjustmentLines) {
       if (l.page != page) continue;
@@ -259,7 +266,8 @@ TEST(Handbook, BoardViewsConnectorsAndAdjustmentPoints) {
     }
     if (page <= 3) {
       // The captions stand clear of the drawing.
-      for (int line = 1; line <= 19; ++line) EXPECT_EQ(con.Text(58 + kX, line + kY, 2), "  ") << line;
+      for (int line = 1; line <= 19; ++line)
+        EXPECT_EQ(con.Text(58 + kX, line + kY, 2), "  ") << line;
     }
     EXPECT_EQ(con.Text(1 + kX, 20 + kY, 76), PadTo(kKeyBar, 76));
     EXPECT_EQ(CountTicks(con, 800, 50), page == 5 ? 1 : 0);
@@ -289,8 +297,9 @@ TEST(Handbook, HotLettersAndTheBar) {
   const struct {
     const char* keys;  // "v" Down, "^" Up, "\r" Enter, others as typed
     int section;
-  } cases[] = {{"a", 1}, {"A", 1}, {"e", 2}, {"E", 2}, {"c", 3},   {"C", 3},   {"\r", 1},
-               {"v\r", 2}, {"^\r", 3}, {"vvv\r", 1}, {"P\r", 2}, {"H\r", 3}, {"xv\r", 2}, {"va", 1}};
+  } cases[] = {{"a", 1},   {"A", 1},   {"e", 2},    {"E", 2},   {"c", 3},
+               {"C", 3},   {"\r", 1},  {"v\r", 2},  {"^\r", 3}, {"vvv\r", 1},
+               {"P\r", 2}, {"H\r", 3}, {"xv\r", 2}, {"va", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
     HeadlessConsole con;
@@ -315,7 +324,8 @@ TEST(Handbook, FrameAndFallingSweep) {
   HeadlessConsole con;
   OpenAt(con, 3, 1);
   EXPECT_EQ(con.Line(1), "╔" + Repeat("═", 77) + "╗ ");
-  EXPECT_EQ(con.Line(2), "║██████ ZOLAN Two Way Radios   *  MANUAL DE AYUDA  *  Q-415 Versión 1.2 ██████║ ");
+  EXPECT_EQ(con.Line(2),
+            "║██████ ZOLAN Two Way Radios   *  MANUAL DE AYUDA  *  Q-415 Versión 1.2 ██████║ ");
   EXPECT_EQ(con.AttrAt(2, 2), 0x07);
   EXPECT_EQ(con.AttrAt(9, 2), 0x0F);
   EXPECT_EQ(con.AttrAt(71, 2), 0x0F);
@@ -345,12 +355,12 @@ TEST(Handbook, PagesClampAtBothEnds) {
     const char* shown;  // on the title line, or a view's caption
     int tones;          // 800 Hz on the last page
   } cases[] = {
-      {2, 0, 1, "", "Pág.1", 0},   // Up on page 1: the 0 redraws, 72 is clamped
+      {2, 0, 1, "", "Pág.1", 0},  // Up on page 1: the 0 redraws, 72 is clamped
       {2, 0, 5, "", "Pág.1", 0},
       {3, 2, 0, "", "Pág.3", 1},
-      {3, 3, 0, "", "Pág.3", 2},   // Down on the last page: one more tone, from the 0
+      {3, 3, 0, "", "Pág.3", 2},  // Down on the last page: one more tone, from the 0
       {3, 6, 0, "", "Pág.3", 5},
-      {3, 3, 1, "", "Pág.2", 3},   // back up from the clamp at once
+      {3, 3, 1, "", "Pág.2", 3},    // back up from the clamp at once
       {3, 2, 0, "x ", "Pág.3", 3},  // other keys redraw the last page with its tone
       {2, 7, 0, "", "Pág.8", 1},
       {1, 4, 0, "", "PUNTOS DE AJUSTE", 1},

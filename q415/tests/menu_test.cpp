@@ -28,16 +28,27 @@ namespace fs = std::filesystem;
 void Script(HeadlessConsole& con, const char* keys) {
   for (const char* k = keys; *k; ++k) {
     switch (*k) {
-      case 'v': con.Down(); break;
-      case '^': con.Up(); break;
-      case '!': con.Esc(); break;
-      case '#': con.CtrlBreak(); break;
-      default: con.Key(static_cast<uint8_t>(*k));
+      case 'v':
+        con.Down();
+        break;
+      case '^':
+        con.Up();
+        break;
+      case '!':
+        con.Esc();
+        break;
+      case '#':
+        con.CtrlBreak();
+        break;
+      default:
+        con.Key(static_cast<uint8_t>(*k));
     }
   }
 }
 
-std::string Shade(const char* glyph, int n) { return Repeat(glyph, n); }
+std::string Shade(const char* glyph, int n) {
+  return Repeat(glyph, n);
+}
 
 TEST(Q415Menu, MainMenuScreen) {
   TempDir dir;
@@ -48,11 +59,14 @@ TEST(Q415Menu, MainMenuScreen) {
   std::ifstream marker("q-415.ini", std::ios::binary);
   const std::string record{std::istreambuf_iterator<char>(marker), {}};
   EXPECT_EQ(record.size(), 256u);
-  EXPECT_EQ(record.substr(0, 6), "\x05" "ESTOY");
+  EXPECT_EQ(record.substr(0, 6),
+            "\x05"
+            "ESTOY");
 
   EXPECT_EQ(con.Line(1), Shade("▓", 80));
   EXPECT_EQ(con.Line(3), "▓▓▓┌" + Shade("─", 72) + "┐▓▓▓");
-  EXPECT_EQ(con.Line(4), "▓▓▓│       Z O L A N  . . .  Two Way Radios" + std::string(33, ' ') + "│░▓▓");
+  EXPECT_EQ(con.Line(4),
+            "▓▓▓│       Z O L A N  . . .  Two Way Radios" + std::string(33, ' ') + "│░▓▓");
   EXPECT_EQ(con.Line(5), "▓▓▓│" + std::string(72, ' ') + "│░▓▓");
   EXPECT_EQ(con.Line(6),
             "▓▓▓│       UHF  Mobile Transceiver   Q - 4 1 5            400 a 520 Mhz     │░▓▓");
@@ -79,7 +93,8 @@ TEST(Q415Menu, MainMenuScreen) {
   EXPECT_EQ(con.Line(25), PadTo("       ↑↓    Scan Menú   <ENTER>  Ejecuta", 80));
   const struct {
     int x, width, attr;
-  } bar[] = {{5, 8, 0x70}, {13, 10, 0x0F}, {25, 9, 0x70}, {34, 8, 0x0F}, {44, 8, 0x70}, {63, 8, 0x70}};
+  } bar[] = {{5, 8, 0x70},  {13, 10, 0x0F}, {25, 9, 0x70},
+             {34, 8, 0x0F}, {44, 8, 0x70},  {63, 8, 0x70}};
   for (const auto& b : bar) {
     for (int x = b.x; x < b.x + b.width; ++x) EXPECT_EQ(con.AttrAt(x, 25), b.attr) << x;
   }
@@ -128,7 +143,8 @@ TEST(Q415Menu, RedrawnWithTheFirstItemAfterEachChoice) {
     HeadlessConsole con;
     Script(con, keys);
     EXPECT_THROW(con.Run("q-415", MenuProgram), ScriptExhausted);
-    EXPECT_EQ(con.Line(11), Shade("▓", 30) + " MENU  PRINCIPAL " + Shade("▓", 33)) << con.Snapshot();
+    EXPECT_EQ(con.Line(11), Shade("▓", 30) + " MENU  PRINCIPAL " + Shade("▓", 33))
+        << con.Snapshot();
     EXPECT_EQ(con.Line(20), Shade("▓", 80));
     EXPECT_EQ(con.AttrAt(26, 13), 0x70);
     EXPECT_EQ(con.AttrAt(26, 14), 0x07);
@@ -137,7 +153,9 @@ TEST(Q415Menu, RedrawnWithTheFirstItemAfterEachChoice) {
 }
 
 bool g_marker_seen = false;
-void MarkerProbe() { g_marker_seen = fs::exists("q-415.ini"); }
+void MarkerProbe() {
+  g_marker_seen = fs::exists("q-415.ini");
+}
 
 TEST(Q415Menu, FinErasesTheMarkerAndSaysThanks) {
   TempDir dir;
@@ -179,7 +197,8 @@ TEST(Q415Menu, FamilyFlowHeadless) {
 // The same road through the built programs in a real terminal.
 TEST(Q415Menu, FamilyFlowInATerminal) {
   TempDir dir;
-  for (const char* p : {"q-415", "qscr", "415clc"}) fs::create_symlink(kit::testing::SuiteProgram(p), p);
+  for (const char* p : {"q-415", "qscr", "415clc"})
+    fs::create_symlink(kit::testing::SuiteProgram(p), p);
   kit::testing::PtySession s("./q-415", dir.path().string());
   ASSERT_TRUE(s.WaitFor("NUEVA VERSION")) << s.ScreenText();
   s.Send(" ");
@@ -194,9 +213,11 @@ TEST(Q415Menu, FamilyFlowInATerminal) {
   ASSERT_TRUE(s.WaitFor("FREQ.DE OPERACION")) << s.ScreenText();
   s.Send("450000\r");
   ASSERT_TRUE(s.WaitFor("Desea calcular otra frecuencia")) << s.ScreenText();
-  EXPECT_NE(s.Line(11).find("║     TX │  " + Row(562, 32) + "   │ FTx  450.0000 Mhz"), std::string::npos)
+  EXPECT_NE(s.Line(11).find("║     TX │  " + Row(562, 32) + "   │ FTx  450.0000 Mhz"),
+            std::string::npos)
       << s.ScreenText();
-  EXPECT_NE(s.Line(13).find("║     RX │  " + Row(535, 48) + "   │ FRx  450.0000 Mhz"), std::string::npos);
+  EXPECT_NE(s.Line(13).find("║     RX │  " + Row(535, 48) + "   │ FRx  450.0000 Mhz"),
+            std::string::npos);
   s.Send("n");
   ASSERT_TRUE(s.WaitFor("MENU  PRINCIPAL")) << s.ScreenText();
   s.Send("i");
