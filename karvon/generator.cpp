@@ -37,6 +37,44 @@ double OfferedStep(const ModelProfile& p, int position) {
 
 namespace {
 
+void ErrorBoxFrame(const char* shadow) {
+  At(25, 10, Row("╒", "═", 7, " "));
+  kit::TextColor(kit::kLightGray + 16);
+  kit::HighVideo();
+  kit::Write("ERROR");
+  kit::NormVideo();
+  kit::Write(Row(" ", "═", 8, "╕"));
+  At(25, 11, "│" + std::string(22, ' ') + "│" + shadow);
+  At(25, 14, Row("╘", "═", 22, "╛") + shadow);
+  At(25, 15, Row("  ", shadow, 23));
+}
+
+void BrightBetween(int x, int y, const std::string& before, std::string_view bright, const std::string& after) {
+  At(x, y, before);
+  kit::HighVideo();
+  kit::Write(bright);
+  kit::NormVideo();
+  kit::Write(after);
+}
+
+}  // namespace
+
+void RangeErrorBox() {
+  ErrorBoxFrame("░");
+  BrightBetween(25, 12, "│   ", "FUERA DE RANGO !", "   │░");
+  BrightBetween(25, 13, "│   ", "---------------", "    │░");
+  Tick(60, 2000);
+}
+
+void StepErrorBox(double step) {
+  ErrorBoxFrame("▒");
+  BrightBetween(25, 12, "│  ", "NO es múltiplo de", "   │▒");
+  BrightBetween(25, 13, "│", CentredStepText(TextsOf(step).error), "│▒");
+  Tick(65, 2000);
+}
+
+namespace {
+
 constexpr int kMenuPrincipalRow = 15;
 
 void ZeroHint() { Hint("       Ingrese cero para salir", 80); }
@@ -156,40 +194,6 @@ bool ConfirmPlan() {
     if (key == 's' || key == 'S') return true;
     if (key == 'n' || key == 'N') return false;
   }
-}
-
-void ErrorBoxFrame(const char* shadow) {
-  At(25, 10, Row("╒", "═", 7, " "));
-  kit::TextColor(kit::kLightGray + 16);
-  kit::HighVideo();
-  kit::Write("ERROR");
-  kit::NormVideo();
-  kit::Write(Row(" ", "═", 8, "╕"));
-  At(25, 11, "│" + std::string(22, ' ') + "│" + shadow);
-  At(25, 14, Row("╘", "═", 22, "╛") + shadow);
-  At(25, 15, Row("  ", shadow, 23));
-}
-
-void BrightBetween(int x, int y, const std::string& before, std::string_view bright, const std::string& after) {
-  At(x, y, before);
-  kit::HighVideo();
-  kit::Write(bright);
-  kit::NormVideo();
-  kit::Write(after);
-}
-
-void RangeErrorBox() {
-  ErrorBoxFrame("░");
-  BrightBetween(25, 12, "│   ", "FUERA DE RANGO !", "   │░");
-  BrightBetween(25, 13, "│   ", "---------------", "    │░");
-  Tick(60, 2000);
-}
-
-void StepErrorBox(double step) {
-  ErrorBoxFrame("▒");
-  BrightBetween(25, 12, "│  ", "NO es múltiplo de", "   │▒");
-  BrightBetween(25, 13, "│", CentredStepText(TextsOf(step).error), "│▒");
-  Tick(65, 2000);
 }
 
 bool CheckFrequency(double khz) {

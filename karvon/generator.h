@@ -66,6 +66,9 @@ std::string JoinImage();
 std::array<uint8_t, 256> DataFileRecord(std::string_view joined);
 
 // ---- screens
+// The boxes of a refused frequency, at (25, 10) of the window, with their low tone.
+void RangeErrorBox();
+void StepErrorBox(double step);
 void ShowDataTable(int count, const std::array<double, 21>& rx_list, const std::array<double, 21>& tx_list);
 void OfferDataFile();
 void SaveDataFile();
