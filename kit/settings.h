@@ -1,7 +1,18 @@
 // Every environment setting the suite reads, in one place.
 //
-//   ZOLAN_SOUND       auto (default): the sound card if one opens, else silent;
-//                     off: silent; wav:PATH: what would sound goes to a WAV file.
+//   ZOLAN_SOUND       auto (default): the sound card (ALSA's default device)
+//                     if one opens at the first tone, else silent;
+//                     off: silent; wav:PATH: what would sound goes to a WAV
+//                     file, 16-bit mono 44.1 kHz. One file for the whole run:
+//                     each program appends its sound as it plays, so the file
+//                     holds the run's tones in the order they sounded (a file
+//                     that is not such a WAV is started afresh; a program
+//                     that sounds nothing adds nothing). Pauses are written
+//                     as long as they last; other waits (for a key, say) as
+//                     they passed, up to 2 s each.
+//                     Sweeps: each frequency set with no pause between gets
+//                     0.1 ms of sound (1001 steps, about 100 ms), queued by
+//                     the generator, without holding the program up.
 //   ZOLAN_TONE_LOG    PATH: one line per tone call is appended,
 //                     "<program> sound <hz>", "<program> nosound",
 //                     "<program> delay <ms>" (nominal values).

@@ -111,6 +111,9 @@ void StreamSpeaker::Core::Run() {
   int64_t quiet = 0;
   const int64_t idle_after = static_cast<int64_t>(kIdleAfter * kSampleRate);
   std::vector<Event> batch;
+  Clock::time_point started_at;
+  int64_t started_cursor = 0;
+  constexpr double kSlack = 0.05 * kSampleRate;
 
   for (;;) {
     bool stopping;
@@ -170,7 +173,15 @@ void StreamSpeaker::Core::Run() {
       if (generator.Quiet()) continue;
       playing = true;
       quiet = 0;
+      started_at = Clock::now();
+      started_cursor = generator.cursor();
     }
+    // The device sets the pace; should one take samples faster than it
+    // plays them, the clock holds the thread back instead.
+    double ahead = static_cast<double>(generator.cursor() - started_cursor) -
+                   std::chrono::duration<double>(Clock::now() - started_at).count() * kSampleRate;
+    if (ahead > latency + kSlack)
+      std::this_thread::sleep_for(std::chrono::duration<double>((ahead - latency) / kSampleRate));
     generator.Render(block);
     if (!device->Write(block)) {
       failed = true;

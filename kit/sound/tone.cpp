@@ -1,6 +1,7 @@
 #include "kit/sound/tone.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace kit::sound {
@@ -14,7 +15,14 @@ double ToneGenerator::Place(unsigned hz, double at, double arrival) {
   at = std::min(at, arrival + options_.max_backlog);
   at = std::max({at, last_at_, static_cast<double>(cursor_)});
   if (hz < kLowestHz || hz > kHighestHz) hz = 0;
-  queue_.push_back({at, hz});
+  // A change that lands on the same sample as the one before it hides it:
+  // keep one, so a program setting tones in a tight loop cannot make the
+  // queue grow beyond one entry per sample of backlog.
+  if (!queue_.empty() && std::ceil(queue_.back().at) == std::ceil(at)) {
+    queue_.back().hz = hz;
+  } else {
+    queue_.push_back({at, hz});
+  }
   last_hz_ = hz;
   last_at_ = at;
   paused_ = 0;
