@@ -19,7 +19,9 @@ class AlsaDevice : public PcmDevice {
     std::call_once(silenced, [] { snd_lib_error_set_handler(QuietAlsa); });
     // Non-blocking: a device held by another program fails at once instead
     // of waiting for it.
-    if (snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    int err = snd_pcm_open(&pcm_, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
+    busy_ = err == -EBUSY || err == -EAGAIN;
+    if (err < 0) {
       pcm_ = nullptr;
       return false;
     }
@@ -41,6 +43,7 @@ class AlsaDevice : public PcmDevice {
   int64_t period() const override { return period_; }
   int64_t buffer() const override { return buffer_; }
   bool shared() const override { return shared_; }
+  bool busy() const override { return busy_; }
 
   bool Write(std::span<const int16_t> frames) override {
     if (!pcm_) return false;
@@ -87,6 +90,7 @@ class AlsaDevice : public PcmDevice {
   int64_t buffer_ = 0;
   int64_t period_ = 0;
   bool shared_ = false;
+  bool busy_ = false;
 };
 
 }  // namespace

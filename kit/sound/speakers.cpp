@@ -112,6 +112,7 @@ void StreamSpeaker::Core::Run() {
   const int64_t idle_after = static_cast<int64_t>(kIdleAfter * kSampleRate);
   std::vector<Event> batch;
   Clock::time_point started_at;
+  Clock::time_point retry_at{};
   int64_t started_cursor = 0;
   constexpr double kSlack = 0.05 * kSampleRate;
 
@@ -132,9 +133,17 @@ void StreamSpeaker::Core::Run() {
         if (stopping) break;
         continue;
       }
+      if (Clock::now() < retry_at) {  // tones while it rests go unheard
+        if (stopping) break;
+        continue;
+      }
       if (!device->Open()) {
-        failed = true;
-        break;
+        if (!device->busy()) {
+          failed = true;
+          break;
+        }
+        retry_at = Clock::now() + kRetryAfter;
+        continue;
       }
       open = true;
       latency = static_cast<double>(device->buffer() + device->period());

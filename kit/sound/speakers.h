@@ -57,6 +57,8 @@ class PcmDevice {
   virtual ~PcmDevice() = default;
   // 16-bit mono at kSampleRate; false when there is no device to be had.
   virtual bool Open() = 0;
+  // The last Open failed only because another program holds the device.
+  virtual bool busy() const { return false; }
   virtual int64_t period() const = 0;  // frames per write
   virtual int64_t buffer() const = 0;  // frames it holds before they are heard
   // Waits for room as needed (briefly: a device that stops taking samples
@@ -79,7 +81,9 @@ std::unique_ptr<PcmDevice> MakeAlsaDevice();
 // Plays through a device from its own thread, started at the first tone;
 // the program's calls only post to it (a short lock, no waiting). The
 // thread opens the device then; a device that cannot be opened leaves the
-// program silent for good, and the calls cost nothing more.
+// program silent for good, and the calls cost nothing more. A device that
+// another program holds (a bare card, without a sound server) is tried
+// again at a tone kRetryAfter later; the tones meanwhile go unheard.
 //
 // Each call is timed when it is made and sounds a fixed latency (device
 // buffer plus one period, about 20 ms) after it, unless the steps queued
@@ -91,6 +95,7 @@ std::unique_ptr<PcmDevice> MakeAlsaDevice();
 class StreamSpeaker : public Speaker {
  public:
   static constexpr double kIdleAfter = 0.3;  // seconds
+  static constexpr std::chrono::seconds kRetryAfter{2};
 
   explicit StreamSpeaker(std::unique_ptr<PcmDevice> device);
   ~StreamSpeaker() override;

@@ -27,6 +27,7 @@ struct Recorder {
   std::condition_variable changed;
   bool gate_open = false;
   bool open_fails = false;
+  bool busy = false;
   int opens = 0, closes = 0, stops = 0;
   std::vector<int16_t> frames;
 
@@ -45,6 +46,7 @@ class FakeDevice : public PcmDevice {
     ++r_->opens;
     return !r_->open_fails;
   }
+  bool busy() const override { return r_->busy; }
   int64_t period() const override { return 220; }
   int64_t buffer() const override { return 660; }
   bool Write(std::span<const int16_t> f) override {
@@ -128,6 +130,24 @@ TEST(StreamSound, ADeviceThatWillNotOpenLeavesTheProgramSilent) {
   speaker.Sound(600);
   std::lock_guard lock(rec->mutex);
   EXPECT_EQ(rec->opens, 1);  // tried once, at the first tone
+}
+
+TEST(StreamSound, ADeviceHeldByAnotherProgramIsTriedAgainLater) {
+  auto rec = std::make_shared<Recorder>();
+  rec->open_fails = rec->busy = true;
+  StreamSpeaker speaker(std::make_unique<FakeDevice>(rec));
+  speaker.Sound(800);
+  for (int i = 0; i < 500; ++i) {
+    {
+      std::lock_guard lock(rec->mutex);
+      if (rec->opens) break;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  speaker.NoSound();
+  std::lock_guard lock(rec->mutex);
+  EXPECT_EQ(rec->opens, 1);
+  EXPECT_FALSE(speaker.failed());
 }
 
 TEST(StreamSound, TheSoundCardPathWritesNothingToTheTerminal) {
