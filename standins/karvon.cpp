@@ -1,0 +1,101 @@
+#include "standins/karvon.h"
+
+#include "kit/attr.h"
+#include "kit/console.h"
+#include "kit/marker.h"
+#include "standins/screen_frame.h"
+
+namespace standins {
+namespace {
+
+constexpr int kItems = 5;
+constexpr int kFirstRow = 12;
+
+void DrawItem(int item, bool bar) {
+  kit::GotoXY(25, kFirstRow - 1 + item);
+  if (bar) kit::SetTextAttr(kit::kBarAttr);
+  kit::Write(kKarvonItems[item - 1]);
+  kit::SetTextAttr(kit::kNormalAttr);
+}
+
+void DrawMenuScreen() {
+  kit::ClrScr();
+  DrawBackdrop();
+  DrawBox(4, 3, 77, 7, false);
+  kit::GotoXY(5, 4);
+  kit::Write("       ");
+  kit::HighVideo();
+  kit::Write("Z O L A N  . . .  Two Way Radios");
+  kit::NormVideo();
+  kit::GotoXY(5, 6);
+  kit::Write("       K A R V O N   S R L   Series      Datos de canales para la EPROM");
+
+  kit::GotoXY(1, 24);
+  kit::SetTextAttr(kit::kBarAttr);
+  kit::Write("                Cursores  ↑↓  Scan Menú            <──┘  Ejecuta                ");
+  kit::SetTextAttr(kit::kNormalAttr);
+
+  kit::GotoXY(32, 10);
+  kit::HighVideo();
+  kit::Write(" MENU  PRINCIPAL ");
+  kit::NormVideo();
+  kit::GotoXY(24, 11);
+  kit::Write("╔" + Repeat("═", 30) + "╗");
+  for (int item = 1; item <= kItems; ++item) {
+    kit::GotoXY(24, kFirstRow - 1 + item);
+    kit::Write(std::string("║") + kKarvonItems[item - 1] + "║░");
+  }
+  kit::GotoXY(24, kFirstRow + kItems);
+  kit::Write("╚" + Repeat("═", 30) + "╝░");
+  kit::GotoXY(26, kFirstRow + kItems + 1);
+  kit::Write(Repeat("░", 31));
+}
+
+// One visit of the menu: returns the item chosen with ENTER.
+int Menu() {
+  DrawMenuScreen();
+  int current = 1;
+  DrawItem(current, true);
+  for (;;) {
+    // Line 25 stays blank in light grey on black: a generator started from
+    // here takes its normal colours from the cell under the cursor.
+    kit::GotoXY(1, 25);
+    const uint8_t key = kit::ReadKey();
+    if (key == kit::scan::kUp) current = current == 1 ? kItems : current - 1;
+    if (key == kit::scan::kDown) current = current == kItems ? 1 : current + 1;
+    for (int item = 1; item <= kItems; ++item) DrawItem(item, item == current);
+    if (key == kit::kEnterKey) {
+      kit::GotoXY(1, 25);
+      return current;
+    }
+  }
+}
+
+void Leave() {
+  kit::ClrScr();
+  kit::EraseMarker("karvon.ini");
+  for (unsigned hz = 1500; hz >= 500; --hz) kit::Sound(hz);
+  kit::NoSound();
+  kit::WriteLn("« KARVON SRL Series » Versión 1.0 ");
+  kit::WriteLn("Gracias por usar Kivra Software !");
+  kit::GotoXY(1, 10);
+}
+
+}  // namespace
+
+void KarvonMenuProgram() {
+  // The generators refuse to run unless this marker is there.
+  kit::WriteMarker("karvon.INI");
+  kit::SetBreakCheck(false);
+  kit::SetTextAttr(kit::kNormalAttr);
+  for (;;) {
+    const int item = Menu();
+    if (item == kItems) {
+      Leave();
+      return;
+    }
+    kit::Exec(kKarvonPrograms[item - 1]);
+  }
+}
+
+}  // namespace standins

@@ -1,0 +1,162 @@
+#include "standins/karvon.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "karvon/generator.h"
+#include "kit/testing/headless.h"
+#include "kit/testing/pty.h"
+#include "standins/screen_frame.h"
+
+namespace standins {
+namespace {
+
+using kit::testing::HeadlessConsole;
+using kit::testing::TempDir;
+namespace fs = std::filesystem;
+
+std::string Pad(const std::string& s, int cells = 80) {
+  int have = 0;
+  for (unsigned char c : s) have += (c & 0xC0) != 0x80;
+  return s + std::string(static_cast<size_t>(cells - have), ' ');
+}
+
+std::vector<uint8_t> ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The data file of one simplex channel at 450000 kHz on model 5913, 12.5 kHz.
+std::vector<uint8_t> OneChannelFile() {
+  std::vector<uint8_t> bytes(256, 0x2E);
+  const uint8_t head[17] = {0xFF, 0xF4, 0xF5, 0xF6, 0xF0, 0xF0, 0xF0, 0xFC, 0xF0,
+                            0xF8, 0xF0, 0xF7, 0xF0, 0xF0, 0xF0, 0xFC, 0xF0};
+  std::copy(std::begin(head), std::end(head), bytes.begin());
+  return bytes;
+}
+
+bool g_marker_seen = false;
+void MarkerProbe() { g_marker_seen = fs::exists("karvon.ini"); }
+
+TEST(KarvonMenu, ScreenItemsAndLeaving) {
+  TempDir dir;
+  HeadlessConsole con;
+  con.Up().Enter();  // Up from the first item wraps to "Salir del Programa"
+  EXPECT_EQ(con.Run("karvon", KarvonMenuProgram), 0);
+  EXPECT_EQ(con.KeysLeft(), 0u);
+  EXPECT_TRUE(con.Starts().empty());
+  EXPECT_FALSE(fs::exists("karvon.ini"));
+  EXPECT_EQ(con.Line(1), Pad("« KARVON SRL Series » Versión 1.0 "));
+  EXPECT_EQ(con.Line(2), Pad("Gracias por usar Kivra Software !"));
+
+  HeadlessConsole shown;
+  EXPECT_THROW(shown.Run("karvon", KarvonMenuProgram), kit::testing::ScriptExhausted);
+  EXPECT_TRUE(fs::exists("karvon.ini"));
+  EXPECT_EQ(ReadBytes("karvon.ini").size(), 256u);
+  EXPECT_NE(shown.Line(6).find("K A R V O N   S R L   Series"), std::string::npos) << shown.Snapshot();
+  EXPECT_EQ(shown.Text(24, 11, 32), "╔" + Repeat("═", 30) + "╗");
+  EXPECT_EQ(shown.Text(24, 17, 33), "╚" + Repeat("═", 30) + "╝░");
+  EXPECT_EQ(shown.Text(26, 18, 31), Repeat("░", 31));
+  EXPECT_EQ(shown.Text(32, 10, 17), " MENU  PRINCIPAL ");
+  EXPECT_EQ(shown.AttrAt(33, 10), 0x0F);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(shown.Text(24, 12 + i, 33), std::string("║") + kKarvonItems[i] + "║░") << i;
+  EXPECT_EQ(shown.AttrAt(25, 12), 0x70);
+  EXPECT_EQ(shown.AttrAt(54, 12), 0x70);
+  EXPECT_EQ(shown.AttrAt(25, 13), 0x07);
+  EXPECT_EQ(shown.AttrAt(1, 1), 0x07);
+  EXPECT_EQ(shown.Text(1, 1, 3), "▓▓▓");
+  EXPECT_EQ(shown.AttrAt(1, 24), 0x70);
+  // The cursor waits on a cell in normal colours, which a generator started
+  // from here takes as its own normal video.
+  EXPECT_EQ(shown.Cursor(), std::make_pair(1, 25));
+  EXPECT_EQ(shown.AttrAt(1, 25), 0x07);
+}
+
+TEST(KarvonMenu, EachItemStartsItsGeneratorWithTheMarkerInPlace) {
+  struct Case {
+    std::vector<uint8_t> keys;  // before ENTER; 0 then a scan code for an extended key
+    const char* program;
+  } cases[] = {
+      {{}, "karvon5913.exe"},          {{0, 80}, "karvon5986a.exe"}, {{0, 80, 0, 80}, "karvon5986b.exe"},
+      {{0, 72, 0, 72}, "karvon5907.exe"}, {{'P', 'P', 'P', 'P', 'P', 'P'}, "karvon5986a.exe"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    TempDir dir;
+    HeadlessConsole con;
+    for (const char* name : kKarvonPrograms) con.Register(name, MarkerProbe);
+    for (uint8_t k : c.keys) con.Key(k);
+    con.Enter().Up().Enter();
+    g_marker_seen = false;
+    EXPECT_EQ(con.Run("karvon", KarvonMenuProgram), 0);
+    EXPECT_EQ(con.Starts(), std::vector<std::string>{c.program});
+    EXPECT_TRUE(g_marker_seen);
+    EXPECT_FALSE(fs::exists("karvon.ini"));
+  }
+}
+
+// The whole road headless: menu, generator, one channel, the table, the file,
+// back to the menu and out.
+TEST(KarvonMenu, OneChannelFromTheMenuToTheFile) {
+  TempDir dir;
+  HeadlessConsole con;
+  con.Register("karvon5913.exe", karvon::ModelProgram<karvon::Model::k5913>);
+  con.Enter();                               // KARVON 5913
+  con.Type("1").Enter().Down().Enter().Type("s");  // one channel at 12.5 kHz
+  con.Type("s").Type("450000").Enter();      // simplex 450000 kHz
+  con.Enter();                               // the table's only page
+  con.Type("s").Type("CANALES").Enter().Type("s").Type("s").Type(" ");
+  con.Up().Enter();                          // Salir del Programa
+  EXPECT_EQ(con.Run("karvon", KarvonMenuProgram), 0) << con.Snapshot();
+  EXPECT_EQ(con.KeysLeft(), 0u);
+  EXPECT_EQ(con.Starts(), std::vector<std::string>{"karvon5913.exe"});
+  EXPECT_EQ(con.exit_codes["karvon5913.exe"], 0);
+  EXPECT_EQ(ReadBytes("CANALES"), OneChannelFile());
+  EXPECT_FALSE(fs::exists("karvon.ini"));
+  EXPECT_EQ(con.Line(2), Pad("Gracias por usar Kivra Software !"));
+}
+
+TEST(KarvonMenu, OneChannelInAPseudoTerminal) {
+  TempDir dir;
+  const std::string here = fs::current_path().string();
+  for (const char* name : {"karvon", "karvon5913"})
+    fs::create_symlink(kit::testing::SuiteProgram(name), here + "/" + name);
+  kit::testing::PtySession s(here + "/karvon", here);
+  struct Step {
+    const char* wait_for;
+    const char* send;
+  } steps[] = {
+      {"Salir del Programa", "\r"},
+      {"CUANTOS CANALES", "1\r"},
+      {"Separación mín. entre Canales", "\x1b[B\r"},
+      {"Son estos datos correctos", "s"},
+      {"SIMPLEX  presione", "s"},
+      {"FREQ.DE OPERACION CH1", "450000\r"},
+      {"DATA>15", "\r"},
+      {"Desea crear un archivo", "s"},
+      {"Ingrese el nombre del archivo", "pty.bin\r"},
+      {"Es un nuevo archivo", "s"},
+      {"Si el ARCHIVO existe", "s"},
+      {"----> OK !", " "},
+      {"MENU  PRINCIPAL", "\x1b[A\r"},
+  };
+  for (const Step& st : steps) {
+    ASSERT_TRUE(s.WaitFor(st.wait_for)) << st.wait_for << "\n" << s.ScreenText();
+    s.Send(st.send);
+  }
+  const int status = s.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << s.ScreenText();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes("pty.bin"), OneChannelFile());
+  EXPECT_FALSE(fs::exists("karvon.ini"));
+}
+
+}  // namespace
+}  // namespace standins
