@@ -76,7 +76,9 @@ class AlsaDevice : public PcmDevice {
   }
 
   void Stop() override {
-    if (pcm_) snd_pcm_drop(pcm_);
+    if (!pcm_) return;
+    snd_pcm_drop(pcm_);
+    snd_pcm_prepare(pcm_);  // ready for the next write, silent until then
   }
 
   void Close() override {
