@@ -9,7 +9,9 @@
 //                     that is not such a WAV is started afresh; a program
 //                     that sounds nothing adds nothing). Pauses are written
 //                     as long as they last; other waits (for a key, say) as
-//                     they passed, up to 2 s each.
+//                     they passed, up to 2 s each. A relative PATH is taken
+//                     from the directory a program starts in (give an
+//                     absolute one when programs change directory).
 //                     Sweeps: each frequency set with no pause between gets
 //                     0.1 ms of sound (1001 steps, about 100 ms), queued by
 //                     the generator, without holding the program up.

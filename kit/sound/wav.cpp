@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <filesystem>
 #include <cstring>
 
 #include "kit/sound/tone.h"
@@ -63,7 +64,12 @@ bool WriteAll(int fd, const void* data, size_t n, off_t at) {
 
 }  // namespace
 
-WavAppender::WavAppender(std::string path) : path_(std::move(path)) {}
+// Resolved now: the program may change directory before its first tone.
+WavAppender::WavAppender(std::string path) {
+  std::error_code ec;
+  auto absolute = std::filesystem::absolute(path, ec);
+  path_ = ec ? std::move(path) : absolute.string();
+}
 
 WavAppender::~WavAppender() {
   if (fd_ >= 0) ::close(fd_);
