@@ -69,7 +69,8 @@ void DrawHandbookFrame() {
   kit::HighVideo();
   kit::Write("ZOLAN Two Way Radios   *  MANUAL DE AYUDA  *  Q-415 Versión 1.2");
   kit::NormVideo();
-  kit::Write(" " + Repeat("█", 6) + "║");
+  kit::Write(" ");
+  kit::Write(Repeat("█", 6) + "║");
   kit::GotoXY(1, 3);
   kit::Write("╠" + Repeat("═", 77) + "╣");
   for (int y = 4; y <= 23; ++y) {
