@@ -5,24 +5,10 @@
 
 namespace karvon {
 
-std::string Repeat(std::string_view glyph, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += glyph;
-  return out;
-}
-
 std::string Row(std::string_view left, std::string_view glyph, int n, std::string_view right) {
   std::string out(left);
   for (int i = 0; i < n; ++i) out += glyph;
   out += right;
-  return out;
-}
-
-std::string PadTo(std::string_view utf8, int cells) {
-  int have = 0;
-  for (unsigned char c : utf8) have += (c & 0xC0) != 0x80;
-  std::string out(utf8);
-  if (have < cells) out.append(static_cast<size_t>(cells - have), ' ');
   return out;
 }
 

@@ -1,17 +1,16 @@
 // Small drawing helpers the generator's screens share.
 #pragma once
 
+#include "kit/text.h"
 #include <string>
 #include <string_view>
 
 namespace karvon {
 
-// n copies of a UTF-8 glyph.
-std::string Repeat(std::string_view glyph, int n);
+using kit::PadTo;
+using kit::Repeat;
 // left, n copies of glyph, right: one line of a frame.
 std::string Row(std::string_view left, std::string_view glyph, int n, std::string_view right = {});
-// text followed by blanks up to `cells` screen cells.
-std::string PadTo(std::string_view utf8, int cells);
 // A tone of hz for ms, then silence.
 void Tick(unsigned hz, int ms);
 // Writes at (x, y) of the current window.

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "kit/text.h"
 #include "kit/console.h"
 #include "kit/cp437.h"
 #include "kit/marker.h"
@@ -34,12 +35,6 @@ constexpr int kFirstItemRow = 11;
 
 // The notice of the software house on the version line: exactly 23 columns.
 constexpr std::string_view kHouseNotice = "(c) Kivra Software 1996";
-
-std::string Times(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 void LightGreyOnBlack() {
   TextColor(kLightGray);
@@ -95,7 +90,7 @@ bool ConfirmExit() {
     if (key == 'S' || key == 's') return true;
     if (key == 'N' || key == 'n' || key == kEscKey) {
       GotoXY(1, 25);
-      Write(Times(" ", 20));
+      Write(kit::Repeat(" ", 20));
       return false;
     }
   }
@@ -137,23 +132,23 @@ void DrawVersionScreen() {
   LightGreyOnBlack();
   for (int y = 1; y <= 24; ++y) {
     GotoXY(1, y);
-    Write(Times("▓", 80));
+    Write(kit::Repeat("▓", 80));
   }
   GotoXY(1, 1);
   TextColor(kBlack);
   TextBackground(kLightGray);
   Write("  VOXMAR - Versión 1.01");
-  Write(Times(" ", 11));
+  Write(kit::Repeat(" ", 11));
   Write("<<<<>>>>");
-  Write(Times(" ", 11));
+  Write(kit::Repeat(" ", 11));
   Write(kHouseNotice);
-  Write(Times(" ", 4));
+  Write(kit::Repeat(" ", 4));
   LightGreyOnBlack();
 }
 
 void DrawBanner() {
   GotoXY(23, 2);
-  Write("┌" + Times("─", 30) + "┐");
+  Write("┌" + kit::Repeat("─", 30) + "┐");
   GotoXY(23, 3);
   Write("│  ");
   HighVideo();
@@ -161,9 +156,9 @@ void DrawBanner() {
   LowVideo();
   Write("  │░");
   GotoXY(23, 4);
-  Write("└" + Times("─", 30) + "┘░");
+  Write("└" + kit::Repeat("─", 30) + "┘░");
   GotoXY(23, 5);
-  Write("▓▓" + Times("░", 31));
+  Write("▓▓" + kit::Repeat("░", 31));
 }
 
 char RunMenu() {
@@ -172,7 +167,7 @@ char RunMenu() {
   Write(" MAIN MENU ");
   NormVideo();
   GotoXY(5, 10);
-  Write("╔" + Times("═", 28) + "╗");
+  Write("╔" + kit::Repeat("═", 28) + "╗");
   for (int n = 1; n <= 7; ++n) {
     GotoXY(5, kFirstItemRow + n - 1);
     Write("║");
@@ -181,9 +176,9 @@ char RunMenu() {
     Write("║░");
   }
   GotoXY(5, 18);
-  Write("╚" + Times("═", 28) + "╝░");
+  Write("╚" + kit::Repeat("═", 28) + "╝░");
   GotoXY(7, 19);
-  Write(Times("░", 29));
+  Write(kit::Repeat("░", 29));
 
   int current = 1;
   DrawItem(current, true);

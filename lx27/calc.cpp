@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "kit/text.h"
 #include "kit/console.h"
 #include "kit/errorscreen.h"
 #include "kit/keys.h"
@@ -26,12 +27,7 @@ namespace {
 constexpr char kRangeMessage[] = " ERROR ,fuera de rango ! (135 - 175 Mhz) ";
 constexpr char kConfirmQuestion[] = " Son estos datos correctos (s/n)? ";
 
-// Cells a text covers on screen (its UTF-8 characters).
-int Cells(std::string_view utf8) {
-  int n = 0;
-  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-  return n;
-}
+using kit::Cells;
 
 // A message is taken off the screen by covering it with the backdrop.
 void Unshow(int x, int y, std::string_view utf8) {

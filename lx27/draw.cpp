@@ -17,12 +17,6 @@ void Highlight() {
   kit::TextBackground(kit::kLightGray);
 }
 
-std::string Repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
-
 void PutText(int x, int y, std::string_view utf8) {
   kit::GotoXY(x, y);
   kit::Write(utf8);

@@ -2,6 +2,7 @@
 // and the three attributes the family draws in.
 #pragma once
 
+#include "kit/text.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -17,7 +18,7 @@ void Normal();     // the attribute found at program start
 void Bright();     // the same in high intensity
 void Highlight();  // black on light grey
 
-std::string Repeat(std::string_view s, int n);
+using kit::Repeat;
 void PutText(int x, int y, std::string_view utf8);
 void PutRun(int x, int y, uint8_t cp437, int count);
 // The same character on columns x1..x2 of lines y1..y2.

@@ -5,25 +5,6 @@
 
 namespace mt318 {
 
-std::string Repeat(std::string_view glyph, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += glyph;
-  return out;
-}
-
-int Cells(std::string_view utf8) {
-  int cells = 0;
-  for (unsigned char c : utf8) cells += (c & 0xC0) != 0x80;
-  return cells;
-}
-
-std::string PadTo(std::string_view utf8, int cells) {
-  std::string out(utf8);
-  int have = Cells(utf8);
-  if (have < cells) out.append(static_cast<size_t>(cells - have), ' ');
-  return out;
-}
-
 void DrawBanner(std::string_view inside) {
   kit::TextColor(kit::kBlack);
   kit::TextBackground(kit::kLightGray);

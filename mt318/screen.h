@@ -3,17 +3,15 @@
 // prompts and the S/N questions.
 #pragma once
 
+#include "kit/text.h"
 #include <string>
 #include <string_view>
 
 namespace mt318 {
 
-// n copies of a UTF-8 glyph ("═", "░", " ").
-std::string Repeat(std::string_view glyph, int n);
-// Number of screen cells a UTF-8 text takes.
-int Cells(std::string_view utf8);
-// text with blanks after it up to `cells` cells.
-std::string PadTo(std::string_view utf8, int cells);
+using kit::Cells;
+using kit::PadTo;
+using kit::Repeat;
 
 // Lines 1 to 3: the double-line box in black on light grey, then light grey
 // on black and one empty line, so that the next text starts on line 5.

@@ -6,23 +6,6 @@
 
 namespace q415 {
 
-std::string Repeat(std::string_view glyph, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += glyph;
-  return out;
-}
-
-int Cells(std::string_view utf8) {
-  int cells = 0;
-  for (unsigned char c : utf8) cells += (c & 0xC0) != 0x80;
-  return cells;
-}
-
-std::string PadTo(std::string_view utf8, int cells) {
-  return std::string(utf8) +
-         std::string(static_cast<size_t>(std::max(0, cells - Cells(utf8))), ' ');
-}
-
 void BarColours() {
   kit::TextColor(kit::kBlack);
   kit::TextBackground(kit::kLightGray);

@@ -2,17 +2,15 @@
 // counted in screen cells, since the literals are UTF-8.
 #pragma once
 
+#include "kit/text.h"
 #include <string>
 #include <string_view>
 
 namespace q415 {
 
-// n copies of a UTF-8 glyph ("═", "░", " ").
-std::string Repeat(std::string_view glyph, int n);
-// Number of screen cells a UTF-8 text takes.
-int Cells(std::string_view utf8);
-// text with blanks after it up to `cells` cells.
-std::string PadTo(std::string_view utf8, int cells);
+using kit::Cells;
+using kit::PadTo;
+using kit::Repeat;
 
 // Black on light grey, and back to light grey on black.
 void BarColours();

@@ -4,17 +4,12 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/text.h"
 #include "kit/console.h"
 #include "kit/marker.h"
 
 namespace screens {
 namespace {
-
-std::string Times(std::string_view glyph, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += glyph;
-  return out;
-}
 
 // One row of the lightning-bolt emblem: ▓ from column `from` (1-based inside
 // the 46 columns of the credits box), and a text from column `text_at`.
@@ -63,24 +58,24 @@ void InfoProgram() {
   kit::NoSound();
 
   const std::string indent(12, ' ');
-  kit::WriteLn(indent + "╔" + Times("═", 46) + "╗");
+  kit::WriteLn(indent + "╔" + kit::Repeat("═", 46) + "╗");
   kit::WriteLn(indent + "║" + std::string(46, ' ') + "║░ ");
   for (const EmblemRow& row : kEmblem) kit::WriteLn(indent + "║" + EmblemText(row) + "║░");
   kit::WriteLn(indent + "║" + std::string(46, ' ') + "║░");
-  kit::WriteLn(indent + "╚" + Times("═", 46) + "╝░");
-  kit::WriteLn(std::string(15, ' ') + Times("░", 46));
+  kit::WriteLn(indent + "╚" + kit::Repeat("═", 46) + "╝░");
+  kit::WriteLn(std::string(15, ' ') + kit::Repeat("░", 46));
 
   const char* tool[3] = {"║  Compilado en :   ║", "║                   ║", "║    GNU C++ 20     ║"};
   kit::GotoXY(1, 13);
-  kit::Write("╔" + Times("═", 19) + "╗  ");
+  kit::Write("╔" + kit::Repeat("═", 19) + "╗  ");
   for (int i = 0; i < 3; ++i) {
     kit::GotoXY(1, 14 + i);
     kit::Write(std::string(tool[i]) + "▒ ");
   }
   kit::GotoXY(1, 17);
-  kit::Write("╚" + Times("═", 19) + "╝▒ ");
+  kit::Write("╚" + kit::Repeat("═", 19) + "╝▒ ");
   kit::GotoXY(1, 18);
-  kit::Write("  " + Times("▒", 20) + " ");
+  kit::Write("  " + kit::Repeat("▒", 20) + " ");
 
   kit::NormVideo();
   kit::GotoXY(1, 24);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/text.h"
 #include "kit/testing/headless.h"
 
 namespace screens {
@@ -15,12 +16,6 @@ using kit::testing::HeadlessConsole;
 using kit::testing::ScriptExhausted;
 using kit::testing::TempDir;
 using kit::testing::ToneEvent;
-
-std::string Times(const std::string& glyph, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += glyph;
-  return out;
-}
 
 std::string Pad(const std::string& s) {
   int cells = 0;
@@ -41,7 +36,7 @@ TEST_F(Mt318Info, CreditsAndToolBox) {
   EXPECT_EQ(con.KeysLeft(), 0u);
 
   const std::string indent(12, ' ');
-  EXPECT_EQ(con.Line(1), Pad(indent + "╔" + Times("═", 46) + "╗")) << con.Snapshot();
+  EXPECT_EQ(con.Line(1), Pad(indent + "╔" + kit::Repeat("═", 46) + "╗")) << con.Snapshot();
   EXPECT_EQ(con.Line(2), Pad(indent + "║" + std::string(46, ' ') + "║░ "));
   // Emblem rows right of the tool box (which covers columns 1 to 23 from
   // line 13): ▓ runs and texts at their columns inside the box.
@@ -59,7 +54,7 @@ TEST_F(Mt318Info, CreditsAndToolBox) {
     EXPECT_EQ(con.Text(13, y, 1), y == 13 ? "═" : "║");
     EXPECT_EQ(con.Text(60, y, 2), "║░");
     if (y < 13) {
-      EXPECT_EQ(con.Text(13 + rows[r].from, y, rows[r].count + 1), Times("▓", rows[r].count) + " ");
+      EXPECT_EQ(con.Text(13 + rows[r].from, y, rows[r].count + 1), kit::Repeat("▓", rows[r].count) + " ");
       EXPECT_EQ(con.Text(13 + rows[r].from - 1, y, 1), " ");
     }
     if (rows[r].text && *rows[r].text) {
@@ -68,16 +63,16 @@ TEST_F(Mt318Info, CreditsAndToolBox) {
   }
   EXPECT_NE(con.Text(39, 13, 21).find("?\?\?-?\?\?\?"), std::string::npos);
   EXPECT_EQ(con.Text(24, 14, 38), std::string(36, ' ') + "║░");
-  EXPECT_EQ(con.Text(24, 15, 38), Times("═", 36) + "╝░");
-  EXPECT_EQ(con.Text(24, 16, 57), Times("░", 38) + std::string(19, ' '));
+  EXPECT_EQ(con.Text(24, 15, 38), kit::Repeat("═", 36) + "╝░");
+  EXPECT_EQ(con.Text(24, 16, 57), kit::Repeat("░", 38) + std::string(19, ' '));
   // The tool box over the lower left corner.
-  EXPECT_EQ(con.Text(1, 13, 23), "╔" + Times("═", 19) + "╗  ");
+  EXPECT_EQ(con.Text(1, 13, 23), "╔" + kit::Repeat("═", 19) + "╗  ");
   EXPECT_EQ(con.Text(1, 14, 23), "║  Compilado en :   ║▒ ");
   EXPECT_EQ(con.Text(1, 15, 23), "║                   ║▒ ");
   EXPECT_EQ(con.Text(1, 16, 2), "║ ");
   EXPECT_EQ(con.Text(21, 16, 3), "║▒ ");
-  EXPECT_EQ(con.Text(1, 17, 23), "╚" + Times("═", 19) + "╝▒ ");
-  EXPECT_EQ(con.Line(18), Pad("  " + Times("▒", 20)));
+  EXPECT_EQ(con.Text(1, 17, 23), "╚" + kit::Repeat("═", 19) + "╝▒ ");
+  EXPECT_EQ(con.Line(18), Pad("  " + kit::Repeat("▒", 20)));
   for (int y = 1; y <= 18; ++y) EXPECT_EQ(con.AttrAt(14, y), 0x0F) << y;
   EXPECT_EQ(con.AttrAt(61, 16), 0x0F);
   EXPECT_EQ(con.Line(24), Pad("Presione <SPACE> para continuar. . ."));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kit/text.h"
 #include "kit/console.h"
 #include "kit/marker.h"
 
@@ -36,12 +37,6 @@ const EmblemRow kEmblem[11] = {
     {5, 3, 26, "Tel.: (0?) ??? ????"},
 };
 
-int Cells(std::string_view utf8) {
-  int n = 0;
-  for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
-  return n;
-}
-
 void Bright() {
   NormVideo();
   HighVideo();
@@ -60,7 +55,7 @@ void WriteEmblemRow(const EmblemRow& r, int y, bool all_high) {
   if (r.text) {
     WriteChars(' ', r.text_from - col);
     Write(r.text);
-    col = r.text_from + Cells(r.text);
+    col = r.text_from + kit::Cells(r.text);
   }
   WriteChars(' ', kInner + 1 - col);
   NormVideo();

@@ -3,17 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "kit/text.h"
 #include "kit/console.h"
 #include "kit/marker.h"
 
 namespace screens {
 namespace {
-
-std::string Times(std::string_view glyph, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += glyph;
-  return out;
-}
 
 // "MT-318" in block letters, 38 columns (screen columns 17 to 54).
 constexpr const char* kName[7] = {
@@ -35,14 +30,8 @@ constexpr const char* kNotice[5] = {
     "  Desarrollado por KIVRA Software para ZOLAN - Versión 1.5  ",
 };
 
-int Cells(std::string_view utf8) {
-  int cells = 0;
-  for (unsigned char c : utf8) cells += (c & 0xC0) != 0x80;
-  return cells;
-}
-
 std::string Pad(std::string_view utf8, int cells) {
-  return std::string(utf8) + std::string(static_cast<size_t>(std::max(0, cells - Cells(utf8))), ' ');
+  return std::string(utf8) + std::string(static_cast<size_t>(std::max(0, cells - kit::Cells(utf8))), ' ');
 }
 
 void FallingSweep() {
@@ -61,7 +50,7 @@ void FrameLine(const std::string& text, int pause_ms) {
 void Sticker() {
   kit::HighVideo();
   kit::GotoXY(1, 10);
-  kit::Write(" ┌" + Times("─", 28) + "┐ ");
+  kit::Write(" ┌" + kit::Repeat("─", 28) + "┐ ");
   const char* rows[3] = {" │  Versión 1.5    REVISION   │", " │  -----------     4/1992    │",
                          " └────────────────────────────┘"};
   for (int i = 0; i < 3; ++i) {
@@ -72,13 +61,13 @@ void Sticker() {
     kit::Write("▒");
   }
   kit::GotoXY(1, 14);
-  kit::Write("   " + Times("▒", 29) + " ");
+  kit::Write("   " + kit::Repeat("▒", 29) + " ");
 }
 
 void NoticeBox() {
   kit::HighVideo();
   kit::GotoXY(17, 15);
-  kit::Write("┌" + Times("─", 60) + "┐");
+  kit::Write("┌" + kit::Repeat("─", 60) + "┐");
   for (int i = 0; i < 5; ++i) {
     kit::GotoXY(17, 16 + i);
     kit::HighVideo();
@@ -88,11 +77,11 @@ void NoticeBox() {
   }
   kit::GotoXY(17, 21);
   kit::HighVideo();
-  kit::Write("└" + Times("─", 60) + "┘");
+  kit::Write("└" + kit::Repeat("─", 60) + "┘");
   kit::NormVideo();
   kit::Write("▒");
   kit::GotoXY(17, 22);
-  kit::Write("  " + Times("▒", 61));
+  kit::Write("  " + kit::Repeat("▒", 61));
 }
 
 }  // namespace
@@ -102,7 +91,7 @@ void MtpresProgram() {
   kit::ClrScr();
   kit::HighVideo();
   const std::string ten(10, ' ');
-  const std::string edge = ten + Times("▒", 49);
+  const std::string edge = ten + kit::Repeat("▒", 49);
   const std::string open = ten + "▒▒" + std::string(45, ' ') + "▒▒";
   FrameLine(edge, 25);
   FrameLine(open, 25);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/text.h"
 #include "kit/testing/headless.h"
 
 namespace screens {
@@ -15,12 +16,6 @@ using kit::testing::HeadlessConsole;
 using kit::testing::ScriptExhausted;
 using kit::testing::TempDir;
 using kit::testing::ToneEvent;
-
-std::string Times(const std::string& glyph, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += glyph;
-  return out;
-}
 
 std::string Pad(const std::string& s) {
   int cells = 0;
@@ -41,7 +36,7 @@ TEST_F(Mt318Mtpres, ScreenAndItsSounds) {
   EXPECT_EQ(con.KeysLeft(), 0u);  // only SPACE ended it
 
   const std::string ten(10, ' ');
-  EXPECT_EQ(con.Line(1), Pad(ten + Times("▒", 49))) << con.Snapshot();
+  EXPECT_EQ(con.Line(1), Pad(ten + kit::Repeat("▒", 49))) << con.Snapshot();
   EXPECT_EQ(con.Line(2), Pad(ten + "▒▒" + std::string(45, ' ') + "▒▒"));
   for (int y = 3; y <= 9; ++y) {
     const std::string line = con.Line(y);
@@ -51,17 +46,17 @@ TEST_F(Mt318Mtpres, ScreenAndItsSounds) {
     EXPECT_NE(con.Text(17, y, 38).find("█"), std::string::npos) << y;
   }
   // The sticker over the lower left corner of the frame.
-  EXPECT_EQ(con.Line(10), Pad(" ┌" + Times("─", 28) + "┐ " + std::string(25, ' ') + "▒▒"));
-  EXPECT_EQ(con.Line(11), Pad(" │  Versión 1.5    REVISION   │▒" + Times("▒", 27)));
+  EXPECT_EQ(con.Line(10), Pad(" ┌" + kit::Repeat("─", 28) + "┐ " + std::string(25, ' ') + "▒▒"));
+  EXPECT_EQ(con.Line(11), Pad(" │  Versión 1.5    REVISION   │▒" + kit::Repeat("▒", 27)));
   EXPECT_EQ(con.Line(12), Pad(" │  -----------     4/1992    │▒"));
   EXPECT_EQ(con.Line(13), Pad(" └────────────────────────────┘▒"));
-  EXPECT_EQ(con.Line(14), Pad("   " + Times("▒", 29)));
+  EXPECT_EQ(con.Line(14), Pad("   " + kit::Repeat("▒", 29)));
   EXPECT_EQ(con.AttrAt(3, 11), 0x0F);
   EXPECT_EQ(con.AttrAt(32, 11), 0x07);
   EXPECT_EQ(con.AttrAt(33, 11), 0x0F);  // the frame's own edge, still high
   EXPECT_EQ(con.AttrAt(4, 14), 0x07);
   // The notice box.
-  EXPECT_EQ(con.Line(15), Pad(std::string(16, ' ') + "┌" + Times("─", 60) + "┐"));
+  EXPECT_EQ(con.Line(15), Pad(std::string(16, ' ') + "┌" + kit::Repeat("─", 60) + "┐"));
   for (int y = 16; y <= 20; ++y) {
     EXPECT_EQ(con.Text(17, y, 1), "│") << y;
     EXPECT_EQ(con.Text(78, y, 3), "│▒ ") << y;
@@ -70,8 +65,8 @@ TEST_F(Mt318Mtpres, ScreenAndItsSounds) {
   }
   EXPECT_EQ(con.Text(18, 19, 60), std::string(60, ' '));
   EXPECT_EQ(con.Text(75, 20, 4), "5  │");  // two columns short of the border
-  EXPECT_EQ(con.Line(21), Pad(std::string(16, ' ') + "└" + Times("─", 60) + "┘▒"));
-  EXPECT_EQ(con.Line(22), Pad(std::string(18, ' ') + Times("▒", 61)));
+  EXPECT_EQ(con.Line(21), Pad(std::string(16, ' ') + "└" + kit::Repeat("─", 60) + "┘▒"));
+  EXPECT_EQ(con.Line(22), Pad(std::string(18, ' ') + kit::Repeat("▒", 61)));
   EXPECT_EQ(con.AttrAt(19, 22), 0x07);
   EXPECT_EQ(con.Line(24), Pad("Presione <SPACE> para continuar. . . "));
   EXPECT_EQ(con.AttrAt(1, 24), 0x07);

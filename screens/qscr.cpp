@@ -3,17 +3,12 @@
 #include <string>
 #include <string_view>
 
+#include "kit/text.h"
 #include "kit/console.h"
 #include "kit/marker.h"
 
 namespace screens {
 namespace {
-
-std::string Times(std::string_view glyph, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += glyph;
-  return out;
-}
 
 // "Q-415" in block letters, 48 columns (screen columns 13 to 60).
 constexpr const char* kName[7] = {
@@ -47,31 +42,31 @@ void HighThenShade(const std::string& high, const std::string& shade) {
 
 void Banner() {
   const std::string six(6, ' ');
-  kit::WriteLn(six + Times("▒", 63));
+  kit::WriteLn(six + kit::Repeat("▒", 63));
   const std::string open = six + "▒▒" + std::string(59, ' ') + "▒▒";
   kit::WriteLn(open);
   for (const char* row : kName) kit::WriteLn(six + "▒▒    " + row + "       ▒▒");
   kit::WriteLn(open);
-  kit::Write(six + Times("▒", 16) + " ");
-  HighThenShade(kCaption, Times("▒", 17));
+  kit::Write(six + kit::Repeat("▒", 16) + " ");
+  HighThenShade(kCaption, kit::Repeat("▒", 17));
   kit::WriteLn();
   kit::HighVideo();
   kit::WriteLn(six + std::string(63, '-'));
   kit::NormVideo();
-  kit::Write(six + Times("▒", 7) + " ");
-  HighThenShade(kMaker, Times("▒", 7));
+  kit::Write(six + kit::Repeat("▒", 7) + " ");
+  HighThenShade(kMaker, kit::Repeat("▒", 7));
   kit::WriteLn();
   kit::HighVideo();
   kit::WriteLn(six + std::string(63, '-'));
   kit::NormVideo();
-  kit::WriteLn(six + Times("▒", 63));
+  kit::WriteLn(six + kit::Repeat("▒", 63));
   kit::WriteLn();
 }
 
 // The key cap with its shadow in column 18, joined on lines 19 to 21 to the
 // banner.
 void KeyCap() {
-  const std::string dash49 = Times("─", 49);
+  const std::string dash49 = kit::Repeat("─", 49);
   kit::HighVideo();
   kit::WriteLn("        ┌───────┐ ");
   const char* cap[6] = {"        │       │", "      ┌─│ Pulse │", "      │ │       │",
@@ -91,7 +86,7 @@ void KeyCap() {
     kit::WriteLn(after[i]);
   }
   kit::NormVideo();
-  kit::Write(std::string(10, ' ') + Times("▒", 8) + "    ");
+  kit::Write(std::string(10, ' ') + kit::Repeat("▒", 8) + "    ");
   kit::HighVideo();
   kit::WriteLn(kNotice);
   kit::NormVideo();

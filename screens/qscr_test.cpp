@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/text.h"
 #include "kit/testing/headless.h"
 
 namespace screens {
@@ -14,12 +15,6 @@ namespace {
 using kit::testing::HeadlessConsole;
 using kit::testing::TempDir;
 using kit::testing::ToneEvent;
-
-std::string Times(const char* glyph, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += glyph;
-  return out;
-}
 
 int Cells(const std::string& s) {
   int n = 0;
@@ -49,7 +44,7 @@ TEST(Qscr, ScreenTonesAndOnlyEnterEnds) {
   EXPECT_EQ(con.KeysLeft(), 0u);
 
   const std::string six(6, ' ');
-  EXPECT_EQ(con.Line(1), Pad80(six + Times("▒", 63)));
+  EXPECT_EQ(con.Line(1), Pad80(six + kit::Repeat("▒", 63)));
   EXPECT_EQ(con.Line(2), Pad80(six + "▒▒" + std::string(59, ' ') + "▒▒"));
   for (int y = 3; y <= 9; ++y) {
     const std::string row = con.Text(13, y, 49);
@@ -58,21 +53,21 @@ TEST(Qscr, ScreenTonesAndOnlyEnterEnds) {
     EXPECT_NE(row.find("█"), std::string::npos) << y;
   }
   EXPECT_EQ(con.Line(10), con.Line(2));
-  EXPECT_EQ(con.Text(1, 11, 23), six + Times("▒", 16) + " ");
-  EXPECT_EQ(con.Text(53, 11, 17), Times("▒", 17));
+  EXPECT_EQ(con.Text(1, 11, 23), six + kit::Repeat("▒", 16) + " ");
+  EXPECT_EQ(con.Text(53, 11, 17), kit::Repeat("▒", 17));
   EXPECT_EQ(con.AttrAt(24, 11), 0x0F);
   EXPECT_EQ(con.AttrAt(52, 11), 0x0F);
   EXPECT_EQ(con.AttrAt(53, 11), 0x07);
   EXPECT_EQ(con.Line(12), Pad80(six + std::string(63, '-')));
   EXPECT_EQ(con.AttrAt(7, 12), 0x0F);
-  EXPECT_EQ(con.Text(1, 13, 14), six + Times("▒", 7) + " ");
-  EXPECT_EQ(con.Text(63, 13, 7), Times("▒", 7));
+  EXPECT_EQ(con.Text(1, 13, 14), six + kit::Repeat("▒", 7) + " ");
+  EXPECT_EQ(con.Text(63, 13, 7), kit::Repeat("▒", 7));
   EXPECT_EQ(con.AttrAt(15, 13), 0x0F);
   EXPECT_EQ(con.AttrAt(63, 13), 0x07);
   EXPECT_EQ(con.Line(14), con.Line(12));
   // The sticker covers columns 23 to 54 of lines 15 to 18.
   EXPECT_EQ(con.Line(15),
-            Pad80(six + Times("▒", 16) + "  ┌" + Times("─", 26) + "┐  " + Times("▒", 15)));
+            Pad80(six + kit::Repeat("▒", 16) + "  ┌" + kit::Repeat("─", 26) + "┐  " + kit::Repeat("▒", 15)));
   EXPECT_EQ(con.Text(23, 16, 32), "  │   *  NUEVA VERSION  *    │  ");
   EXPECT_EQ(con.Text(23, 17, 32), "  │  Revisada Abril del '92  │  ");
   EXPECT_EQ(con.Text(23, 18, 32), "  └──────────────────────────┘  ");
@@ -83,16 +78,16 @@ TEST(Qscr, ScreenTonesAndOnlyEnterEnds) {
   }
   EXPECT_EQ(con.Text(1, 17, 22), "        ┌───────┐     ");
   EXPECT_EQ(con.Text(1, 18, 18), "        │       │▒");
-  EXPECT_EQ(con.Line(19), Pad80("      ┌─│ Pulse │▒ " + Times("─", 49) + "┐"));
+  EXPECT_EQ(con.Line(19), Pad80("      ┌─│ Pulse │▒ " + kit::Repeat("─", 49) + "┐"));
   EXPECT_EQ(con.Line(20),
             Pad80("      │ │       │▒     ≡    Z O L A N      Two  Way Radios    ≡     │"));
-  EXPECT_EQ(con.Line(21), Pad80("      └─│ ENTER │▒ " + Times("─", 49) + "┘"));
+  EXPECT_EQ(con.Line(21), Pad80("      └─│ ENTER │▒ " + kit::Repeat("─", 49) + "┘"));
   EXPECT_EQ(con.Line(22), Pad80("        │       │▒"));
   EXPECT_EQ(con.Line(23), Pad80("        └───────┘▒"));
   for (int y = 18; y <= 23; ++y) EXPECT_EQ(con.AttrAt(18, y), 0x07) << y;
   EXPECT_EQ(con.AttrAt(17, 20), 0x0F);
   EXPECT_EQ(con.AttrAt(24, 20), 0x0F);
-  EXPECT_EQ(con.Text(1, 24, 22), std::string(10, ' ') + Times("▒", 8) + "    ");
+  EXPECT_EQ(con.Text(1, 24, 22), std::string(10, ' ') + kit::Repeat("▒", 8) + "    ");
   EXPECT_EQ(con.AttrAt(23, 24), 0x0F);
   EXPECT_EQ(con.AttrAt(68, 24), 0x0F);
   EXPECT_EQ(con.AttrAt(69, 24), 0x07);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "kit/text.h"
 #include "kit/attr.h"
 #include "kit/console.h"
 
@@ -14,12 +15,6 @@ namespace {
 void Bright() {
   NormVideo();
   HighVideo();
-}
-
-std::string Repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
 }
 
 void Put(int x, int y, std::string_view text) {
@@ -45,15 +40,15 @@ void Lx27MenuProgram() {
   // The box lies where both the calculator's entry box and the help menu
   // will cover it.
   Bright();
-  Put(14, 10, "╔" + Repeat("═", 36) + "╗");
+  Put(14, 10, "╔" + kit::Repeat("═", 36) + "╗");
   for (int y = 11; y <= 15; ++y) Put(14, y, "║" + std::string(36, ' ') + "║");
-  Put(14, 16, "╚" + Repeat("═", 36) + "╝");
+  Put(14, 16, "╚" + kit::Repeat("═", 36) + "╝");
   Choice(11, "F1  ", "Cálculo de Cristales y Divisor");
   Choice(13, "F2  ", "Ayuda");
   Choice(15, "F10 ", "Salir");
   NormVideo();
   for (int y = 11; y <= 16; ++y) Put(52, y, "▒");
-  Put(15, 17, Repeat("▒", 38));
+  Put(15, 17, kit::Repeat("▒", 38));
 
   // The key bar; lx-27 deletes this line before its help.
   Put(1, 24, std::string(80, ' '));

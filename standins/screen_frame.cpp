@@ -1,16 +1,11 @@
 #include "standins/screen_frame.h"
 
+#include "kit/text.h"
 #include "kit/console.h"
 
 namespace standins {
 
 using namespace kit;
-
-std::string Repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
 
 void DrawBackdrop() {
   TextColor(kLightGray);

@@ -3,12 +3,13 @@
 // framed boxes with a light-shade shadow.
 #pragma once
 
+#include "kit/text.h"
 #include <string>
 #include <string_view>
 
 namespace standins {
 
-std::string Repeat(std::string_view s, int n);
+using kit::Repeat;
 
 // Lines 1 to 24 filled with ▓ in light grey on black.
 void DrawBackdrop();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/text.h"
 #include "kit/console.h"
 #include "kit/testing/headless.h"
 #include "launcher/voxmar.h"
@@ -23,12 +24,6 @@ std::string Pad(const std::string& s) {
   int cells = 0;
   for (unsigned char c : s) cells += (c & 0xC0) != 0x80;
   return s + std::string(80 - cells, ' ');
-}
-
-std::string Times(const std::string& s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
 }
 
 const std::string kVersionLine =
@@ -92,9 +87,9 @@ void ExpectMenu(const HeadlessConsole& con, int bar) {
   SCOPED_TRACE("bar on item " + std::to_string(bar));
   EXPECT_EQ(con.Text(7, 9, 11), " MAIN MENU ");
   for (int x = 7; x <= 17; ++x) EXPECT_EQ(con.AttrAt(x, 9), 0x0F) << x;
-  EXPECT_EQ(con.Text(5, 10, 30), "╔" + Times("═", 28) + "╗");
-  EXPECT_EQ(con.Text(5, 18, 31), "╚" + Times("═", 28) + "╝░");
-  EXPECT_EQ(con.Text(7, 19, 29), Times("░", 29));
+  EXPECT_EQ(con.Text(5, 10, 30), "╔" + kit::Repeat("═", 28) + "╗");
+  EXPECT_EQ(con.Text(5, 18, 31), "╚" + kit::Repeat("═", 28) + "╝░");
+  EXPECT_EQ(con.Text(7, 19, 29), kit::Repeat("░", 29));
   for (int n = 1; n <= 7; ++n) {
     const int row = 10 + n;
     EXPECT_EQ(con.Text(5, row, 31), std::string("║") + kItems[n - 1].text + "║░") << con.Snapshot();
@@ -107,10 +102,10 @@ void ExpectMenu(const HeadlessConsole& con, int bar) {
 }
 
 void ExpectBanner(const HeadlessConsole& con) {
-  EXPECT_EQ(con.Text(23, 2, 32), "┌" + Times("─", 30) + "┐");
+  EXPECT_EQ(con.Text(23, 2, 32), "┌" + kit::Repeat("─", 30) + "┐");
   EXPECT_EQ(con.Text(23, 3, 33), "│  ZOLAN . . . Two way radios  │░");
-  EXPECT_EQ(con.Text(23, 4, 33), "└" + Times("─", 30) + "┘░");
-  EXPECT_EQ(con.Text(23, 5, 33), "▓▓" + Times("░", 31));
+  EXPECT_EQ(con.Text(23, 4, 33), "└" + kit::Repeat("─", 30) + "┘░");
+  EXPECT_EQ(con.Text(23, 5, 33), "▓▓" + kit::Repeat("░", 31));
   EXPECT_EQ(con.AttrAt(25, 3), 0x07);
   for (int x = 26; x <= 51; ++x) EXPECT_EQ(con.AttrAt(x, 3), 0x0F) << x;
   EXPECT_EQ(con.AttrAt(52, 3), 0x07);
@@ -119,7 +114,7 @@ void ExpectBanner(const HeadlessConsole& con) {
 void ExpectVersionScreen(const HeadlessConsole& con) {
   EXPECT_EQ(con.Line(1), kVersionLine) << con.Snapshot();
   for (int x = 1; x <= 80; ++x) ASSERT_EQ(con.AttrAt(x, 1), 0x70) << x;
-  EXPECT_EQ(con.Line(24), Times("▓", 80));
+  EXPECT_EQ(con.Line(24), kit::Repeat("▓", 80));
   EXPECT_EQ(con.Text(1, 10, 4), "▓▓▓▓");
   EXPECT_EQ(con.Line(25), Pad(""));
 }
