@@ -335,8 +335,10 @@ class TerminalBackend final : public Backend {
   // Gives the terminal back as it was found.
   void Release() {
     Flush();
-    if (root_ && !terminal_gone_) WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[?25h", 10);
-    screen_->shown_attr = -1;
+    if (root_ && !terminal_gone_) {
+      WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[?25h", 10);
+      screen_->shown_attr = -1;
+    }
     if (have_mode_) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &found_mode_);
   }
 
