@@ -21,8 +21,9 @@ constexpr const char* kName[7] = {
     " ████ ██                  ██   ██████    ██████ ",
 };
 
-// 29 columns: the outside maker's model designation.
-constexpr const char* kCaption = " Modelo HR-4150U Radio Móvil ";
+// 29 columns: the outside maker's model designation, named as what it is, a
+// mobile two-way radio (a transceiver).
+constexpr const char* kCaption = " HR-4150U  Transceptor Móvil ";
 // 48 columns: the maker, its city and country.
 constexpr const char* kMaker = "   Fabricado por HOKUSEN Denki - Sendai, Japón  ";
 // 46 columns: the software house's notice.
