@@ -22,16 +22,16 @@ void Put(int x, int y, std::string_view text) {
   Write(text);
 }
 
-// One choice: the key name bright, its meaning normal, across the box.
+// One choice: the key name bright, its meaning normal, across the box; the
+// frame stays bright like the rest of it.
 void Choice(int y, const char* key, const char* meaning) {
-  NormVideo();
-  Put(14, y, "║ ");
   Bright();
+  Put(14, y, "║ ");
   Write(key);
   NormVideo();
   Write(meaning);
-  GotoXY(51, y);
-  Write("║");
+  Bright();
+  Put(51, y, "║");
 }
 
 }  // namespace

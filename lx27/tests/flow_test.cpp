@@ -99,6 +99,10 @@ TEST(Lx27Flow, AfterTheCalculatorTheMenuRedrawsAndRunsMenuExeAgain) {
   EXPECT_EQ(con.Starts(), (std::vector<std::string>{"kivra.exe", "menu.exe", "main.exe", "menu.exe"}));
   const std::string snap = con.Snapshot();
   EXPECT_EQ(con.Text(16, 11, 34), "F1  Cálculo de Cristales y Divisor") << snap;
+  // menu.exe's frame is bright all round, on the lines of the choices too.
+  for (int y : {10, 11, 12, 13}) EXPECT_EQ(con.AttrAt(14, y), 0x0F) << y << "\n" << snap;
+  EXPECT_EQ(con.AttrAt(51, 15), 0x0F) << snap;
+  EXPECT_EQ(con.AttrAt(20, 11), 0x07) << snap;
   EXPECT_EQ(con.Text(10, 8, 10), std::string("▓▓▓▓▓▓▓▓▓▓")) << "the calculator's boxes are gone\n" << snap;
   EXPECT_EQ(con.Text(1, 24, 12), "  F1 F2 F10 ") << snap;
 }
