@@ -5,6 +5,7 @@
 #include "karvon/generator.h"
 #include "kit/console.h"
 #include "kit/cp437.h"
+#include "kit/dospath.h"
 #include "kit/files.h"
 
 namespace karvon {
@@ -58,6 +59,20 @@ void TitleBox() {
 // The name as the host file system spells it: the keyboard line is code page
 // 437, host names are UTF-8.
 std::string HostName(const std::string& cp437_name) { return kit::FromCp437(cp437_name); }
+
+// The suite's programs carry no extension on this host and live in the same
+// directory as the data files, so a name such as "info" or "karvon5907" would
+// truncate a program (or, through a link, the program it points to). DOS kept
+// the two apart by the .EXE; here such a file counts as protected and the
+// creation is refused as access denied, through the error screen.
+void RefuseProgramFile(const std::string& cp437_name) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::file_status st = fs::status(kit::HostPath(HostName(cp437_name), kit::SuiteDir()), ec);
+  constexpr fs::perms kExec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  if (!ec && fs::is_regular_file(st) && (st.permissions() & kExec) != fs::perms::none)
+    kit::RunError(kit::dos::kAccessDenied);
+}
 
 }  // namespace
 
@@ -140,6 +155,7 @@ void SaveDataFile() {
     kit::WriteCp437(name);
     kit::Write(" \" ");
     kit::DosFile f;
+    RefuseProgramFile(name);
     kit::Rewrite(f, HostName(name));
     kit::CloseFile(f);
     kit::Delay(1000);

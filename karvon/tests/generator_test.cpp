@@ -573,16 +573,23 @@ TEST_F(KarvonGenerator, ReadOnlyDirectoryEndsThroughTheErrorScreen) {
 
 TEST_F(KarvonGenerator, RefusedNamesEndThroughTheErrorScreen) {
   std::filesystem::create_directory("carpeta");
+  // A program beside the data files, and a link to one as a run directory
+  // holds them: neither may be overwritten by a data file of the same name.
+  std::ofstream("programa") << "#!/bin/sh\n";
+  ::chmod("programa", 0755);
+  std::filesystem::create_symlink("programa", "enlace");
   struct Case {
     const char* name;
     int code;
-  } cases[] = {{"carpeta", 5}, {"no_hay/datos", 3}, {"", 3}, {"/dev/full", 101}};
+  } cases[] = {{"carpeta", 5}, {"no_hay/datos", 3}, {"", 3}, {"/dev/full", 101}, {"programa", 5}, {"enlace", 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HeadlessConsole con;
     EXPECT_EQ(StoreTo(con, c.name), 0);
     ExpectErrorScreen(con, c.code);
   }
+  std::ifstream program("programa");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(program), {}), "#!/bin/sh\n");
 }
 
 TEST_F(KarvonGenerator, RecordCutShortLeavesNoFile) {
