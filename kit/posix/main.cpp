@@ -276,7 +276,7 @@ class TerminalBackend final : public Backend {
     if (code != 0) return code;
     // A child that was not one of ours, or that died, may have left the
     // terminal showing anything: repaint from scratch.
-    if (screen_->programs_started == started_before || WIFSIGNALED(status)) screen_->shown_valid = 0;
+    if (screen_->programs_started == started_before || WIFSIGNALED(status)) ResetAfterOutsider();
     return 0;
   }
 
@@ -296,7 +296,7 @@ class TerminalBackend final : public Backend {
     int status = 0;
     int code = Spawn(shell, shell, /*ours=*/false, status);
     TakeTerminal();
-    screen_->shown_valid = 0;
+    ResetAfterOutsider();
     return code;
   }
 
@@ -343,6 +343,17 @@ class TerminalBackend final : public Backend {
   }
 
  private:
+  // An outside program (or a child that died) may have left the terminal in
+  // any state: in the alternate screen, with the cursor hidden, a scrolling
+  // region or no autowrap. Put back what the suite relies on and repaint
+  // everything at the next flush.
+  void ResetAfterOutsider() {
+    static constexpr char kSane[] = "\x1b[0m\x1b[?1049l\x1b[r\x1b[?7h\x1b[?25h";
+    if (!terminal_gone_) WriteAll(STDOUT_FILENO, kSane, sizeof kSane - 1);
+    screen_->shown_attr = -1;
+    screen_->shown_valid = 0;
+  }
+
   uint8_t PopKey() {
     uint8_t k = screen_->typeahead[0];
     std::memmove(screen_->typeahead, screen_->typeahead + 1, --screen_->typeahead_len);

@@ -140,9 +140,17 @@ TEST(Terminal, ShellGetsNormalModeAndTheScreenIsRepaintedAfter) {
   ASSERT_TRUE(s.WaitFor("shell"));
   s.Send("echo hola-$((1+2))\n");
   ASSERT_TRUE(s.WaitFor("hola-3")) << s.ScreenText();  // echo on, lines cooked
-  s.Send("exit\n");
+  // Whatever the shell's programs left set (the alternate screen, a hidden
+  // cursor) is undone before the repaint.
+  s.ClearOutput();
+  s.Send("printf '\\033[?25l\\033[?1049h'; exit\n");
   ASSERT_TRUE(s.WaitFor("vuelta del shell")) << s.ScreenText();
   EXPECT_EQ(s.ScreenText().find("hola-3"), std::string::npos);
+  const std::string& out = s.Output();
+  size_t left = out.rfind("\x1b[?1049l"), shown = out.rfind("\x1b[?25h"), hidden = out.rfind("\x1b[?25l");
+  ASSERT_NE(left, std::string::npos);
+  ASSERT_NE(shown, std::string::npos);
+  EXPECT_GT(shown, hidden);
   s.Send("x");
   EXPECT_EQ(WEXITSTATUS(s.WaitExit()), 0);
 }
