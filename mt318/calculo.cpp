@@ -112,41 +112,7 @@ void Tick(unsigned hz, int ms) {
   kit::NoSound();
 }
 
-void DrawModeMenu() {
-  kit::ClrScr();
-  DrawBanner(kCalculoBanner);
-  BarLineAndBack("       Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta         <ESC> Salir      ");
-  kit::GotoXY(5, 6);
-  kit::Write("╔" + Repeat("═", 17) + "╗");
-  kit::GotoXY(5, 7);
-  kit::Write("║");
-  kit::HighVideo();
-  kit::Write(" Modo Operación: ");
-  kit::NormVideo();
-  kit::Write("║░");
-  kit::GotoXY(5, 8);
-  kit::Write("╟" + Repeat("─", 17) + "╢░");
-  kit::GotoXY(5, 9);
-  kit::Write("║  S I M P L E X  ║░");
-  kit::GotoXY(5, 10);
-  kit::Write("║   D U P L E X   ║░");
-  kit::GotoXY(5, 11);
-  kit::Write("╚" + Repeat("═", 17) + "╝░");
-  kit::GotoXY(5, 12);
-  kit::Write("  " + Repeat("░", 18));
-}
-
-void DrawModeItem(int item, bool current) {
-  static constexpr const char* kItems[] = {"  S I M P L E X  ", "   D U P L E X   "};
-  kit::GotoXY(6, 8 + item);
-  if (current) {
-    kit::TextColor(kit::kBlack);
-    kit::TextBackground(kit::kLightGray);
-  }
-  kit::Write(kItems[item - 1]);
-  kit::TextColor(kit::kLightGray);
-  kit::TextBackground(kit::kBlack);
-}
+constexpr ChoiceBox kModeBox{" Modo Operación: ", {"  S I M P L E X  ", "   D U P L E X   "}};
 
 void ExitHint() {
   BarLineAndBack(PadTo("       INGRESE un  0 ( CERO ) para SALIR", 80));
@@ -216,9 +182,9 @@ void DuplexEntry() {
 }
 
 void ModeMenu() {
-  DrawModeMenu();
+  DrawChoiceScreen(kModeBox);
   int item = 1;
-  DrawModeItem(1, true);
+  DrawChoiceItem(kModeBox, 1, true);
   for (;;) {
     kit::GotoXY(80, 24);
     uint8_t key = kit::ReadKey();
@@ -228,8 +194,8 @@ void ModeMenu() {
       g_job.mode = kit::kEscKey;
       return;
     }
-    DrawModeItem(1, item == 1);
-    DrawModeItem(2, item == 2);
+    DrawChoiceItem(kModeBox, 1, item == 1);
+    DrawChoiceItem(kModeBox, 2, item == 2);
     g_job.mode = item == 1 ? 'S' : 'D';
     if (key == kit::kEnterKey) break;
   }

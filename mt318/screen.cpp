@@ -29,6 +29,41 @@ void BarLineAndBack(std::string_view text) {
   kit::TextBackground(kit::kBlack);
 }
 
+void DrawChoiceScreen(const ChoiceBox& box) {
+  kit::ClrScr();
+  DrawBanner(kCalculoBanner);
+  BarLineAndBack("       Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta         <ESC> Salir      ");
+  kit::GotoXY(5, 6);
+  kit::Write("╔" + Repeat("═", 17) + "╗");
+  kit::GotoXY(5, 7);
+  kit::Write("║");
+  kit::HighVideo();
+  kit::Write(box.title);
+  kit::NormVideo();
+  kit::Write("║░");
+  kit::GotoXY(5, 8);
+  kit::Write("╟" + Repeat("─", 17) + "╢░");
+  for (int item = 1; item <= 2; ++item) {
+    kit::GotoXY(5, 8 + item);
+    kit::Write("║" + std::string(box.items[item - 1]) + "║░");
+  }
+  kit::GotoXY(5, 11);
+  kit::Write("╚" + Repeat("═", 17) + "╝░");
+  kit::GotoXY(5, 12);
+  kit::Write("  " + Repeat("░", 18));
+}
+
+void DrawChoiceItem(const ChoiceBox& box, int item, bool current) {
+  kit::GotoXY(6, 8 + item);
+  if (current) {
+    kit::TextColor(kit::kBlack);
+    kit::TextBackground(kit::kLightGray);
+  }
+  kit::Write(box.items[item - 1]);
+  kit::TextColor(kit::kLightGray);
+  kit::TextBackground(kit::kBlack);
+}
+
 namespace {
 
 void LowToneAndPause() {

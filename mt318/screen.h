@@ -20,6 +20,18 @@ void DrawBanner(std::string_view inside);
 inline constexpr std::string_view kCalculoBanner =
     "  ZOLAN ... Two way radios ------- M T - 3 1 8 ------   VHF (135-175)   ";
 
+// The first screen of calculo and inverse: cleared, the banner, the key help
+// bar, and at (5, 6) a double-line box whose title line (high intensity)
+// sits over two choices. Title and choices are 17 cells each.
+struct ChoiceBox {
+  std::string_view title;
+  std::string_view items[2];
+};
+void DrawChoiceScreen(const ChoiceBox& box);
+// Choice 1 or 2 on its line inside the box, as the bar when current; light
+// grey on black afterwards either way.
+void DrawChoiceItem(const ChoiceBox& box, int item, bool current);
+
 // Writes text at (1, 24) in black on light grey and stays in those colours.
 void BarLine(std::string_view text);
 // The same, then back to light grey on black.

@@ -48,46 +48,12 @@ void Tick(unsigned hz, int ms) {
   kit::NoSound();
 }
 
-void DrawEntryMenu() {
-  kit::ClrScr();
-  mt318::DrawBanner(mt318::kCalculoBanner);
-  mt318::BarLineAndBack("       Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta         <ESC> Salir      ");
-  kit::GotoXY(5, 6);
-  kit::Write("╔" + Repeat("═", 17) + "╗");
-  kit::GotoXY(5, 7);
-  kit::Write("║");
-  kit::HighVideo();
-  kit::Write(" Modo de Ingreso:");
-  kit::NormVideo();
-  kit::Write("║░");
-  kit::GotoXY(5, 8);
-  kit::Write("╟" + Repeat("─", 17) + "╢░");
-  kit::GotoXY(5, 9);
-  kit::Write("║   D I O D O S   ║░");
-  kit::GotoXY(5, 10);
-  kit::Write("║  N U M E R O S  ║░");
-  kit::GotoXY(5, 11);
-  kit::Write("╚" + Repeat("═", 17) + "╝░");
-  kit::GotoXY(5, 12);
-  kit::Write("  " + Repeat("░", 18));
-}
-
-void DrawEntryItem(int item, bool current) {
-  static constexpr const char* kItems[] = {"   D I O D O S   ", "  N U M E R O S  "};
-  kit::GotoXY(6, 8 + item);
-  if (current) {
-    kit::TextColor(kit::kBlack);
-    kit::TextBackground(kit::kLightGray);
-  }
-  kit::Write(kItems[item - 1]);
-  kit::TextColor(kit::kLightGray);
-  kit::TextBackground(kit::kBlack);
-}
+constexpr mt318::ChoiceBox kEntryBox{" Modo de Ingreso:", {"   D I O D O S   ", "  N U M E R O S  "}};
 
 void EntryMenu() {
-  DrawEntryMenu();
+  mt318::DrawChoiceScreen(kEntryBox);
   int item = 1;
-  DrawEntryItem(1, true);
+  mt318::DrawChoiceItem(kEntryBox, 1, true);
   for (;;) {
     kit::GotoXY(80, 24);
     uint8_t key = kit::ReadKey();
@@ -96,8 +62,8 @@ void EntryMenu() {
       g_reading.mode = kit::kEscKey;
       return;
     }
-    DrawEntryItem(1, item == 1);
-    DrawEntryItem(2, item == 2);
+    mt318::DrawChoiceItem(kEntryBox, 1, item == 1);
+    mt318::DrawChoiceItem(kEntryBox, 2, item == 2);
     g_reading.mode = item == 1 ? 'D' : 'N';
     if (key == kit::kEnterKey) return;
   }
