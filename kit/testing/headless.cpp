@@ -186,11 +186,23 @@ std::string HeadlessConsole::Snapshot() const {
   return out.str();
 }
 
+AsOrdinaryUser::AsOrdinaryUser() {
+  constexpr uid_t kNobody = 65534;
+  if (::geteuid() == 0) dropped_ = ::seteuid(kNobody) == 0;
+}
+
+AsOrdinaryUser::~AsOrdinaryUser() {
+  if (dropped_) (void)!::seteuid(0);
+}
+
 TempDir::TempDir() {
   previous_ = std::filesystem::current_path();
   std::string templ = (std::filesystem::temp_directory_path() / "zolan-test-XXXXXX").string();
   if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
   path_ = templ;
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                                          std::filesystem::perms::others_exec);
   std::filesystem::current_path(path_);
 }
 

@@ -127,7 +127,22 @@ class HeadlessConsole final : public Backend {
   std::vector<ToneEvent> tones_;
 };
 
+// Root opens any file for writing and writes into any directory. Tests of
+// refused writes run their program inside this guard, which takes an ordinary
+// user's rights (nobody) for its life when the test runs as root.
+class AsOrdinaryUser {
+ public:
+  AsOrdinaryUser();
+  ~AsOrdinaryUser();
+  AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+  AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+
+ private:
+  bool dropped_ = false;
+};
+
 // Makes a fresh temporary directory current for the life of the object.
+// Its mode lets an ordinary user (AsOrdinaryUser) work in it.
 class TempDir {
  public:
   TempDir();

@@ -56,14 +56,22 @@ TEST(Files, FailureEndsTheProgramUnlessTheCodeIsAskedFor) {
 }
 
 TEST(Files, ReadOnlyDirectoryRefusesCreateWithAccessDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   TempDir dir;
-  ::chmod(dir.path().c_str(), 0555);
+  std::filesystem::create_directory("ro");
+  ::chmod("ro", 0555);
   HeadlessConsole con;
-  con.Run("t", [] {
-    DosFile f;
-    EXPECT_EQ(Rewrite(f, "x.dat", IoMode::kReturnCode), 5);
-  });
+  int code = -1;
+  static int* result;
+  result = &code;
+  {
+    testing::AsOrdinaryUser user;
+    con.Run("t", [] {
+      DosFile f;
+      *result = Rewrite(f, "ro\\x.dat", IoMode::kReturnCode);
+    });
+  }
+  EXPECT_EQ(code, 5);
+  EXPECT_FALSE(std::filesystem::exists("ro/x.dat"));
 }
 
 TEST(Files, FullDiskIsDiskWriteError) {

@@ -70,19 +70,25 @@ TEST(Marker, CheckRefusesWithoutTheMarker) {
 }
 
 TEST(Marker, CheckRefusesAReadOnlyMarker) {
-  if (::geteuid() == 0) {
-    // root opens read-only files for writing anyway; a directory named like
-    // the marker cannot be opened for writing by anyone.
-    TempDir dir;
-    std::filesystem::create_directory("q-415.ini");
-    HeadlessConsole con;
-    EXPECT_EQ(con.Run("qscr", [] { CheckMarker("q-415.ini"); ADD_FAILURE(); }), 0);
-    ExpectRefusal(con);
-    return;
-  }
   TempDir dir;
   std::ofstream("q-415.ini").flush();
   ::chmod("q-415.ini", 0444);
+  HeadlessConsole con;
+  int code;
+  {
+    testing::AsOrdinaryUser user;
+    code = con.Run("qscr", [] {
+      CheckMarker("q-415.ini");
+      ADD_FAILURE() << "ran with a read-only marker";
+    });
+  }
+  EXPECT_EQ(code, 0);
+  ExpectRefusal(con);
+}
+
+TEST(Marker, CheckRefusesAMarkerThatIsADirectory) {
+  TempDir dir;
+  std::filesystem::create_directory("q-415.ini");
   HeadlessConsole con;
   EXPECT_EQ(con.Run("qscr", [] { CheckMarker("q-415.ini"); ADD_FAILURE(); }), 0);
   ExpectRefusal(con);
@@ -103,12 +109,18 @@ TEST(Marker, AMenuInAReadOnlyDirectoryGoesOn) {
   TempDir dir;
   ::chmod(dir.path().c_str(), 0555);
   HeadlessConsole con;
-  EXPECT_EQ(con.Run("menu", [] {
-    WriteMarker("zolan.ini");
-    EraseMarker("zolan.ini");
-    Write("sigue");
-  }), 0);
+  int code;
+  {
+    testing::AsOrdinaryUser user;
+    code = con.Run("menu", [] {
+      WriteMarker("zolan.ini");
+      EraseMarker("zolan.ini");
+      Write("sigue");
+    });
+  }
+  EXPECT_EQ(code, 0);
   EXPECT_EQ(con.Text(1, 1, 5), "sigue");
+  EXPECT_FALSE(std::filesystem::exists("zolan.ini"));
 }
 
 }  // namespace
