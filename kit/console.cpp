@@ -113,8 +113,10 @@ void PutText(ProgramState& s, uint8_t ch) {
 // the program.
 void CheckBreak() {
   ProgramState& s = Current();
-  if (!s.break_check || s.ending) return;
-  if (!s.backend->TakeBreak()) return;
+  if (!s.break_check) return;
+  // Taken even while the exit procedures run, where it ends nothing: left
+  // pending, it would keep every key wait from ever getting a key.
+  if (!s.backend->TakeBreak() || s.ending) return;
   s.backend->DropTypeahead();
   for (char c : std::string_view("^C\r\n")) PutText(s, static_cast<uint8_t>(c));
   Halt(255);

@@ -41,7 +41,8 @@ void ExpectErrorScreen(const HeadlessConsole& con, const std::string& descriptio
 
 TEST(ErrorScreen, BadNumberShows106AndWaitsForEnter) {
   HeadlessConsole con;
-  con.Type("abc").Enter().Type("x").Esc().Extended(scan::kF1).Enter();
+  // Ctrl-C on the screen is one more key to ignore, break check on or not.
+  con.Type("abc").Enter().Type("x").Esc().CtrlBreak().Extended(scan::kF1).Enter();
   int code = con.Run("calc", [] {
     InstallErrorScreen();
     Window(10, 5, 40, 12);  // a narrowed window still gets the full screen
