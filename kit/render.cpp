@@ -84,8 +84,13 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
         ++run;
       int bytes = Utf8Length(c.ch);
       AppendUtf8(out, c.ch);
-      if (caps.can_repeat && run > 1 && (run - 1) * bytes > 3 + Digits(run - 1)) {
-        out += "\x1b[" + std::to_string(run - 1) + "b";
+      // A repeat that stops one column short of the right edge is taken by
+      // some emulators (libvterm) as reaching it, so that the next character
+      // would wrap: the last cell of such a run goes out as itself.
+      const int tail = x + run == kColumns - 1 ? 1 : 0;
+      if (caps.can_repeat && run - tail > 1 && (run - 1 - tail) * bytes > 3 + Digits(run - 1 - tail)) {
+        out += "\x1b[" + std::to_string(run - 1 - tail) + "b";
+        if (tail) AppendUtf8(out, c.ch);
       } else {
         for (int i = 1; i < run; ++i) AppendUtf8(out, c.ch);
       }

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "kit/attr.h"
 #include "kit/cp437.h"
+
+extern "C" {
+#include <vterm.h>
+}
 
 namespace kit {
 namespace {
@@ -76,6 +83,102 @@ TEST(Render, ControlBytesAreNeverSentRaw) {
   }
   EXPECT_NE(out.find("☺☻♥"), std::string::npos);
   EXPECT_NE(out.find("⌂"), std::string::npos);
+}
+
+std::string Visible(const std::string& bytes) {
+  std::string v;
+  for (char c : bytes) v += c == '\x1b' ? std::string("\\e") : c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+  return v;
+}
+
+std::string VideoRow(const ScreenBuffer& v, int y) {
+  std::string out;
+  for (const Cell& c : v.cells[y]) AppendUtf8(out, c.ch);
+  return out;
+}
+
+// A terminal emulator fed with the renderer's bytes, read back cell by cell.
+class Emulator {
+ public:
+  Emulator() : vt_(vterm_new(kLines, kColumns)) {
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_reset(screen_, 1);
+  }
+  ~Emulator() { vterm_free(vt_); }
+  void Feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+  // The cell as glyph and PC attribute; -1 for a colour left to the terminal.
+  std::pair<char32_t, int> At(int x, int y) const {
+    VTermScreenCell c{};
+    vterm_screen_get_cell(screen_, VTermPos{y, x}, &c);
+    char32_t ch = c.chars[0] == 0 ? U' ' : c.chars[0];
+    if (!VTERM_COLOR_IS_INDEXED(&c.fg) || !VTERM_COLOR_IS_INDEXED(&c.bg)) return {ch, -1};
+    auto pc = [](int ansi) { return AnsiColour(ansi & 7) | (ansi & 8); };
+    return {ch, pc(c.fg.indexed.idx) | (pc(c.bg.indexed.idx) & 7) << 4 | (c.attrs.blink ? 0x80 : 0)};
+  }
+  std::string Row(int y) const {
+    std::string out;
+    for (int x = 0; x < kColumns; ++x) {
+      char32_t c = At(x, y).first;
+      int b = UnicodeToCp437(c);
+      AppendUtf8(out, static_cast<uint8_t>(b < 0 ? '?' : b));
+    }
+    return out;
+  }
+  std::pair<int, int> Cursor() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return {pos.col, pos.row};
+  }
+
+ private:
+  VTerm* vt_;
+  VTermScreen* screen_;
+};
+
+// Random frames (runs up to the last column, the bottom-right cell, blanks of
+// every kind, blink on and off, the cursor parked after them) must leave the
+// emulated terminal showing exactly video memory, with every capability mix.
+TEST(Render, RandomFramesShowOnATerminalExactlyAsInVideoMemory) {
+  constexpr uint8_t kGlyphs[] = {' ', 0, 255, 'A', 'z', 1, 3, 7, 8, 10, 13, 27, 127, 0xB0, 0xB2, 0xC4, 0xCD, 0xA4, 0xE1};
+  constexpr uint8_t kAttrs[] = {0x07, 0x0F, 0x70, 0x8F, 0x87, 0x1E, 0x4C, 0xF0, 0x00, 0x77, 0x08};
+  for (int mode = 0; mode < 4; ++mode) {
+    const RenderCaps caps{(mode & 1) != 0, (mode & 2) != 0};
+    std::mt19937 rng(20261223 + mode);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    auto cell = [&] { return Cell{kGlyphs[pick(sizeof kGlyphs)], kAttrs[pick(sizeof kAttrs)]}; };
+    Emulator term;
+    ScreenBuffer video = Blank(), shown;
+    int32_t shown_attr = -1;
+    for (int frame = 0; frame < 500; ++frame) {
+      for (int n = pick(6); n > 0; --n) {
+        const int y = pick(4) == 0 ? kLines - 1 : pick(kLines), x = pick(kColumns);
+        const int len = pick(3) == 0 ? kColumns - x : 1 + pick(12);
+        const Cell same = cell();
+        const bool repeated = pick(2) == 0;
+        for (int i = x; i < std::min(kColumns, x + len); ++i) video.cells[y][i] = repeated ? same : cell();
+      }
+      video.cursor_x = static_cast<uint8_t>(pick(3) == 0 ? kColumns - 1 : pick(kColumns));
+      video.cursor_y = static_cast<uint8_t>(pick(kLines));
+      if (pick(40) == 0) {  // an outside program reset the colours
+        term.Feed("\x1b[0m");
+        shown_attr = -1;
+      }
+      std::string out;
+      RenderFrame(video, shown, shown_attr, frame == 0 || pick(60) == 0, caps, out);
+      for (unsigned char b : out)
+        ASSERT_TRUE((b >= 0x20 && b != 0x7F) || b == 0x1B || b == '\r' || b == '\n') << "raw control " << int(b);
+      term.Feed(out);
+      for (int y = 0; y < kLines; ++y)
+        for (int x = 0; x < kColumns; ++x) {
+          const Cell want = video.cells[y][x];
+          ASSERT_EQ(term.At(x, y), (std::pair<char32_t, int>{Cp437ToUnicode(want.ch), want.attr}))
+              << "mode " << mode << " frame " << frame << " at " << x + 1 << "," << y + 1 << "\nterminal "
+              << term.Row(y) << "\nvideo    " << VideoRow(video, y) << "\nsent " << Visible(out);
+        }
+      ASSERT_EQ(term.Cursor(), (std::pair<int, int>{video.cursor_x, video.cursor_y})) << "frame " << frame;
+    }
+  }
 }
 
 }  // namespace
