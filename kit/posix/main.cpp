@@ -269,7 +269,7 @@ class TerminalBackend final : public Backend {
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0)
       return dos::kAccessDenied;
     const uint32_t started_before = screen_->programs_started;
-    decoder_.Reset();
+    HandOverKeys();
     int status = 0;
     int code = Spawn(path, *file, /*ours=*/true, status);
     TakeTerminal();
@@ -292,7 +292,7 @@ class TerminalBackend final : public Backend {
       screen_->shown_attr = -1;
       if (screen_->has_original_mode) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &screen_->original_mode);
     }
-    decoder_.Reset();
+    HandOverKeys();
     int status = 0;
     int code = Spawn(shell, shell, /*ours=*/false, status);
     TakeTerminal();
@@ -334,6 +334,7 @@ class TerminalBackend final : public Backend {
 
   // Gives the terminal back as it was found.
   void Release() {
+    SettleEscape();
     Flush();
     if (root_ && !terminal_gone_) {
       WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[?25h", 10);
@@ -352,6 +353,26 @@ class TerminalBackend final : public Backend {
     if (!terminal_gone_) WriteAll(STDOUT_FILENO, kSane, sizeof kSane - 1);
     screen_->shown_attr = -1;
     screen_->shown_valid = 0;
+  }
+
+  // Keys already read from the terminal belong to the program that reads
+  // next, through the shared key buffer. An escape prefix still waiting for
+  // the rest of its sequence is settled as typed, not lost with this
+  // program's decoder; before a start it first gets its time to complete.
+  void HandOverKeys() {
+    const auto until = Clock::now() + kEscTimeout;
+    while (decoder_.EscapePending() && !terminal_gone_) {
+      auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now());
+      if (left.count() <= 0) break;
+      Pump(static_cast<int>(left.count()));
+    }
+    SettleEscape();
+  }
+  void SettleEscape() {
+    if (!decoder_.EscapePending()) return;
+    std::string keys;
+    decoder_.Idle(kEscTimeout, keys);
+    for (char k : keys) PushKey(static_cast<uint8_t>(k));
   }
 
   uint8_t PopKey() {

@@ -58,6 +58,17 @@ void Keys(bool break_check) {
 void KeysOn() { Keys(true); }
 void KeysOff() { Keys(false); }
 
+// Reads a key, starts "keys-off", then shows the next key it reads itself:
+// keys typed together on either side of a start reach the program after it.
+void Relay() {
+  kit::Write("relevo");
+  kit::ReadKey();
+  kit::Exec("keys-off");
+  kit::GotoXY(1, 3);
+  kit::Write("padre " + std::to_string(kit::ReadKey()));
+  kit::ReadKey();
+}
+
 void Crash() {
   kit::Write("me caigo");
   kit::Delay(0);
@@ -94,7 +105,7 @@ struct Mode {
 };
 constexpr Mode kModes[] = {{"parent", Parent}, {"parent-quiet", ParentQuiet},   {"child", Child},      {"keys-on", KeysOn},
                            {"keys-off", KeysOff}, {"crash", Crash},      {"parent-of-crash", ParentOfCrash},
-                           {"number", Number},   {"shell", Shell}};
+                           {"number", Number},   {"shell", Shell}, {"relay", Relay}};
 
 }  // namespace
 

@@ -57,6 +57,17 @@ TEST(Terminal, KeysDecodeFromTheTerminalsSequences) {
   EXPECT_EQ(WEXITSTATUS(s.WaitExit()), 0);
 }
 
+TEST(Terminal, AnEscTypedTogetherWithTheKeyBeforeAStartIsNotLost) {
+  PtySession s(Probe("relay"), PROBE_DIR);
+  ASSERT_TRUE(s.WaitFor("relevo"));
+  s.Send("x\x1b");  // the Esc is read with the x, before the child starts
+  EXPECT_TRUE(s.WaitFor(Pad("tecla 27"), 2s)) << s.ScreenText();
+  s.Send("q\x1b");  // and here with the child's last key
+  EXPECT_TRUE(s.WaitFor(Pad("padre 27"), 2s)) << s.ScreenText();
+  s.Send("x");
+  EXPECT_EQ(WEXITSTATUS(s.WaitExit()), 0);
+}
+
 TEST(Terminal, CtrlCWithBreakCheckOnEndsWith255) {
   PtySession s(Probe("keys-on"), PROBE_DIR);
   ASSERT_TRUE(s.WaitFor("listo"));
