@@ -441,6 +441,21 @@ class TerminalBackend final : public Backend {
     for (char k : keys) PushKey(static_cast<uint8_t>(k));
   }
 
+  // An interactive shell makes its own process group the terminal's
+  // foreground and gives it back when it exits; killed, it leaves the
+  // foreground to a group that is gone, and every read of ours would fail as
+  // if the terminal had vanished. Take it back.
+  static void ReclaimForeground() {
+    const pid_t own = ::getpgrp();
+    if (::tcgetpgrp(STDIN_FILENO) == own) return;
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGTTOU, &ignore, &old);
+    (void)::tcsetpgrp(STDIN_FILENO, own);
+    ::sigaction(SIGTTOU, &old, nullptr);
+  }
+
   // Starts path (argv[0] = name) and waits; returns 0 or a DOS code.
   int Spawn(const std::string& path, const std::string& name, bool ours, int& status) {
     // Environment for the child: ours get the screen segment's descriptor,
@@ -466,6 +481,7 @@ class TerminalBackend final : public Backend {
     ::sigaction(SIGINT, &ignore, &old_int);
     ::sigaction(SIGQUIT, &ignore, &old_quit);
 
+    const bool foreground = ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
     pid_t pid = ::fork();
     if (pid == 0) {
       ::close(report[0]);
@@ -489,6 +505,7 @@ class TerminalBackend final : public Backend {
       if (got == sizeof err) code = err == ENOENT ? dos::kFileNotFound : dos::kAccessDenied;
       while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
       }
+      if (foreground) ReclaimForeground();
     }
     ::close(report[0]);
     ::sigaction(SIGINT, &old_int, nullptr);

@@ -166,6 +166,17 @@ TEST(Terminal, ShellGetsNormalModeAndTheScreenIsRepaintedAfter) {
   EXPECT_EQ(WEXITSTATUS(s.WaitExit()), 0);
 }
 
+TEST(Terminal, AShellKilledWhileItHeldTheTerminalLeavesTheProgramRunning) {
+  PtySession s(Probe("shell"), PROBE_DIR, {"PS1=$ "});
+  ASSERT_TRUE(s.WaitFor("shell"));
+  s.Send("kill -9 $$\n");  // an interactive shell had taken the terminal's foreground
+  ASSERT_TRUE(s.WaitFor("vuelta del shell")) << s.ScreenText();
+  s.Send("x");
+  int status = s.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << s.ScreenText();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(Terminal, ResizeRepaintsTheWholeScreen) {
   PtySession s(Probe("keys-off"), PROBE_DIR);
   ASSERT_TRUE(s.WaitFor("listo"));
