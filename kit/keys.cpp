@@ -49,6 +49,11 @@ uint8_t LetterKey(uint8_t final_byte) {
     case 'R': return scan::kF3;
     case 'S': return scan::kF4;
     case 'Z': return scan::kShiftTab;
+    // rxvt's shifted (CSI) and control (SS3) cursor keys.
+    case 'a': return scan::kUp;
+    case 'b': return scan::kDown;
+    case 'c': return scan::kRight;
+    case 'd': return scan::kLeft;
     default: return 0;
   }
 }
@@ -76,7 +81,7 @@ void KeyDecoder::Idle(std::chrono::milliseconds idle, std::string& keys) {
   if (was == State::kCsi || was == State::kLinuxF) keys.push_back('[');
   if (was == State::kSs3) keys.push_back('O');
   if (was == State::kLinuxF) keys.push_back('[');
-  (void)params;
+  keys += params;
 }
 
 void KeyDecoder::Feed(uint8_t byte, std::chrono::milliseconds since_last, std::string& keys) {
@@ -107,6 +112,7 @@ void KeyDecoder::Feed(uint8_t byte, std::chrono::milliseconds since_last, std::s
         params_.clear();
       } else if (byte == 'O') {
         state_ = State::kSs3;
+        params_.clear();
       } else if (byte == 0x1B) {
         keys.push_back(static_cast<char>(kEscKey));  // Esc Esc: the first is a key
         waited_ = std::chrono::milliseconds{0};
@@ -117,6 +123,12 @@ void KeyDecoder::Feed(uint8_t byte, std::chrono::milliseconds since_last, std::s
       }
       return;
     case State::kSs3: {
+      // Some terminals put a modifier between SS3 and the letter ("SS3 2 P"
+      // for a shifted F1); the letter alone names the key.
+      if ((byte >= '0' && byte <= '9') || byte == ';') {
+        if (params_.size() < 32) params_.push_back(static_cast<char>(byte));
+        return;
+      }
       Reset();
       if (byte == 'M') {
         keys.push_back(static_cast<char>(kEnterKey));  // keypad Enter
@@ -173,6 +185,9 @@ void KeyDecoder::Ground(uint8_t byte, std::string& keys) {
     waited_ = std::chrono::milliseconds{0};
   } else if (byte == 127 || byte == 8) {
     keys.push_back(static_cast<char>(kBackspaceKey));
+  } else if (byte == 0) {
+    // Ctrl-Space: no key of ours, and a 0 would make the next key read as
+    // the scan code of an extended key.
   } else if (byte < 0x80) {
     keys.push_back(static_cast<char>(byte));
   } else {

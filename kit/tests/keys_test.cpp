@@ -48,6 +48,9 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
       {"alt-x", "\x1bx", "\x1bx"},             {"unknown csi dropped", "\x1b[99~x", "x"},
       {"mouse report dropped", "\x1b[<0;1;2Mz", "z"},
       {"keys in a row", "\x1b[A\x1b[Bq", Ext(72) + Ext(80) + "q"},
+      {"rxvt shift up", "\x1b[a", Ext(72)},    {"rxvt ctrl left", "\x1bOd", Ext(75)},
+      {"ss3 shifted f1", "\x1bO2P", Ext(59)},  {"ss3 modified f4", "\x1bO1;5S", Ext(62)},
+      {"ctrl-space dropped", std::string("\0H", 2), "H"},
   };
   for (const Case& c : cases) EXPECT_EQ(Decode(c.bytes), c.keys) << c.what;
 }
