@@ -82,6 +82,10 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
       while (x + run < kColumns && want[x + run] == c &&
              (caps.can_repeat || !(have[x + run] == c)))
         ++run;
+      // A terminal that wraps at once after the last column would scroll
+      // the whole screen for the bottom-right cell: autowrap is off for it.
+      const bool corner = !caps.pending_wrap && y == kLines - 1 && x + run == kColumns;
+      if (corner) out += "\x1b[?7l";
       int bytes = Utf8Length(c.ch);
       AppendUtf8(out, c.ch);
       // A repeat that stops one column short of the right edge is taken by
@@ -94,6 +98,7 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
       } else {
         for (int i = 1; i < run; ++i) AppendUtf8(out, c.ch);
       }
+      if (corner) out += "\x1b[?7h";
       for (int i = 0; i < run; ++i) have[x + i] = c;
       x += run;
       tx = x;

@@ -97,6 +97,18 @@ std::string VideoRow(const ScreenBuffer& v, int y) {
   return out;
 }
 
+TEST(Render, BottomRightCellWithoutPendingWrapIsDrawnWithAutowrapOff) {
+  ScreenBuffer v = Blank();
+  v.cells[24][79] = Cell{'Z', 0x07};
+  for (bool pending_wrap : {false, true}) {
+    ScreenBuffer shown = Blank();
+    int32_t attr = 0x07;
+    std::string out;
+    RenderFrame(v, shown, attr, false, RenderCaps{false, pending_wrap}, out);
+    EXPECT_EQ(out, pending_wrap ? "\x1b[25;80HZ\x1b[H" : "\x1b[25;80H\x1b[?7lZ\x1b[?7h\x1b[H");
+  }
+}
+
 // A terminal emulator fed with the renderer's bytes, read back cell by cell.
 class Emulator {
  public:
