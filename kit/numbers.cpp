@@ -1,6 +1,7 @@
 #include "kit/numbers.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -28,9 +29,12 @@ std::optional<double> ParseReal(std::string_view t) {
     if (!digits()) return std::nullopt;
   }
   if (i != t.size()) return std::nullopt;
-  // strtod rounds correctly, so 450012.5 and 250006.25 are exact.
+  // strtod rounds correctly, so 450012.5 and 250006.25 are exact. A number
+  // too big for a double is no number: an infinity would pass for a value.
   std::string copy(t);
-  return std::strtod(copy.c_str(), nullptr);
+  double v = std::strtod(copy.c_str(), nullptr);
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
 }
 
 std::optional<int16_t> ParseInt(std::string_view t) {

@@ -17,7 +17,8 @@ TEST(Numbers, RealSyntax) {
       {"", false, 0},               {"abc", false, 0},            {"12a", false, 0},
       {"1.", false, 0},             {".5", false, 0},             {"1e", false, 0},
       {"1,5", false, 0},            {"--1", false, 0},            {"+", false, 0},
-      {"0x10", false, 0},           {"1 2", false, 0},
+      {"0x10", false, 0},           {"1 2", false, 0},            {"1e999", false, 0},
+      {"-1e400", false, 0},
   };
   for (const Case& c : cases) {
     auto v = ParseReal(c.text);
