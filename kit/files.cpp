@@ -71,7 +71,11 @@ int CloseFile(DosFile& f, IoMode mode) {
   int fd = f.fd;
   f.fd = -1;
   // A full disk can show only at close (network and quota file systems).
-  if (::close(fd) != 0 && errno != EINTR) return Fail(DosErrorFromErrno(errno, false) == dos::kAccessDenied ? dos::kDiskWrite : DosErrorFromErrno(errno, false), mode);
+  // Whatever else fails there is data that did not reach the disk.
+  if (::close(fd) != 0 && errno != EINTR) {
+    const int code = DosErrorFromErrno(errno, false);
+    return Fail(code == dos::kAccessDenied || code == dos::kDiskRead ? dos::kDiskWrite : code, mode);
+  }
   return 0;
 }
 
