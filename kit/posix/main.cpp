@@ -51,7 +51,7 @@ volatile sig_atomic_t g_terminate_signal = 0;
 SharedScreen* g_fatal_screen = nullptr;
 struct termios g_fatal_mode;
 bool g_fatal_has_mode = false;
-constexpr char kRestoreSequence[] = "\x1b[0m\x1b[?25h\r\n";
+constexpr char kRestoreSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\r\n";
 
 void OnSignal(int sig) {
   int saved = errno;
@@ -193,7 +193,12 @@ class TerminalBackend final : public Backend {
     }
   }
 
-  void SetBreakCheck(bool on) override { break_check_ = on; }
+  void SetBreakCheck(bool on) override {
+    break_check_ = on;
+    // A break read while the check was on but not yet acted on goes with it:
+    // left pending, no key would ever be handed out again.
+    if (!on) break_pending_ = false;
+  }
   bool TakeBreak() override {
     if (g_interrupted) HandleSignals();
     // Console calls come in thousands per screen: look at the keyboard for a

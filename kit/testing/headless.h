@@ -91,7 +91,10 @@ class HeadlessConsole final : public Backend {
   SharedScreen& Screen() override { return screen_; }
   void Flush() override { ++flushes; }
   std::optional<uint8_t> ReadKeyByte(bool wait) override;
-  void SetBreakCheck(bool on) override { break_check_ = on; }
+  void SetBreakCheck(bool on) override {
+    break_check_ = on;
+    if (!on) break_pending_ = false;  // as on a terminal: see kit/posix/main.cpp
+  }
   bool TakeBreak() override;
   void DropTypeahead() override { screen_.typeahead_len = 0; }
   void Sound(unsigned hz) override { tones_.push_back({ToneEvent::kSound, hz}); }

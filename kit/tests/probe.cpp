@@ -56,6 +56,12 @@ void Keys(bool break_check) {
 }
 
 void KeysOn() { Keys(true); }
+// A pause with the check still on, as a menu that writes its marker first.
+void KeysLateOff() {
+  kit::Write("espera");
+  kit::Delay(300);
+  Keys(false);
+}
 void KeysOff() { Keys(false); }
 
 // Reads a key, starts "keys-off", then shows the next key it reads itself:
@@ -105,7 +111,7 @@ struct Mode {
 };
 constexpr Mode kModes[] = {{"parent", Parent}, {"parent-quiet", ParentQuiet},   {"child", Child},      {"keys-on", KeysOn},
                            {"keys-off", KeysOff}, {"crash", Crash},      {"parent-of-crash", ParentOfCrash},
-                           {"number", Number},   {"shell", Shell}, {"relay", Relay}};
+                           {"number", Number},   {"shell", Shell}, {"relay", Relay}, {"keys-late-off", KeysLateOff}};
 
 }  // namespace
 

@@ -80,6 +80,17 @@ TEST(Terminal, CtrlCWithBreakCheckOnEndsWith255) {
   EXPECT_NE(s.Output().rfind("\x1b[0m"), std::string::npos);
 }
 
+TEST(Terminal, ABreakStillPendingWhenTheCheckGoesOffLeavesKeysWorking) {
+  PtySession s(Probe("keys-late-off"), PROBE_DIR, {"ZOLAN_TIME_SCALE=1"});
+  ASSERT_TRUE(s.WaitFor("espera"));
+  s.Send("\x03");  // read during the pause, with the check on
+  ASSERT_TRUE(s.WaitFor("listo"));
+  s.Send("a");
+  EXPECT_TRUE(s.WaitFor(Pad("tecla 97"), 2s)) << s.ScreenText();
+  s.Send("q");
+  EXPECT_EQ(WEXITSTATUS(s.WaitExit()), 0);
+}
+
 TEST(Terminal, SigintFromOutsideFollowsTheBreakRule) {
   PtySession s(Probe("keys-on"), PROBE_DIR);
   ASSERT_TRUE(s.WaitFor("listo"));
