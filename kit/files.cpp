@@ -1,6 +1,7 @@
 #include "kit/files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +11,16 @@
 
 namespace kit {
 namespace {
+
+// A name that is not there: DOS told a missing directory on its way (3)
+// from a missing file (2).
+int NotFoundCode(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return dos::kFileNotFound;
+  struct stat st {};
+  const std::string dir = path.substr(0, slash);
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? dos::kFileNotFound : dos::kPathNotFound;
+}
 
 int Fail(int code, IoMode mode) {
   if (mode == IoMode::kCheck) RunError(code);
@@ -25,7 +36,10 @@ int Open(DosFile& f, std::string_view name, int flags, IoMode mode) {
   do {
     fd = ::open(f.path.c_str(), flags | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return Fail(DosErrorFromErrno(errno, flags & O_CREAT), mode);
+  if (fd < 0) {
+    const int err = errno;
+    return Fail(err == ENOENT && !(flags & O_CREAT) ? NotFoundCode(f.path) : DosErrorFromErrno(err, flags & O_CREAT), mode);
+  }
   f.fd = fd;
   return 0;
 }
@@ -81,7 +95,7 @@ int CloseFile(DosFile& f, IoMode mode) {
 
 int EraseFile(std::string_view name, IoMode mode) {
   std::string path = HostPath(name, SuiteDir());
-  if (::unlink(path.c_str()) != 0) return Fail(DosErrorFromErrno(errno, false), mode);
+  if (::unlink(path.c_str()) != 0) return Fail(errno == ENOENT ? NotFoundCode(path) : DosErrorFromErrno(errno, false), mode);
   return 0;
 }
 

@@ -42,6 +42,9 @@ TEST(Files, ErrorCodesAreDosCodes) {
     EXPECT_EQ(WriteRecord(f, "x", 1, IoMode::kReturnCode), 103);
     EXPECT_EQ(CloseFile(f, IoMode::kReturnCode), 103);
     EXPECT_EQ(EraseFile("falta.dat", IoMode::kReturnCode), 2);
+    EXPECT_EQ(Reset(f, "sub\\falta.dat", IoMode::kReturnCode), 2);
+    EXPECT_EQ(Reset(f, "no\\existe\\x.dat", IoMode::kReturnCode), 3);
+    EXPECT_EQ(EraseFile("no\\x.dat", IoMode::kReturnCode), 3);
   });
 }
 
