@@ -1,11 +1,17 @@
 #include "kit/errorscreen.h"
 
+#include <map>
+
 #include "kit/console.h"
+#include "kit/program.h"
 
 namespace kit {
 namespace {
 
-ExitProcedure g_previous = nullptr;
+// The exit procedure each running program had before it installed the
+// screen: a calculator run nested inside another program (as tests run them)
+// must not overwrite what its parent saved.
+std::map<const internal::ProgramState*, ExitProcedure> g_previous;
 
 const char* Description(int code) {
   switch (code) {
@@ -48,14 +54,17 @@ void ErrorScreen() {
     RunErrorRaised() = false;
     ExitCode() = 0;
   }
-  ExitProc() = g_previous;
+  auto saved = g_previous.find(&internal::Current());
+  ExitProc() = saved == g_previous.end() ? nullptr : saved->second;
+  if (saved != g_previous.end()) g_previous.erase(saved);
   GotoXY(1, 10);
 }
 
 }  // namespace
 
 void InstallErrorScreen() {
-  g_previous = ExitProc();
+  if (ExitProc() == ErrorScreen) return;  // installed twice, it would call itself for ever
+  g_previous[&internal::Current()] = ExitProc();
   ExitProc() = ErrorScreen;
 }
 

@@ -105,10 +105,14 @@ TEST(ErrorScreen, PreviousExitProcedureStillRuns) {
   static bool ran;
   ran = false;
   HeadlessConsole con;
+  // The calculator's own child installs the screen too and ends first.
+  con.Register("hijo", [] { InstallErrorScreen(); });
   con.Type("x").Enter().Enter();
   con.Run("calc", [] {
     ExitProc() = [] { ran = true; };
     InstallErrorScreen();
+    InstallErrorScreen();
+    Exec("hijo");
     ReadInt();
   });
   EXPECT_TRUE(ran);
