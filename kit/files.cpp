@@ -32,6 +32,11 @@ int Open(DosFile& f, std::string_view name, int flags, IoMode mode) {
   f.fd = -1;
   f.path = HostPath(name, SuiteDir());
   if (f.path.empty()) return Fail(flags & O_CREAT ? dos::kPathNotFound : dos::kFileNotFound, mode);
+  // A file without any write permission is read-only as DOS had it, for
+  // every user: the superuser, whom the host would let write, too.
+  struct stat st {};
+  if (::stat(f.path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
+    return Fail(dos::kAccessDenied, mode);
   int fd;
   do {
     fd = ::open(f.path.c_str(), flags | O_CLOEXEC, 0666);

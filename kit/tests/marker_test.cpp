@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "kit/testing/headless.h"
 
@@ -70,20 +71,23 @@ TEST(Marker, CheckRefusesWithoutTheMarker) {
 }
 
 TEST(Marker, CheckRefusesAReadOnlyMarker) {
-  TempDir dir;
-  std::ofstream("q-415.ini").flush();
-  ::chmod("q-415.ini", 0444);
-  HeadlessConsole con;
-  int code;
-  {
-    testing::AsOrdinaryUser user;
-    code = con.Run("qscr", [] {
-      CheckMarker("q-415.ini");
-      ADD_FAILURE() << "ran with a read-only marker";
-    });
+  for (bool ordinary_user : {true, false}) {  // the superuser is refused as well
+    TempDir dir;
+    std::ofstream("q-415.ini").flush();
+    ::chmod("q-415.ini", 0444);
+    HeadlessConsole con;
+    int code;
+    {
+      std::optional<testing::AsOrdinaryUser> user;
+      if (ordinary_user) user.emplace();
+      code = con.Run("qscr", [] {
+        CheckMarker("q-415.ini");
+        ADD_FAILURE() << "ran with a read-only marker";
+      });
+    }
+    EXPECT_EQ(code, 0);
+    ExpectRefusal(con);
   }
-  EXPECT_EQ(code, 0);
-  ExpectRefusal(con);
 }
 
 TEST(Marker, CheckRefusesAMarkerThatIsADirectory) {
