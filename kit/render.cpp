@@ -29,6 +29,10 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
                  const RenderCaps& caps, std::string& out) {
   // Terminal cursor position as we track it; -1 when unknown.
   int tx = -1, ty = -1;
+  // A terminal whose clear leaves its own default colours, not the current
+  // ones, gets every cell of a full paint, blanks too: no cell may show
+  // colours the suite did not choose.
+  const bool every_cell = full && !caps.erase_in_colour;
   if (full) {
     // Clear in light grey on black (erase takes the current background), so
     // the blank cells of the new frame cost nothing.
@@ -47,8 +51,8 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
     Cell* have = shown.cells[y];
     int x = 0;
     while (x < kColumns) {
-      if (want[x] == have[x] ||
-          (IsBlank(want[x].ch) && IsBlank(have[x].ch) && want[x].attr == have[x].attr)) {
+      if (!every_cell && (want[x] == have[x] ||
+                          (IsBlank(want[x].ch) && IsBlank(have[x].ch) && want[x].attr == have[x].attr))) {
         ++x;
         continue;
       }
@@ -80,7 +84,7 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
       shown_attr = c.attr;
       int run = 1;
       while (x + run < kColumns && want[x + run] == c &&
-             (caps.can_repeat || !(have[x + run] == c)))
+             (caps.can_repeat || every_cell || !(have[x + run] == c)))
         ++run;
       // A terminal that wraps at once after the last column would scroll
       // the whole screen for the bottom-right cell: autowrap is off for it.

@@ -62,6 +62,7 @@ struct SharedScreen {
   // Terminal capabilities found once by the first program.
   uint8_t can_repeat = 0;    // REP (CSI n b) repeats the last character
   uint8_t pending_wrap = 0;  // the cursor waits at the last column (xenl)
+  uint8_t erase_in_colour = 0;  // a clear takes the current background (bce)
 };
 
 }  // namespace kit

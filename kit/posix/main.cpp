@@ -146,6 +146,7 @@ class TerminalBackend final : public Backend {
         suite_dir_(ExecutableDir()) {
     caps_.can_repeat = screen_->can_repeat != 0;
     caps_.pending_wrap = screen_->pending_wrap != 0;
+    caps_.erase_in_colour = screen_->erase_in_colour != 0;
     last_input_ = Clock::now();
   }
 
@@ -606,6 +607,7 @@ int Main(int argc, char** argv, const char* program_name, void (*body)()) {
     TerminalTraits traits = LookUpTerminal();
     screen->can_repeat = traits.can_repeat;
     screen->pending_wrap = traits.pending_wrap;
+    screen->erase_in_colour = traits.erase_in_colour;
   }
   if (::pipe2(g_signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
     std::fprintf(stderr, "%s: %s\n", program_name, std::strerror(errno));

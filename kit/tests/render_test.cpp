@@ -97,6 +97,17 @@ std::string VideoRow(const ScreenBuffer& v, int y) {
   return out;
 }
 
+TEST(Render, FullPaintOnATerminalWhoseClearIgnoresColoursSendsEveryCell) {
+  ScreenBuffer v = Blank();
+  ScreenBuffer shown;
+  int32_t attr = -1;
+  std::string out;
+  RenderFrame(v, shown, attr, true, RenderCaps{false, true, false}, out);
+  std::string rows;
+  for (int y = 0; y < kLines; ++y) rows += (y ? "\r\n" : "") + std::string(kColumns, ' ');
+  EXPECT_EQ(out, "\x1b[0;37;40m\x1b[H\x1b[2J" + rows + "\x1b[H");
+}
+
 TEST(Render, BottomRightCellWithoutPendingWrapIsDrawnWithAutowrapOff) {
   ScreenBuffer v = Blank();
   v.cells[24][79] = Cell{'Z', 0x07};
@@ -154,8 +165,8 @@ class Emulator {
 TEST(Render, RandomFramesShowOnATerminalExactlyAsInVideoMemory) {
   constexpr uint8_t kGlyphs[] = {' ', 0, 255, 'A', 'z', 1, 3, 7, 8, 10, 13, 27, 127, 0xB0, 0xB2, 0xC4, 0xCD, 0xA4, 0xE1};
   constexpr uint8_t kAttrs[] = {0x07, 0x0F, 0x70, 0x8F, 0x87, 0x1E, 0x4C, 0xF0, 0x00, 0x77, 0x08};
-  for (int mode = 0; mode < 4; ++mode) {
-    const RenderCaps caps{(mode & 1) != 0, (mode & 2) != 0};
+  for (int mode = 0; mode < 8; ++mode) {
+    const RenderCaps caps{(mode & 1) != 0, (mode & 2) != 0, (mode & 4) != 0};
     std::mt19937 rng(20261223 + mode);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     auto cell = [&] { return Cell{kGlyphs[pick(sizeof kGlyphs)], kAttrs[pick(sizeof kAttrs)]}; };
