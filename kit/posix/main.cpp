@@ -292,13 +292,13 @@ class TerminalBackend final : public Backend {
       const char* sh = std::getenv("SHELL");
       shell = sh && *sh ? sh : "/bin/sh";
     }
+    HandOverKeys();
     // Normal mode for the interpreter, colours back to the terminal's own.
     if (!terminal_gone_) {
       WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[?25h", 10);
       screen_->shown_attr = -1;
       if (screen_->has_original_mode) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &screen_->original_mode);
     }
-    HandOverKeys();
     int status = 0;
     int code = Spawn(shell, shell, /*ours=*/false, status);
     TakeTerminal();
