@@ -30,9 +30,7 @@ constexpr const char* kNotice[5] = {
     "  Desarrollado por KIVRA Software para ZOLAN - Versión 1.5  ",
 };
 
-std::string Pad(std::string_view utf8, int cells) {
-  return std::string(utf8) + std::string(static_cast<size_t>(std::max(0, cells - kit::Cells(utf8))), ' ');
-}
+std::string Pad(std::string_view utf8, int cells) { return kit::PadTo(utf8, cells); }
 
 void FallingSweep() {
   for (unsigned hz = 1500; hz >= 500; --hz) kit::Sound(hz);

@@ -17,11 +17,7 @@ using kit::testing::ScriptExhausted;
 using kit::testing::TempDir;
 using kit::testing::ToneEvent;
 
-std::string Pad(const std::string& s) {
-  int cells = 0;
-  for (unsigned char c : s) cells += (c & 0xC0) != 0x80;
-  return s + std::string(80 - cells, ' ');
-}
+std::string Pad(const std::string& s) { return kit::PadTo(s, 80); }
 
 class Mt318Mtpres : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "karvon/generator.h"
+#include "kit/text.h"
 #include "kit/testing/headless.h"
 #include "kit/testing/pty.h"
 #include "standins/screen_frame.h"
@@ -21,11 +22,7 @@ using kit::testing::HeadlessConsole;
 using kit::testing::TempDir;
 namespace fs = std::filesystem;
 
-std::string Pad(const std::string& s, int cells = 80) {
-  int have = 0;
-  for (unsigned char c : s) have += (c & 0xC0) != 0x80;
-  return s + std::string(static_cast<size_t>(cells - have), ' ');
-}
+std::string Pad(const std::string& s, int cells = 80) { return kit::PadTo(s, cells); }
 
 std::vector<uint8_t> ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "kit/text.h"
 #include "kit/testing/headless.h"
 #include "standins/screen.h"
 #include "standins/screen_frame.h"
@@ -9,11 +10,7 @@ namespace {
 using kit::testing::HeadlessConsole;
 using standins::Repeat;
 
-std::string Pad(const std::string& s) {
-  int cells = 0;
-  for (unsigned char c : s) cells += (c & 0xC0) != 0x80;
-  return s + std::string(80 - cells, ' ');
-}
+std::string Pad(const std::string& s) { return kit::PadTo(s, 80); }
 
 TEST(Screen, DrawsThePresentationAndWaitsForAnyKey) {
   HeadlessConsole con;

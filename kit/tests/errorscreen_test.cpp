@@ -1,3 +1,4 @@
+#include "kit/text.h"
 #include "kit/errorscreen.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,7 @@ namespace {
 using testing::HeadlessConsole;
 using testing::ToneEvent;
 
-std::string Pad(std::string s) {
-  // Pads UTF-8 text with blanks to 80 cells.
-  int cells = 0;
-  for (unsigned char c : s) cells += (c & 0xC0) != 0x80;
-  return s + std::string(80 - cells, ' ');
-}
+std::string Pad(const std::string& s) { return kit::PadTo(s, 80); }
 
 void ExpectErrorScreen(const HeadlessConsole& con, const std::string& description, int code) {
   EXPECT_EQ(con.Line(1), Pad(""));

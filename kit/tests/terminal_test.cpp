@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "kit/text.h"
 #include "kit/testing/pty.h"
 
 namespace kit {
@@ -18,11 +19,7 @@ using namespace std::chrono_literals;
 
 std::string Probe(const char* mode) { return std::string(PROBE_DIR) + "/" + mode; }
 
-std::string Pad(const std::string& s) {
-  int cells = 0;
-  for (unsigned char c : s) cells += (c & 0xC0) != 0x80;
-  return s + std::string(80 - cells, ' ');
-}
+std::string Pad(const std::string& s) { return kit::PadTo(s, 80); }
 
 TEST(Terminal, ChildDrawsOverTheParentsScreenAndTheParentSeesWhatItLeft) {
   PtySession s(Probe("parent"), PROBE_DIR);

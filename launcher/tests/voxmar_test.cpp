@@ -20,11 +20,7 @@ using kit::testing::TempDir;
 using kit::testing::ToneEvent;
 namespace fs = std::filesystem;
 
-std::string Pad(const std::string& s) {
-  int cells = 0;
-  for (unsigned char c : s) cells += (c & 0xC0) != 0x80;
-  return s + std::string(80 - cells, ' ');
-}
+std::string Pad(const std::string& s) { return kit::PadTo(s, 80); }
 
 const std::string kVersionLine =
     "  VOXMAR - Versión 1.01           <<<<>>>>           (c) Kivra Software 1996    ";

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/text.h"
 #include "kit/testing/pty.h"
 #include "lx27/calc.h"
 #include "lx27/menu.h"
@@ -24,11 +25,7 @@ using kit::testing::TempDir;
 using kit::testing::ToneEvent;
 using namespace std::chrono_literals;
 
-std::string Pad(std::string s) {
-  int cells = 0;
-  for (unsigned char c : s) cells += (c & 0xC0) != 0x80;
-  return s + std::string(80 - cells, ' ');
-}
+std::string Pad(const std::string& s) { return kit::PadTo(s, 80); }
 
 void RegisterFamily(HeadlessConsole& con) {
   con.Register("kivra.exe", screens::KivraProgram);
