@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "kit/frames.h"
 #include "kit/text.h"
 #include "kit/console.h"
 #include "kit/cp437.h"
@@ -130,10 +131,7 @@ std::string UsageText(const UsageTime& u) {
 void DrawVersionScreen() {
   ClrScr();
   LightGreyOnBlack();
-  for (int y = 1; y <= 24; ++y) {
-    GotoXY(1, y);
-    Write(kit::Repeat("▓", 80));
-  }
+  kit::DarkShadeBackdrop();
   GotoXY(1, 1);
   TextColor(kBlack);
   TextBackground(kLightGray);

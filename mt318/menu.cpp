@@ -1,5 +1,6 @@
 #include "mt318/menu.h"
 
+#include "kit/frames.h"
 #include "kit/console.h"
 #include "kit/marker.h"
 #include "mt318/screen.h"
@@ -22,26 +23,9 @@ void DrawMenuScreen() {
   kit::ClrScr();
   kit::TextColor(kit::kLightGray);
   kit::TextBackground(kit::kBlack);
-  for (int y = 1; y <= 24; ++y) {
-    kit::GotoXY(1, y);
-    kit::Write(Repeat("▓", 80));
-  }
-  kit::GotoXY(4, 3);
-  kit::Write("┌" + Repeat("─", 72) + "┐");
-  kit::GotoXY(4, 4);
-  kit::Write("│       ");
-  kit::HighVideo();
-  kit::Write("Z O L A N  . . .  Two Way Radios");
-  kit::NormVideo();
-  kit::Write(Repeat(" ", 33) + "│░");
-  kit::GotoXY(4, 5);
-  kit::Write("│" + Repeat(" ", 72) + "│░");
-  kit::GotoXY(4, 6);
-  kit::Write("│       VHF  Mobile Transceiver   M T - 3 1 8                            │░");
-  kit::GotoXY(4, 7);
-  kit::Write("└" + Repeat("─", 72) + "┘░");
-  kit::GotoXY(4, 8);
-  kit::Write("▓▓" + Repeat("░", 73));
+  kit::DarkShadeBackdrop();
+  kit::FamilyHeaderBox(
+      "       VHF  Mobile Transceiver   M T - 3 1 8                            ");
   BarLineAndBack("                Cursores  ↑↓  Scan Menú            <──┘  Ejecuta                ");
   kit::GotoXY(31, 11);
   kit::HighVideo();

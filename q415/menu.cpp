@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "kit/frames.h"
 #include "kit/console.h"
 #include "kit/marker.h"
 #include "q415/handbook.h"
@@ -14,26 +15,9 @@ namespace {
 void DrawMenuScreen() {
   PlainColours();
   kit::ClrScr();
-  for (int y = 1; y <= 24; ++y) {
-    kit::GotoXY(1, y);
-    kit::Write(Repeat("▓", 80));
-  }
-  kit::GotoXY(4, 3);
-  kit::Write("┌" + Repeat("─", 72) + "┐");
-  kit::GotoXY(4, 4);
-  kit::Write("│       ");
-  kit::HighVideo();
-  kit::Write("Z O L A N  . . .  Two Way Radios");
-  kit::NormVideo();
-  kit::Write(Repeat(" ", 33) + "│░");
-  kit::GotoXY(4, 5);
-  kit::Write("│" + Repeat(" ", 72) + "│░");
-  kit::GotoXY(4, 6);
-  kit::Write("│       UHF  Mobile Transceiver   Q - 4 1 5            400 a 520 Mhz     │░");
-  kit::GotoXY(4, 7);
-  kit::Write("└" + Repeat("─", 72) + "┘░");
-  kit::GotoXY(4, 8);
-  kit::Write("▓▓" + Repeat("░", 73));
+  kit::DarkShadeBackdrop();
+  kit::FamilyHeaderBox(
+      "       UHF  Mobile Transceiver   Q - 4 1 5            400 a 520 Mhz     ");
 
   // The key help line: two bar fields with their meaning beside them, and two
   // empty fields.

@@ -1,5 +1,6 @@
 #include "standins/screen_frame.h"
 
+#include "kit/frames.h"
 #include "kit/text.h"
 #include "kit/console.h"
 
@@ -10,10 +11,7 @@ using namespace kit;
 void DrawBackdrop() {
   TextColor(kLightGray);
   TextBackground(kBlack);
-  for (int y = 1; y <= 24; ++y) {
-    GotoXY(1, y);
-    Write(Repeat("▓", 80));
-  }
+  kit::DarkShadeBackdrop();
 }
 
 void DrawBox(int x1, int y1, int x2, int y2, bool double_line, std::string_view title) {
