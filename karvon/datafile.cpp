@@ -58,7 +58,9 @@ void TitleBox() {
 
 // The name as the host file system spells it: the keyboard line is code page
 // 437, host names are UTF-8.
-std::string HostName(const std::string& cp437_name) { return kit::FromCp437(cp437_name); }
+std::string HostName(const std::string& cp437_name) {
+  return kit::FromCp437(cp437_name);
+}
 
 // The suite's programs carry no extension on this host and live in the same
 // directory as the data files, so a name such as "info" or "karvon5907" would
@@ -69,7 +71,8 @@ void RefuseProgramFile(const std::string& cp437_name) {
   namespace fs = std::filesystem;
   std::error_code ec;
   const fs::file_status st = fs::status(kit::HostPath(HostName(cp437_name), kit::SuiteDir()), ec);
-  constexpr fs::perms kExec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  constexpr fs::perms kExec =
+      fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
   if (!ec && fs::is_regular_file(st) && (st.permissions() & kExec) != fs::perms::none)
     kit::RunError(kit::dos::kAccessDenied);
 }
@@ -192,7 +195,8 @@ void WriteDataFile(const std::string& joined, const std::string& name) {
       // A record cut short would still look like a data file to the EPROM
       // programmer; take it away before the error screen reports the code.
       std::error_code ec;
-      if (std::filesystem::is_regular_file(f.path, ec)) kit::EraseFile(HostName(name), kit::IoMode::kReturnCode);
+      if (std::filesystem::is_regular_file(f.path, ec))
+        kit::EraseFile(HostName(name), kit::IoMode::kReturnCode);
       kit::RunError(code);
     }
   }

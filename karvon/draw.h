@@ -1,9 +1,10 @@
 // Small drawing helpers the generator's screens share.
 #pragma once
 
-#include "kit/text.h"
 #include <string>
 #include <string_view>
+
+#include "kit/text.h"
 
 namespace karvon {
 

@@ -8,7 +8,9 @@
 
 namespace karvon {
 
-bool InBand(const ModelProfile& p, double khz) { return khz >= p.lowest_khz && khz <= p.highest_khz; }
+bool InBand(const ModelProfile& p, double khz) {
+  return khz >= p.lowest_khz && khz <= p.highest_khz;
+}
 
 bool OnStep(double khz, double step) {
   double q = khz / step;
@@ -22,7 +24,8 @@ int ReferenceCodeOf(const ModelProfile& p, double step) {
 }
 
 double ReceiveSynthKhz(const ModelProfile& p, double rx_khz) {
-  return p.sense == OffsetSense::kBelow ? rx_khz - p.receiver_offset_khz : rx_khz + p.receiver_offset_khz;
+  return p.sense == OffsetSense::kBelow ? rx_khz - p.receiver_offset_khz
+                                        : rx_khz + p.receiver_offset_khz;
 }
 
 SynthWord SynthesizerWord(const ModelProfile& p, double step, double synth_khz) {
@@ -73,7 +76,8 @@ void ComputeChannelWords(char mode, double operating_khz, double rx_khz, double 
 }
 
 void FillImage(int count) {
-  for (int a = 0; a < 16 * count && a < 256; ++a) g_image[a] = std::string(1, static_cast<char>(EpromByte(g_nibbles[a])));
+  for (int a = 0; a < 16 * count && a < 256; ++a)
+    g_image[a] = std::string(1, static_cast<char>(EpromByte(g_nibbles[a])));
 }
 
 std::string JoinImage() {
@@ -86,11 +90,13 @@ std::string JoinImage() {
 std::array<uint8_t, 256> DataFileRecord(std::string_view joined) {
   std::array<uint8_t, 256> record{};
   record[0] = static_cast<uint8_t>(joined.size());
-  for (size_t i = 0; i < joined.size() && i < 255; ++i) record[1 + i] = static_cast<uint8_t>(joined[i]);
+  for (size_t i = 0; i < joined.size() && i < 255; ++i)
+    record[1 + i] = static_cast<uint8_t>(joined[i]);
   return record;
 }
 
-void ShowDataTable(int count, const std::array<double, 21>& rx_list, const std::array<double, 21>& tx_list) {
+void ShowDataTable(int count, const std::array<double, 21>& rx_list,
+                   const std::array<double, 21>& tx_list) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (int k = 1; k <= count; ++k) {
     kit::WriteLn();

@@ -19,7 +19,8 @@ std::string CentredStepText(std::string_view text) {
   const int free = 22 - static_cast<int>(text.size());
   const int before = free > 0 ? free / 2 : 0;
   const int after = free > 0 ? free - before : 0;
-  return std::string(static_cast<size_t>(before), ' ') + std::string(text) + std::string(static_cast<size_t>(after), ' ');
+  return std::string(static_cast<size_t>(before), ' ') + std::string(text) +
+         std::string(static_cast<size_t>(after), ' ');
 }
 
 int OfferedStepCount(const ModelProfile& p) {
@@ -49,7 +50,8 @@ void ErrorBoxFrame(const char* shadow) {
   At(25, 15, Row("  ", shadow, 23));
 }
 
-void BrightBetween(int x, int y, const std::string& before, std::string_view bright, const std::string& after) {
+void BrightBetween(int x, int y, const std::string& before, std::string_view bright,
+                   const std::string& after) {
   At(x, y, before);
   kit::HighVideo();
   kit::Write(bright);
@@ -77,8 +79,12 @@ namespace {
 
 constexpr int kMenuPrincipalRow = 15;
 
-void ZeroHint() { Hint("       Ingrese cero para salir", 80); }
-void ModeHint() { Hint("      <ESC> - Menú Principal", 80); }
+void ZeroHint() {
+  Hint("       Ingrese cero para salir", 80);
+}
+void ModeHint() {
+  Hint("      <ESC> - Menú Principal", 80);
+}
 
 void Banner() {
   kit::TextColor(kit::kBlack);
@@ -223,7 +229,8 @@ double AskFrequency(const std::string& prompt) {
 
 void EnterSimplexChannel(int i) {
   g_plan.operating_khz = 0;
-  g_plan.operating_khz = AskFrequency("\\ FREQ.DE OPERACION CH" + std::to_string(i) + " (en khz) ? ");
+  g_plan.operating_khz =
+      AskFrequency("\\ FREQ.DE OPERACION CH" + std::to_string(i) + " (en khz) ? ");
   if (g_plan.operating_khz == 0) return;
   g_plan.tx_list[i] = g_plan.operating_khz;
   g_plan.rx_list[i] = g_plan.operating_khz;
@@ -243,7 +250,9 @@ void EnterDuplexChannel(int i) {
   g_plan.rx_list[i] = g_plan.rx_khz;
 }
 
-bool IsModeKey(char c) { return c == 's' || c == 'S' || c == 'd' || c == 'D' || c == kit::kEscKey; }
+bool IsModeKey(char c) {
+  return c == 's' || c == 'S' || c == 'd' || c == 'D' || c == kit::kEscKey;
+}
 
 // False when the channel was left (Esc, or 0 for a frequency).
 bool AskChannelMode(int i) {

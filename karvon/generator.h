@@ -49,7 +49,9 @@ int ReferenceCodeOf(const ModelProfile& p, double step);
 double ReceiveSynthKhz(const ModelProfile& p, double rx_khz);
 // The whole word for a synthesizer frequency at a step.
 SynthWord SynthesizerWord(const ModelProfile& p, double step, double synth_khz);
-constexpr uint8_t EpromByte(int nibble) { return static_cast<uint8_t>(240 + nibble); }
+constexpr uint8_t EpromByte(int nibble) {
+  return static_cast<uint8_t>(240 + nibble);
+}
 // The blanks-centred error text of the step box, 22 columns.
 std::string CentredStepText(std::string_view text);
 // Offered steps in the order the spacing menu visits them (0 ends: MENU PRINCIPAL).
@@ -69,7 +71,8 @@ std::array<uint8_t, 256> DataFileRecord(std::string_view joined);
 // The boxes of a refused frequency, at (25, 10) of the window, with their low tone.
 void RangeErrorBox();
 void StepErrorBox(double step);
-void ShowDataTable(int count, const std::array<double, 21>& rx_list, const std::array<double, 21>& tx_list);
+void ShowDataTable(int count, const std::array<double, 21>& rx_list,
+                   const std::array<double, 21>& tx_list);
 void OfferDataFile();
 void SaveDataFile();
 void WriteDataFile(const std::string& joined, const std::string& name);

@@ -4,5 +4,6 @@
 
 int main(int argc, char** argv) {
   constexpr karvon::Model kModel = karvon::Model::KARVON_MODEL;
-  return kit::posix::Main(argc, argv, karvon::kProfile<kModel>.program.data(), karvon::ModelProgram<kModel>);
+  return kit::posix::Main(argc, argv, karvon::kProfile<kModel>.program.data(),
+                          karvon::ModelProgram<kModel>);
 }

@@ -62,6 +62,7 @@ struct ModelProfile {
   int reference_code_count;
 };
 
+// clang-format off
 // R times the step is the same within a family (2400 for UHF, 4800 for VHF).
 inline constexpr std::array<ReferenceCode, 4> kUhfCodes = {{{10, 240}, {12.5, 192}, {15, 160}, {25, 96}}};
 inline constexpr std::array<ReferenceCode, 4> kVhfCodes = {{{5, 960}, {6.25, 768}, {10, 480}, {0, 0}}};
@@ -95,6 +96,8 @@ constexpr ModelProfile ProfileOf(Model m) {
           {{{5, false}, {6.25, true}, {10, true}, {12.5, false}, {25, false}}},
           Family::kVhf, 21600, OffsetSense::kBelow, kVhfCodes, 3};
 }
+
+// clang-format on
 
 // The profile of one model as a constant of its own, so that an executable
 // naming one model carries that model's data and no other.

@@ -37,7 +37,9 @@ using internal::ProgramState;
 
 namespace {
 
-ScreenBuffer& Video() { return Current().backend->Screen().video; }
+ScreenBuffer& Video() {
+  return Current().backend->Screen().video;
+}
 
 void ScrollUp(ProgramState& s) {
   ScreenBuffer& v = Video();
@@ -229,18 +231,36 @@ void WriteCp437(std::string_view bytes) {
   for (char c : bytes) PutText(Current(), static_cast<uint8_t>(c));
 }
 
-void WriteInt(long long n, int width) { WriteCp437(FormatInt(n, width)); }
-void WriteReal(double v, int width, int decimals) { WriteCp437(FormatFixed(v, width, decimals)); }
+void WriteInt(long long n, int width) {
+  WriteCp437(FormatInt(n, width));
+}
+void WriteReal(double v, int width, int decimals) {
+  WriteCp437(FormatFixed(v, width, decimals));
+}
 
 // ---- attributes
 
-void TextColor(int c) { Current().attr = WithTextColour(Current().attr, c); }
-void TextBackground(int c) { Current().attr = WithBackground(Current().attr, c); }
-void HighVideo() { Current().attr |= kIntensityBit; }
-void LowVideo() { Current().attr &= static_cast<uint8_t>(~kIntensityBit); }
-void NormVideo() { Current().attr = Current().normal_attr & static_cast<uint8_t>(~kBlinkBit); }
-uint8_t TextAttr() { return Current().attr; }
-void SetTextAttr(uint8_t attr) { Current().attr = attr; }
+void TextColor(int c) {
+  Current().attr = WithTextColour(Current().attr, c);
+}
+void TextBackground(int c) {
+  Current().attr = WithBackground(Current().attr, c);
+}
+void HighVideo() {
+  Current().attr |= kIntensityBit;
+}
+void LowVideo() {
+  Current().attr &= static_cast<uint8_t>(~kIntensityBit);
+}
+void NormVideo() {
+  Current().attr = Current().normal_attr & static_cast<uint8_t>(~kBlinkBit);
+}
+uint8_t TextAttr() {
+  return Current().attr;
+}
+void SetTextAttr(uint8_t attr) {
+  Current().attr = attr;
+}
 
 // ---- keys
 
@@ -341,14 +361,20 @@ void Sound(unsigned hz) {
   b.Flush();
   b.Sound(hz);
 }
-void NoSound() { Current().backend->NoSound(); }
+void NoSound() {
+  Current().backend->NoSound();
+}
 void Delay(int ms) {
   Backend& b = *Current().backend;
   b.Flush();
   b.Delay(std::chrono::milliseconds{std::max(ms, 0)});
 }
-TimeOfDay GetTime() { return Current().backend->Time(); }
-CalendarDate GetDate() { return Current().backend->Date(); }
+TimeOfDay GetTime() {
+  return Current().backend->Time();
+}
+CalendarDate GetDate() {
+  return Current().backend->Date();
+}
 
 // ---- processes
 
@@ -364,16 +390,24 @@ int ExecShell(std::string_view path) {
   return b.StartShell(path);
 }
 
-std::string GetEnv(std::string_view name) { return Current().backend->GetEnv(name); }
+std::string GetEnv(std::string_view name) {
+  return Current().backend->GetEnv(name);
+}
 
 int ChangeDir(std::string_view dos_path) {
   Backend& b = *Current().backend;
   return b.ChangeDir(HostPath(dos_path, b.SuiteDir()));
 }
 
-std::string SuiteDir() { return Current().backend->SuiteDir(); }
-std::string TerminalType() { return Current().backend->TerminalType(); }
-std::pair<int, int> TerminalSize() { return Current().backend->TerminalSize(); }
+std::string SuiteDir() {
+  return Current().backend->SuiteDir();
+}
+std::string TerminalType() {
+  return Current().backend->TerminalType();
+}
+std::pair<int, int> TerminalSize() {
+  return Current().backend->TerminalSize();
+}
 
 // ---- ending
 
@@ -404,11 +438,21 @@ double DivReal(double a, double b) {
   return a / b;
 }
 
-ExitProcedure& ExitProc() { return Current().exit_proc; }
-int& ExitCode() { return Current().exit_code; }
-bool& RunErrorRaised() { return Current().run_error; }
-Backend& CurrentBackend() { return *Current().backend; }
-const std::string& ProgramName() { return Current().name; }
+ExitProcedure& ExitProc() {
+  return Current().exit_proc;
+}
+int& ExitCode() {
+  return Current().exit_code;
+}
+bool& RunErrorRaised() {
+  return Current().run_error;
+}
+Backend& CurrentBackend() {
+  return *Current().backend;
+}
+const std::string& ProgramName() {
+  return Current().name;
+}
 
 int RunProgram(Backend& backend, std::string_view name, void (*body)()) {
   ProgramState state;
@@ -425,7 +469,8 @@ int RunProgram(Backend& backend, std::string_view name, void (*body)()) {
   } restore{state};
 
   const ScreenBuffer& v = backend.Screen().video;
-  state.normal_attr = v.cells[std::min<int>(v.cursor_y, kLines - 1)][std::min<int>(v.cursor_x, kColumns - 1)].attr;
+  state.normal_attr =
+      v.cells[std::min<int>(v.cursor_y, kLines - 1)][std::min<int>(v.cursor_x, kColumns - 1)].attr;
   state.attr = state.normal_attr;
   backend.SetBreakCheck(true);
 

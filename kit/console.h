@@ -34,8 +34,8 @@ void InsLine();
 // ---- writing
 void Write(std::string_view utf8_text);
 void WriteLn(std::string_view utf8_text = {});
-void WriteChar(uint8_t cp437);                 // one code page 437 byte, drawn as its glyph
-void WriteChars(uint8_t cp437, int count);     // the same byte count times
+void WriteChar(uint8_t cp437);                  // one code page 437 byte, drawn as its glyph
+void WriteChars(uint8_t cp437, int count);      // the same byte count times
 void WriteCp437(std::string_view cp437_bytes);  // bytes already in code page 437
 void WriteInt(long long n, int width = 0);
 void WriteReal(double v, int width, int decimals);
@@ -97,8 +97,8 @@ double DivReal(double a, double b);
 // in force is taken out and called until none is left.
 using ExitProcedure = void (*)();
 ExitProcedure& ExitProc();
-int& ExitCode();           // the exit code the program ends with
-bool& RunErrorRaised();    // the end is caused by a run-time error
+int& ExitCode();         // the exit code the program ends with
+bool& RunErrorRaised();  // the end is caused by a run-time error
 
 // The backend of the current program, for the kit's own layers.
 Backend& CurrentBackend();

@@ -12,7 +12,8 @@ std::string Lower(std::string_view s) {
 
 std::string HostPath(std::string_view dos_path, std::string_view suite_dir) {
   std::string_view p = dos_path;
-  if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0]))) p.remove_prefix(2);
+  if (p.size() >= 2 && p[1] == ':' && std::isalpha(static_cast<unsigned char>(p[0])))
+    p.remove_prefix(2);
   std::string path(p);
   for (char& c : path)
     if (c == '\\') c = '/';

@@ -15,9 +15,12 @@ std::map<const internal::ProgramState*, ExitProcedure> g_previous;
 
 const char* Description(int code) {
   switch (code) {
-    case 106: return ",Formato numérico inválido . ";
-    case 160: return ",Impresora apagada o desconectada .";
-    default: return "";
+    case 106:
+      return ",Formato numérico inválido . ";
+    case 160:
+      return ",Impresora apagada o desconectada .";
+    default:
+      return "";
   }
 }
 

@@ -19,7 +19,8 @@ int NotFoundCode(const std::string& path) {
   if (slash == std::string::npos || slash == 0) return dos::kFileNotFound;
   struct stat st {};
   const std::string dir = path.substr(0, slash);
-  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? dos::kFileNotFound : dos::kPathNotFound;
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? dos::kFileNotFound
+                                                              : dos::kPathNotFound;
 }
 
 int Fail(int code, IoMode mode) {
@@ -43,7 +44,9 @@ int Open(DosFile& f, std::string_view name, int flags, IoMode mode) {
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int err = errno;
-    return Fail(err == ENOENT && !(flags & O_CREAT) ? NotFoundCode(f.path) : DosErrorFromErrno(err, flags & O_CREAT), mode);
+    return Fail(err == ENOENT && !(flags & O_CREAT) ? NotFoundCode(f.path)
+                                                    : DosErrorFromErrno(err, flags & O_CREAT),
+                mode);
   }
   f.fd = fd;
   return 0;
@@ -53,13 +56,25 @@ int Open(DosFile& f, std::string_view name, int flags, IoMode mode) {
 
 int DosErrorFromErrno(int err, bool creating) {
   switch (err) {
-    case ENOENT: return creating ? dos::kPathNotFound : dos::kFileNotFound;
-    case ENOTDIR: case ENAMETOOLONG: case ELOOP: return dos::kPathNotFound;
-    case EMFILE: case ENFILE: return dos::kTooManyOpenFiles;
-    case ENOSPC: case EDQUOT: case EFBIG: return dos::kDiskWrite;
-    case EBADF: return dos::kFileNotOpen;
-    case EIO: return dos::kDiskRead;
-    default: return dos::kAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, EBUSY, ...
+    case ENOENT:
+      return creating ? dos::kPathNotFound : dos::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return dos::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return dos::kTooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return dos::kDiskWrite;
+    case EBADF:
+      return dos::kFileNotOpen;
+    case EIO:
+      return dos::kDiskRead;
+    default:
+      return dos::kAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, EBUSY, ...
   }
 }
 
@@ -93,14 +108,16 @@ int CloseFile(DosFile& f, IoMode mode) {
   // Whatever else fails there is data that did not reach the disk.
   if (::close(fd) != 0 && errno != EINTR) {
     const int code = DosErrorFromErrno(errno, false);
-    return Fail(code == dos::kAccessDenied || code == dos::kDiskRead ? dos::kDiskWrite : code, mode);
+    return Fail(code == dos::kAccessDenied || code == dos::kDiskRead ? dos::kDiskWrite : code,
+                mode);
   }
   return 0;
 }
 
 int EraseFile(std::string_view name, IoMode mode) {
   std::string path = HostPath(name, SuiteDir());
-  if (::unlink(path.c_str()) != 0) return Fail(errno == ENOENT ? NotFoundCode(path) : DosErrorFromErrno(errno, false), mode);
+  if (::unlink(path.c_str()) != 0)
+    return Fail(errno == ENOENT ? NotFoundCode(path) : DosErrorFromErrno(errno, false), mode);
   return 0;
 }
 

@@ -13,48 +13,85 @@ void Extended(std::string& keys, uint8_t code) {
 // Scan code of a "CSI n ~" key (VT220, rxvt, Linux console), 0 when unknown.
 uint8_t TildeKey(int n) {
   switch (n) {
-    case 1: case 7: return scan::kHome;
-    case 2: return scan::kIns;
-    case 3: return scan::kDel;
-    case 4: case 8: return scan::kEnd;
-    case 5: return scan::kPgUp;
-    case 6: return scan::kPgDn;
-    case 11: return scan::kF1;
-    case 12: return scan::kF2;
-    case 13: return scan::kF3;
-    case 14: return scan::kF4;
-    case 15: return scan::kF5;
-    case 17: return scan::kF6;
-    case 18: return scan::kF7;
-    case 19: return scan::kF8;
-    case 20: return scan::kF9;
-    case 21: return scan::kF10;
-    case 23: return scan::kF11;
-    case 24: return scan::kF12;
-    default: return 0;
+    case 1:
+    case 7:
+      return scan::kHome;
+    case 2:
+      return scan::kIns;
+    case 3:
+      return scan::kDel;
+    case 4:
+    case 8:
+      return scan::kEnd;
+    case 5:
+      return scan::kPgUp;
+    case 6:
+      return scan::kPgDn;
+    case 11:
+      return scan::kF1;
+    case 12:
+      return scan::kF2;
+    case 13:
+      return scan::kF3;
+    case 14:
+      return scan::kF4;
+    case 15:
+      return scan::kF5;
+    case 17:
+      return scan::kF6;
+    case 18:
+      return scan::kF7;
+    case 19:
+      return scan::kF8;
+    case 20:
+      return scan::kF9;
+    case 21:
+      return scan::kF10;
+    case 23:
+      return scan::kF11;
+    case 24:
+      return scan::kF12;
+    default:
+      return 0;
   }
 }
 
 // Scan code of a letter-final key (CSI or SS3), 0 when unknown.
 uint8_t LetterKey(uint8_t final_byte) {
   switch (final_byte) {
-    case 'A': return scan::kUp;
-    case 'B': return scan::kDown;
-    case 'C': return scan::kRight;
-    case 'D': return scan::kLeft;
-    case 'H': return scan::kHome;
-    case 'F': return scan::kEnd;
-    case 'P': return scan::kF1;
-    case 'Q': return scan::kF2;
-    case 'R': return scan::kF3;
-    case 'S': return scan::kF4;
-    case 'Z': return scan::kShiftTab;
+    case 'A':
+      return scan::kUp;
+    case 'B':
+      return scan::kDown;
+    case 'C':
+      return scan::kRight;
+    case 'D':
+      return scan::kLeft;
+    case 'H':
+      return scan::kHome;
+    case 'F':
+      return scan::kEnd;
+    case 'P':
+      return scan::kF1;
+    case 'Q':
+      return scan::kF2;
+    case 'R':
+      return scan::kF3;
+    case 'S':
+      return scan::kF4;
+    case 'Z':
+      return scan::kShiftTab;
     // rxvt's shifted (CSI) and control (SS3) cursor keys.
-    case 'a': return scan::kUp;
-    case 'b': return scan::kDown;
-    case 'c': return scan::kRight;
-    case 'd': return scan::kLeft;
-    default: return 0;
+    case 'a':
+      return scan::kUp;
+    case 'b':
+      return scan::kDown;
+    case 'c':
+      return scan::kRight;
+    case 'd':
+      return scan::kLeft;
+    default:
+      return 0;
   }
 }
 
@@ -139,12 +176,14 @@ void KeyDecoder::Feed(uint8_t byte, std::chrono::milliseconds since_last, std::s
     }
     case State::kLinuxF:
       Reset();
-      if (byte >= 'A' && byte <= 'E') Extended(keys, static_cast<uint8_t>(scan::kF1 + (byte - 'A')));
+      if (byte >= 'A' && byte <= 'E')
+        Extended(keys, static_cast<uint8_t>(scan::kF1 + (byte - 'A')));
       return;
     case State::kCsi:
       if (byte == '[' && params_.empty()) {
         state_ = State::kLinuxF;
-      } else if (byte == '$' && !params_.empty() && params_.back() >= '0' && params_.back() <= '9') {
+      } else if (byte == '$' && !params_.empty() && params_.back() >= '0' &&
+                 params_.back() <= '9') {
         FinishCsi(byte, keys);  // rxvt's shifted keys end in '$'
       } else if (byte >= 0x20 && byte <= 0x3F) {
         if (params_.size() < 32) params_.push_back(static_cast<char>(byte));
@@ -191,7 +230,10 @@ void KeyDecoder::Ground(uint8_t byte, std::string& keys) {
   } else if (byte < 0x80) {
     keys.push_back(static_cast<char>(byte));
   } else {
-    int need = (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 0;
+    int need = (byte & 0xE0) == 0xC0   ? 2
+               : (byte & 0xF0) == 0xE0 ? 3
+               : (byte & 0xF8) == 0xF0 ? 4
+                                       : 0;
     if (need == 0) return;  // not a UTF-8 lead byte: dropped
     state_ = State::kUtf8;
     utf8_.assign(1, static_cast<char>(byte));

@@ -10,10 +10,10 @@ namespace kit {
 
 // Scan codes of extended keys: ReadKey gives 0, then one of these.
 namespace scan {
-constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79,
-                  kDown = 80, kPgDn = 81, kIns = 82, kDel = 83, kShiftTab = 15;
-constexpr uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65,
-                  kF8 = 66, kF9 = 67, kF10 = 68, kF11 = 133, kF12 = 134;
+constexpr uint8_t kHome = 71, kUp = 72, kPgUp = 73, kLeft = 75, kRight = 77, kEnd = 79, kDown = 80,
+                  kPgDn = 81, kIns = 82, kDel = 83, kShiftTab = 15;
+constexpr uint8_t kF1 = 59, kF2 = 60, kF3 = 61, kF4 = 62, kF5 = 63, kF6 = 64, kF7 = 65, kF8 = 66,
+                  kF9 = 67, kF10 = 68, kF11 = 133, kF12 = 134;
 }  // namespace scan
 
 // Plain key codes.
@@ -49,8 +49,8 @@ class KeyDecoder {
   void FinishCsi(uint8_t final_byte, std::string& keys);
 
   State state_ = State::kGround;
-  std::string params_;          // CSI parameter and intermediate bytes
-  std::string utf8_;            // bytes of a UTF-8 sequence so far
+  std::string params_;  // CSI parameter and intermediate bytes
+  std::string utf8_;    // bytes of a UTF-8 sequence so far
   int utf8_need_ = 0;
   std::chrono::milliseconds waited_{0};  // time the current escape prefix has waited
 };

@@ -41,6 +41,8 @@ void CheckMarker(std::string_view name) {
   Halt(0);
 }
 
-void EraseMarker(std::string_view name) { EraseFile(Lower(name), IoMode::kReturnCode); }
+void EraseMarker(std::string_view name) {
+  EraseFile(Lower(name), IoMode::kReturnCode);
+}
 
 }  // namespace kit

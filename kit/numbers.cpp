@@ -7,7 +7,9 @@
 
 namespace kit {
 namespace {
-bool Digit(char c) { return c >= '0' && c <= '9'; }
+bool Digit(char c) {
+  return c >= '0' && c <= '9';
+}
 }  // namespace
 
 std::optional<double> ParseReal(std::string_view t) {

@@ -18,10 +18,14 @@ void MoveTo(std::string& out, int x, int y) {  // 0-based
   out.push_back('H');
 }
 
-int Digits(int n) { return n < 10 ? 1 : n < 100 ? 2 : 3; }
+int Digits(int n) {
+  return n < 10 ? 1 : n < 100 ? 2 : 3;
+}
 
 // Code page 437 bytes that show as a blank.
-bool IsBlank(uint8_t ch) { return ch == ' ' || ch == 0 || ch == 255; }
+bool IsBlank(uint8_t ch) {
+  return ch == ' ' || ch == 0 || ch == 255;
+}
 
 }  // namespace
 
@@ -51,8 +55,8 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
     Cell* have = shown.cells[y];
     int x = 0;
     while (x < kColumns) {
-      if (!every_cell && (want[x] == have[x] ||
-                          (IsBlank(want[x].ch) && IsBlank(have[x].ch) && want[x].attr == have[x].attr))) {
+      if (!every_cell && (want[x] == have[x] || (IsBlank(want[x].ch) && IsBlank(have[x].ch) &&
+                                                 want[x].attr == have[x].attr))) {
         ++x;
         continue;
       }
@@ -96,7 +100,8 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
       // some emulators (libvterm) as reaching it, so that the next character
       // would wrap: the last cell of such a run goes out as itself.
       const int tail = x + run == kColumns - 1 ? 1 : 0;
-      if (caps.can_repeat && run - tail > 1 && (run - 1 - tail) * bytes > 3 + Digits(run - 1 - tail)) {
+      if (caps.can_repeat && run - tail > 1 &&
+          (run - 1 - tail) * bytes > 3 + Digits(run - 1 - tail)) {
         out += "\x1b[" + std::to_string(run - 1 - tail) + "b";
         if (tail) AppendUtf8(out, c.ch);
       } else {

@@ -9,8 +9,8 @@
 namespace kit {
 
 struct RenderCaps {
-  bool can_repeat = false;    // REP: CSI n b repeats the preceding character
-  bool pending_wrap = false;  // xenl: after the last column the cursor waits there
+  bool can_repeat = false;      // REP: CSI n b repeats the preceding character
+  bool pending_wrap = false;    // xenl: after the last column the cursor waits there
   bool erase_in_colour = true;  // bce: a clear leaves blanks in the current background
 };
 

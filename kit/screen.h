@@ -60,8 +60,8 @@ struct SharedScreen {
   struct termios original_mode = {};
 
   // Terminal capabilities found once by the first program.
-  uint8_t can_repeat = 0;    // REP (CSI n b) repeats the last character
-  uint8_t pending_wrap = 0;  // the cursor waits at the last column (xenl)
+  uint8_t can_repeat = 0;       // REP (CSI n b) repeats the last character
+  uint8_t pending_wrap = 0;     // the cursor waits at the last column (xenl)
   uint8_t erase_in_colour = 0;  // a clear takes the current background (bce)
 };
 

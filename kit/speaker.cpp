@@ -16,8 +16,14 @@ void ToneLog::Line(const std::string& text) {
   std::string line = program_ + " " + text + "\n";
   (void)!::write(fd_, line.data(), line.size());  // one append per line: lines never interleave
 }
-void ToneLog::Sound(unsigned hz) { Line("sound " + std::to_string(hz)); }
-void ToneLog::NoSound() { Line("nosound"); }
-void ToneLog::Delay(int ms) { Line("delay " + std::to_string(ms)); }
+void ToneLog::Sound(unsigned hz) {
+  Line("sound " + std::to_string(hz));
+}
+void ToneLog::NoSound() {
+  Line("nosound");
+}
+void ToneLog::Delay(int ms) {
+  Line("delay " + std::to_string(ms));
+}
 
 }  // namespace kit

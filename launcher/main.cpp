@@ -1,4 +1,7 @@
 #include "kit/posix/main.h"
+
 #include "launcher/voxmar.h"
 
-int main(int argc, char** argv) { return kit::posix::Main(argc, argv, "voxmar", launcher::VoxmarProgram); }
+int main(int argc, char** argv) {
+  return kit::posix::Main(argc, argv, "voxmar", launcher::VoxmarProgram);
+}

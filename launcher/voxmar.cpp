@@ -3,11 +3,11 @@
 #include <cctype>
 #include <string_view>
 
-#include "kit/frames.h"
-#include "kit/text.h"
 #include "kit/console.h"
 #include "kit/cp437.h"
+#include "kit/frames.h"
 #include "kit/marker.h"
+#include "kit/text.h"
 
 namespace launcher {
 namespace {
@@ -24,12 +24,9 @@ struct MenuItem {
 };
 
 constexpr MenuItem kItems[7] = {
-    {"  KARVON SRL Series         ", 3, 'K'},
-    {"  Handy  LX-27              ", 10, 'L'},
-    {"  Móbil  MT-318             ", 10, 'M'},
-    {"  Móbil  Q-415              ", 10, 'Q'},
-    {"  Info del Sistema          ", 12, 'S'},
-    {"  Shell al DOS              ", 13, 'O'},
+    {"  KARVON SRL Series         ", 3, 'K'},  {"  Handy  LX-27              ", 10, 'L'},
+    {"  Móbil  MT-318             ", 10, 'M'}, {"  Móbil  Q-415              ", 10, 'Q'},
+    {"  Info del Sistema          ", 12, 'S'}, {"  Shell al DOS              ", 13, 'O'},
     {"  Fin del programa          ", 3, 'F'},
 };
 constexpr int kFirstItemRow = 11;
@@ -99,7 +96,9 @@ bool ConfirmExit() {
 
 }  // namespace
 
-long SecondsOfDay(const TimeOfDay& t) { return t.hour * 3600L + t.minute * 60L + t.second; }
+long SecondsOfDay(const TimeOfDay& t) {
+  return t.hour * 3600L + t.minute * 60L + t.second;
+}
 
 long ElapsedSeconds(const TimeOfDay& start, const TimeOfDay& now) {
   long elapsed = SecondsOfDay(now) - SecondsOfDay(start);
@@ -186,8 +185,10 @@ char RunMenu() {
     // Compared by code alone: the 0 before an extended key is a key of its
     // own, and H and P move the bar like Up and Down.
     const uint8_t key = ReadKey();
-    if (key == scan::kUp) current = current == 1 ? 7 : current - 1;
-    else if (key == scan::kDown) current = current == 7 ? 1 : current + 1;
+    if (key == scan::kUp)
+      current = current == 1 ? 7 : current - 1;
+    else if (key == scan::kDown)
+      current = current == 7 ? 1 : current + 1;
     const int upper = std::toupper(key);
     for (int n = 1; n <= 6; ++n)
       if (upper == kItems[n - 1].letter) return static_cast<char>('0' + n);
@@ -275,12 +276,24 @@ void VoxmarProgram() {
     do {
       menu_again = false;
       switch (RunMenu()) {
-        case '1': StartFamily("karvon.exe"); break;
-        case '2': StartFamily("lx-27.exe"); break;
-        case '3': StartFamily("mt-318.exe"); break;
-        case '4': StartFamily("q-415.exe"); break;
-        case '5': Exec("system.exe"); break;
-        case '6': RunShell(); break;
+        case '1':
+          StartFamily("karvon.exe");
+          break;
+        case '2':
+          StartFamily("lx-27.exe");
+          break;
+        case '3':
+          StartFamily("mt-318.exe");
+          break;
+        case '4':
+          StartFamily("q-415.exe");
+          break;
+        case '5':
+          Exec("system.exe");
+          break;
+        case '6':
+          RunShell();
+          break;
         case '7':
           if (ConfirmExit()) ReportUsageAndEnd();
           menu_again = true;

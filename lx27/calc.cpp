@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "kit/text.h"
 #include "kit/console.h"
 #include "kit/errorscreen.h"
 #include "kit/keys.h"
 #include "kit/marker.h"
+#include "kit/text.h"
 #include "lx27/draw.h"
 
 namespace lx27 {
@@ -47,7 +47,9 @@ void Tick(unsigned hz, int ms) {
   NoSound();
 }
 
-bool IsSimplex(char mode) { return mode == 'S' || mode == 's'; }
+bool IsSimplex(char mode) {
+  return mode == 'S' || mode == 's';
+}
 
 // The entry box with its tab, shadow and the dark-shade surround that
 // matches the menu's backdrop; `right` is the frame's right column and the
@@ -110,7 +112,8 @@ char ReadModeKey() {
     uint8_t key = ReadKey();
     WriteChar(key);
     Normal();
-    if (key == 'S' || key == 's' || key == 'D' || key == 'd' || key == kEscKey) return static_cast<char>(key);
+    if (key == 'S' || key == 's' || key == 'D' || key == 'd' || key == kEscKey)
+      return static_cast<char>(key);
     Bright();
     PutText(25, 20, " ERROR ");
     LowTone(1000);
@@ -182,7 +185,9 @@ void DrawBarTail() {
 
 }  // namespace
 
-bool InFrequencyRange(double khz) { return khz >= kLowestKhz && khz <= kHighestKhz; }
+bool InFrequencyRange(double khz) {
+  return khz >= kLowestKhz && khz <= kHighestKhz;
+}
 
 bool IsStepMultiple(double khz, double stepKhz) {
   double q = khz / stepKhz;

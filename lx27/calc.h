@@ -32,9 +32,9 @@ extern CalcJob job;
 
 struct StepChoice {
   double khz;
-  const char* cell;         // the step list cell, 15 columns
-  const char* not_multiple; // the message of the multiple test
-  const char* result_text;  // as the result screen names it
+  const char* cell;          // the step list cell, 15 columns
+  const char* not_multiple;  // the message of the multiple test
+  const char* result_text;   // as the result screen names it
 };
 extern const StepChoice kSteps[4];
 

@@ -28,8 +28,12 @@ struct MenuCursor {
   int row = 1;
 };
 
-bool OnBand(const MenuCursor& c) { return !(c.column == 2 && c.row == 4); }
-int BandOf(const MenuCursor& c) { return c.column == 1 ? c.row : 4 + c.row; }
+bool OnBand(const MenuCursor& c) {
+  return !(c.column == 2 && c.row == 4);
+}
+int BandOf(const MenuCursor& c) {
+  return c.column == 1 ? c.row : 4 + c.row;
+}
 
 void DrawBandCell(int band, bool selected) {
   const CrystalBand& b = kCrystalBands[band - 1];
@@ -57,13 +61,19 @@ void DrawCrystalTable() {
   Bright();
   PutText(42, 11, "CRISTALES de:");
   Normal();
-  PutText(28, 12, "╠" + Repeat("═", 9) + "╤" + Repeat("═", 9) + "╦" + Repeat("═", 9) + "╤" + Repeat("═", 9) + "╣");
+  PutText(28, 12,
+          "╠" + Repeat("═", 9) + "╤" + Repeat("═", 9) + "╦" + Repeat("═", 9) + "╤" +
+              Repeat("═", 9) + "╣");
   PutText(29, 13, "   TX    │   RX    ║   TX    │   RX    ");
-  PutText(28, 14, "╟" + Repeat("─", 9) + "┼" + Repeat("─", 9) + "╫" + Repeat("─", 9) + "┼" + Repeat("─", 9) + "╢");
+  PutText(28, 14,
+          "╟" + Repeat("─", 9) + "┼" + Repeat("─", 9) + "╫" + Repeat("─", 9) + "┼" +
+              Repeat("─", 9) + "╢");
   for (int y = 15; y <= 18; ++y) PutText(48, y, "║");
   DrawBandCells(0);
   PutText(49, 18, " ------- │ ------- ");
-  PutText(28, 19, "╚" + Repeat("═", 9) + "╧" + Repeat("═", 9) + "╩" + Repeat("═", 9) + "╧" + Repeat("═", 9) + "╝");
+  PutText(28, 19,
+          "╚" + Repeat("═", 9) + "╧" + Repeat("═", 9) + "╩" + Repeat("═", 9) + "╧" +
+              Repeat("═", 9) + "╝");
 }
 
 void DrawSidePanel() {

@@ -18,7 +18,9 @@ int DividerNumber(double q) {
   return q - t > 0.5 ? n + 1 : n;
 }
 
-bool DividerInRange(int n) { return n >= 0 && n <= 2999; }
+bool DividerInRange(int n) {
+  return n >= 0 && n <= 2999;
+}
 
 int SplitPins(int n, char& pin15, char& pin16) {
   if (n >= 2000) {
@@ -119,7 +121,8 @@ void ShowResult() {
   FillArea(69, 5, 70, 22, kDarkShade);
   PutText(9, 5, "╔" + Repeat("═", 17) + "╗");
   PutText(9, 6, "║" + std::string(17, ' ') + "╚" + Repeat("═", 39) + "╗");
-  for (int y = 7; y <= 20; ++y) PutText(9, y, "║" + std::string(30, ' ') + "│" + std::string(26, ' ') + "║");
+  for (int y = 7; y <= 20; ++y)
+    PutText(9, y, "║" + std::string(30, ' ') + "│" + std::string(26, ' ') + "║");
   PutText(9, 21, "╚" + Repeat("═", 30) + "╧" + Repeat("═", 26) + "╝");
   for (int y = 7; y <= 22; ++y) PutRun(68, y, kLightShade, 1);
   PutRun(11, 22, kLightShade, 57);

@@ -5,7 +5,9 @@
 
 namespace lx27 {
 
-void Normal() { kit::NormVideo(); }
+void Normal() {
+  kit::NormVideo();
+}
 
 void Bright() {
   kit::NormVideo();

@@ -2,10 +2,11 @@
 // and the three attributes the family draws in.
 #pragma once
 
-#include "kit/text.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "kit/text.h"
 
 namespace lx27 {
 

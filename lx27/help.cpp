@@ -151,7 +151,7 @@ struct TopicPages {
   const char* menu_text;  // as the menu first draws it
   const char* cell;       // the 39-column cell that redraws it
   int pages;
-  const char* title;      // the page digit is the last character but one
+  const char* title;  // the page digit is the last character but one
   const Piece* pieces;
   int piece_count;
 };
@@ -172,7 +172,9 @@ const TopicPages kTopics[3] = {
 constexpr char kLeaveText[] = " -- SALIR --";
 constexpr char kLeaveCell[] = "            -- SALIR --                ";
 
-const TopicPages& Topic(HelpTopic t) { return kTopics[static_cast<int>(t) - 1]; }
+const TopicPages& Topic(HelpTopic t) {
+  return kTopics[static_cast<int>(t) - 1];
+}
 
 std::string NavigationBar(int page, int pages) {
   if (page == 1) return Repeat("█", 37) + " PgDn " + Repeat("█", 3);
@@ -215,7 +217,9 @@ void DrawHelpMenuBox() {
 
 }  // namespace
 
-int PageCount(HelpTopic topic) { return Topic(topic).pages; }
+int PageCount(HelpTopic topic) {
+  return Topic(topic).pages;
+}
 
 void SweepTone() {
   for (unsigned hz = 1500; hz >= 500; --hz) Sound(hz);

@@ -1,4 +1,6 @@
 #include "kit/posix/main.h"
 #include "lx27/calc.h"
 
-int main(int argc, char** argv) { return kit::posix::Main(argc, argv, "main", lx27::MainProgram); }
+int main(int argc, char** argv) {
+  return kit::posix::Main(argc, argv, "main", lx27::MainProgram);
+}

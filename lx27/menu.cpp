@@ -1,12 +1,13 @@
 // The LX-27 family menu: marker, opening screen, credits, then a loop on the
 // outside menu.exe and the function key typed after it.
+#include "lx27/menu.h"
+
 #include <string>
 
 #include "kit/console.h"
 #include "kit/keys.h"
 #include "kit/marker.h"
 #include "lx27/draw.h"
-#include "lx27/menu.h"
 
 namespace lx27 {
 

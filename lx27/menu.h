@@ -6,7 +6,8 @@ namespace lx27 {
 // Marker and texts of the family menu.
 inline constexpr char kMarkerWritten[] = "lx-27.INI";
 inline constexpr char kMarkerErased[] = "lx-27.ini";
-inline constexpr char kThanksLine[] = "<< LX - 27  Versión 1.2 >> ,Gracias por usar KIVRA Software !";
+inline constexpr char kThanksLine[] =
+    "<< LX - 27  Versión 1.2 >> ,Gracias por usar KIVRA Software !";
 
 void SweepTone();
 void ShadeFill();

@@ -10,7 +10,9 @@
 
 namespace mt318 {
 
-bool InBand(double khz) { return khz >= kLowestKhz && khz <= kHighestKhz; }
+bool InBand(double khz) {
+  return khz >= kLowestKhz && khz <= kHighestKhz;
+}
 
 bool OnRaster(double khz) {
   double q = khz / kRasterKhz;
@@ -235,9 +237,12 @@ void ResultScreen() {
 
 bool Left() {
   switch (g_job.mode) {
-    case kit::kEscKey: return true;
-    case 'S': return g_job.simplex_khz == 0;
-    default: return g_job.rx_khz == 0 || g_job.tx_khz == 0;
+    case kit::kEscKey:
+      return true;
+    case 'S':
+      return g_job.simplex_khz == 0;
+    default:
+      return g_job.rx_khz == 0 || g_job.tx_khz == 0;
   }
 }
 
@@ -253,14 +258,16 @@ void CalculoProgram() {
     ModeMenu();
     if (Left()) return;
     ResultScreen();
-    g_job.board_key = AskKey(PadTo(Repeat(" ", 6) + "Desea ver la plaqueta de programación (S/N)?", 78), "SNsn");
+    g_job.board_key =
+        AskKey(PadTo(Repeat(" ", 6) + "Desea ver la plaqueta de programación (S/N)?", 78), "SNsn");
     if (g_job.board_key == 'S' || g_job.board_key == 's') {
       kit::Exec("diodos.exe");
       while (kit::ReadKey() != kit::kEscKey) {
       }
     }
     Tick(500, 50);
-    g_job.again_key = AskKey(PadTo(Repeat(" ", 19) + "Desea calcular otra frecuencia (S/N) ?", 78), "sSnN");
+    g_job.again_key =
+        AskKey(PadTo(Repeat(" ", 19) + "Desea calcular otra frecuencia (S/N) ?", 78), "sSnN");
     kit::TextColor(kit::kLightGray);
     kit::TextBackground(kit::kBlack);
     if (g_job.again_key == 'n' || g_job.again_key == 'N') return;

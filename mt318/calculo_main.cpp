@@ -1,4 +1,6 @@
 #include "kit/posix/main.h"
 #include "mt318/calculo.h"
 
-int main(int argc, char** argv) { return kit::posix::Main(argc, argv, "calculo", mt318::CalculoProgram); }
+int main(int argc, char** argv) {
+  return kit::posix::Main(argc, argv, "calculo", mt318::CalculoProgram);
+}

@@ -1,7 +1,7 @@
 #include "mt318/menu.h"
 
-#include "kit/frames.h"
 #include "kit/console.h"
+#include "kit/frames.h"
 #include "kit/marker.h"
 #include "mt318/screen.h"
 
@@ -24,9 +24,9 @@ void DrawMenuScreen() {
   kit::TextColor(kit::kLightGray);
   kit::TextBackground(kit::kBlack);
   kit::DarkShadeBackdrop();
-  kit::FamilyHeaderBox(
-      "       VHF  Mobile Transceiver   M T - 3 1 8                            ");
-  BarLineAndBack("                Cursores  ↑↓  Scan Menú            <──┘  Ejecuta                ");
+  kit::FamilyHeaderBox("       VHF  Mobile Transceiver   M T - 3 1 8                            ");
+  BarLineAndBack(
+      "                Cursores  ↑↓  Scan Menú            <──┘  Ejecuta                ");
   kit::GotoXY(31, 11);
   kit::HighVideo();
   kit::Write(" MENU  PRINCIPAL ");
@@ -81,10 +81,18 @@ void MenuProgram() {
   kit::ClrScr();
   for (;;) {
     switch (Menu()) {
-      case 1: kit::Exec("calculo.exe"); break;
-      case 2: kit::Exec("inverse.EXE"); break;
-      case 3: kit::Exec("info.exe"); break;
-      default: Leave(); return;
+      case 1:
+        kit::Exec("calculo.exe");
+        break;
+      case 2:
+        kit::Exec("inverse.EXE");
+        break;
+      case 3:
+        kit::Exec("info.exe");
+        break;
+      default:
+        Leave();
+        return;
     }
   }
 }

@@ -32,7 +32,8 @@ void BarLineAndBack(std::string_view text) {
 void DrawChoiceScreen(const ChoiceBox& box) {
   kit::ClrScr();
   DrawBanner(kCalculoBanner);
-  BarLineAndBack("       Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta         <ESC> Salir      ");
+  BarLineAndBack(
+      "       Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta         <ESC> Salir      ");
   kit::GotoXY(5, 6);
   kit::Write("╔" + Repeat("═", 17) + "╗");
   kit::GotoXY(5, 7);

@@ -3,9 +3,10 @@
 // prompts and the S/N questions.
 #pragma once
 
-#include "kit/text.h"
 #include <string>
 #include <string_view>
+
+#include "kit/text.h"
 
 namespace mt318 {
 

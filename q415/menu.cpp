@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "kit/frames.h"
 #include "kit/console.h"
+#include "kit/frames.h"
 #include "kit/marker.h"
 #include "q415/handbook.h"
 #include "q415/text.h"
@@ -16,8 +16,7 @@ void DrawMenuScreen() {
   PlainColours();
   kit::ClrScr();
   kit::DarkShadeBackdrop();
-  kit::FamilyHeaderBox(
-      "       UHF  Mobile Transceiver   Q - 4 1 5            400 a 520 Mhz     ");
+  kit::FamilyHeaderBox("       UHF  Mobile Transceiver   Q - 4 1 5            400 a 520 Mhz     ");
 
   // The key help line: two bar fields with their meaning beside them, and two
   // empty fields.

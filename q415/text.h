@@ -2,9 +2,10 @@
 // counted in screen cells, since the literals are UTF-8.
 #pragma once
 
-#include "kit/text.h"
 #include <string>
 #include <string_view>
+
+#include "kit/text.h"
 
 namespace q415 {
 

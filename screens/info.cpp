@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/text.h"
 #include "kit/console.h"
 #include "kit/marker.h"
+#include "kit/text.h"
 
 namespace screens {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/text.h"
 #include "kit/testing/headless.h"
+#include "kit/text.h"
 
 namespace screens {
 namespace {
@@ -17,7 +17,9 @@ using kit::testing::ScriptExhausted;
 using kit::testing::TempDir;
 using kit::testing::ToneEvent;
 
-std::string Pad(const std::string& s) { return kit::PadTo(s, 80); }
+std::string Pad(const std::string& s) {
+  return kit::PadTo(s, 80);
+}
 
 class Mt318Info : public ::testing::Test {
  protected:
@@ -40,21 +42,30 @@ TEST_F(Mt318Info, CreditsAndToolBox) {
     int from, count;
     const char* text;
     int text_at;
-  } rows[] = {{9, 8, "", 0},   {8, 8, "K  I  V  R  A", 26}, {7, 8, "", 0},
-              {6, 8, "─ Software ─", 27}, {5, 14, "", 0}, {10, 8, "", 0},
-              {9, 7, "Creado por:", 26},  {8, 6, "", 0},  {7, 5, nullptr, 26},
-              {6, 4, "", 0},   {5, 3, nullptr, 26}};
+  } rows[] = {{9, 8, "", 0},
+              {8, 8, "K  I  V  R  A", 26},
+              {7, 8, "", 0},
+              {6, 8, "─ Software ─", 27},
+              {5, 14, "", 0},
+              {10, 8, "", 0},
+              {9, 7, "Creado por:", 26},
+              {8, 6, "", 0},
+              {7, 5, nullptr, 26},
+              {6, 4, "", 0},
+              {5, 3, nullptr, 26}};
   for (int r = 0; r < 11; ++r) {
     const int y = 3 + r;
     SCOPED_TRACE(y);
     EXPECT_EQ(con.Text(13, y, 1), y == 13 ? "═" : "║");
     EXPECT_EQ(con.Text(60, y, 2), "║░");
     if (y < 13) {
-      EXPECT_EQ(con.Text(13 + rows[r].from, y, rows[r].count + 1), kit::Repeat("▓", rows[r].count) + " ");
+      EXPECT_EQ(con.Text(13 + rows[r].from, y, rows[r].count + 1),
+                kit::Repeat("▓", rows[r].count) + " ");
       EXPECT_EQ(con.Text(13 + rows[r].from - 1, y, 1), " ");
     }
     if (rows[r].text && *rows[r].text) {
-      EXPECT_EQ(con.Text(13 + rows[r].text_at, y, 20).substr(0, std::string(rows[r].text).size()), rows[r].text);
+      EXPECT_EQ(con.Text(13 + rows[r].text_at, y, 20).substr(0, std::string(rows[r].text).size()),
+                rows[r].text);
     }
   }
   EXPECT_NE(con.Text(39, 13, 21).find("?\?\?-?\?\?\?"), std::string::npos);

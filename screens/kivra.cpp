@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "kit/text.h"
 #include "kit/console.h"
 #include "kit/marker.h"
+#include "kit/text.h"
 
 namespace screens {
 
@@ -101,7 +101,8 @@ void KivraProgram() {
   Bright();
   GotoXY(10, 18);
   Write("╔═══════════════════╗ ");
-  const char* tool_lines[3] = {"║  Compilado en :   ║", "║                   ║", "║      C++ 20       ║"};
+  const char* tool_lines[3] = {"║  Compilado en :   ║", "║                   ║",
+                               "║      C++ 20       ║"};
   for (int i = 0; i < 3; ++i) {
     Bright();
     GotoXY(10, 19 + i);

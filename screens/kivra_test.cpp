@@ -1,9 +1,10 @@
+#include "screens/kivra.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "kit/testing/headless.h"
-#include "screens/kivra.h"
 
 namespace screens {
 namespace {
@@ -34,19 +35,23 @@ TEST(Kivra, DrawsItsBoxesOverTheScreenAndEndsOnSpaceOnly) {
   EXPECT_EQ(con.KeysLeft(), 0u);
   const std::string snap = con.Snapshot();
 
-  EXPECT_EQ(con.Text(15, 5, 48), "╔" + std::string() + [] {
-    std::string s;
-    for (int i = 0; i < 46; ++i) s += "═";
-    return s;
-  }() + "╗") << snap;
+  EXPECT_EQ(
+      con.Text(15, 5, 48), "╔" + std::string() +
+                               [] {
+                                 std::string s;
+                                 for (int i = 0; i < 46; ++i) s += "═";
+                                 return s;
+                               }() +
+                               "╗")
+      << snap;
   EXPECT_EQ(con.Text(15, 8, 49), "║       ▓▓▓▓▓▓▓▓          K  I  V  R  A        ║░") << snap;
   EXPECT_EQ(con.Text(15, 11, 49), "║    ▓▓▓▓▓▓▓▓▓▓▓▓▓▓                            ║░") << snap;
   EXPECT_EQ(con.Text(15, 13, 37), "║        ▓▓▓▓▓▓▓          Creado por:") << snap;
-  EXPECT_EQ(con.AttrAt(23, 8), 0x0F);   // emblem top rows: all high
+  EXPECT_EQ(con.AttrAt(23, 8), 0x0F);  // emblem top rows: all high
   EXPECT_EQ(con.AttrAt(40, 8), 0x0F);
   EXPECT_EQ(con.AttrAt(24, 13), 0x0F);  // lower rows: shade high, text normal
   EXPECT_EQ(con.AttrAt(40, 13), 0x07);
-  EXPECT_EQ(con.AttrAt(15, 8), 0x07);   // borders normal
+  EXPECT_EQ(con.AttrAt(15, 8), 0x07);  // borders normal
   // The tool box covers the shadow up to column 31.
   EXPECT_EQ(con.Text(32, 20, 33), "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░#") << snap;
   EXPECT_EQ(con.Text(10, 18, 22), "╔═══════════════════╗ ") << snap;
@@ -61,7 +66,8 @@ TEST(Kivra, DrawsItsBoxesOverTheScreenAndEndsOnSpaceOnly) {
   EXPECT_EQ(con.Text(1, 12, 14), std::string(14, '#')) << snap;
   EXPECT_EQ(con.Text(64, 12, 17), std::string(17, '#')) << snap;
   EXPECT_EQ(con.AttrAt(1, 12), 0x1B);
-  EXPECT_EQ(con.Text(15, 5, 49).substr(con.Text(15, 5, 48).size()), "#") << snap;  // no ░ after the top
+  EXPECT_EQ(con.Text(15, 5, 49).substr(con.Text(15, 5, 48).size()), "#")
+      << snap;  // no ░ after the top
   EXPECT_EQ(con.Tones().front(), (kit::testing::ToneEvent{kit::testing::ToneEvent::kSound, 3000}));
 }
 

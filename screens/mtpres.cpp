@@ -3,21 +3,18 @@
 #include <string>
 #include <string_view>
 
-#include "kit/text.h"
 #include "kit/console.h"
 #include "kit/marker.h"
+#include "kit/text.h"
 
 namespace screens {
 namespace {
 
 // "MT-318" in block letters, 38 columns (screen columns 17 to 54).
 constexpr const char* kName[7] = {
-    "██    ██ ██████     ██████ ████ ██████",
-    "███  ███   ██           ██   ██ ██  ██",
-    "████████   ██           ██   ██ ██  ██",
-    "██ ██ ██   ██   ███   ████   ██ ██████",
-    "██    ██   ██           ██   ██ ██  ██",
-    "██    ██   ██           ██   ██ ██  ██",
+    "██    ██ ██████     ██████ ████ ██████", "███  ███   ██           ██   ██ ██  ██",
+    "████████   ██           ██   ██ ██  ██", "██ ██ ██   ██   ███   ████   ██ ██████",
+    "██    ██   ██           ██   ██ ██  ██", "██    ██   ██           ██   ██ ██  ██",
     "██    ██   ██       ██████   ██ ██████",
 };
 
@@ -30,7 +27,9 @@ constexpr const char* kNotice[5] = {
     "  Desarrollado por KIVRA Software para ZOLAN - Versión 1.5  ",
 };
 
-std::string Pad(std::string_view utf8, int cells) { return kit::PadTo(utf8, cells); }
+std::string Pad(std::string_view utf8, int cells) {
+  return kit::PadTo(utf8, cells);
+}
 
 void FallingSweep() {
   for (unsigned hz = 1500; hz >= 500; --hz) kit::Sound(hz);

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/text.h"
 #include "kit/testing/headless.h"
+#include "kit/text.h"
 
 namespace screens {
 namespace {
@@ -17,7 +17,9 @@ using kit::testing::ScriptExhausted;
 using kit::testing::TempDir;
 using kit::testing::ToneEvent;
 
-std::string Pad(const std::string& s) { return kit::PadTo(s, 80); }
+std::string Pad(const std::string& s) {
+  return kit::PadTo(s, 80);
+}
 
 class Mt318Mtpres : public ::testing::Test {
  protected:

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "kit/text.h"
 #include "kit/console.h"
 #include "kit/marker.h"
+#include "kit/text.h"
 
 namespace screens {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/text.h"
 #include "kit/testing/headless.h"
+#include "kit/text.h"
 
 namespace screens {
 namespace {
@@ -66,8 +66,8 @@ TEST(Qscr, ScreenTonesAndOnlyEnterEnds) {
   EXPECT_EQ(con.AttrAt(63, 13), 0x07);
   EXPECT_EQ(con.Line(14), con.Line(12));
   // The sticker covers columns 23 to 54 of lines 15 to 18.
-  EXPECT_EQ(con.Line(15),
-            Pad80(six + kit::Repeat("▒", 16) + "  ┌" + kit::Repeat("─", 26) + "┐  " + kit::Repeat("▒", 15)));
+  EXPECT_EQ(con.Line(15), Pad80(six + kit::Repeat("▒", 16) + "  ┌" + kit::Repeat("─", 26) + "┐  " +
+                                kit::Repeat("▒", 15)));
   EXPECT_EQ(con.Text(23, 16, 32), "  │   *  NUEVA VERSION  *    │  ");
   EXPECT_EQ(con.Text(23, 17, 32), "  │  Revisada Abril del '92  │  ");
   EXPECT_EQ(con.Text(23, 18, 32), "  └──────────────────────────┘  ");

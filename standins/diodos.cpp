@@ -80,7 +80,8 @@ void DiodosProgram() {
   kit::Write("▼ posición de diodo       1 = Colocar diodo       0 = Sacar diodo");
   kit::GotoXY(6, 19);
   kit::Write("k : colocado cuando la frecuencia es múltiplo impar de 5 KHz");
-  mt318::BarLineAndBack(mt318::PadTo("                          Presione <ESC> para continuar", 80));
+  mt318::BarLineAndBack(
+      mt318::PadTo("                          Presione <ESC> para continuar", 80));
   kit::GotoXY(80, 24);
 }
 

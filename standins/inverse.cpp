@@ -18,7 +18,9 @@ double TxFrequency(int n, int a, int k) {
   return mt318::kNStepKhz * n + mt318::kAStepKhz * a - mt318::kRasterKhz * k;
 }
 
-double RxFrequency(int n, int a, int k) { return TxFrequency(n, a, k) + mt318::kReceiverOffsetKhz; }
+double RxFrequency(int n, int a, int k) {
+  return TxFrequency(n, a, k) + mt318::kReceiverOffsetKhz;
+}
 
 int ColumnNumber(const mt318::DiodeColumn& column, int top_bit) {
   int n = 0;
@@ -48,7 +50,8 @@ void Tick(unsigned hz, int ms) {
   kit::NoSound();
 }
 
-constexpr mt318::ChoiceBox kEntryBox{" Modo de Ingreso:", {"   D I O D O S   ", "  N U M E R O S  "}};
+constexpr mt318::ChoiceBox kEntryBox{" Modo de Ingreso:",
+                                     {"   D I O D O S   ", "  N U M E R O S  "}};
 
 void EntryMenu() {
   mt318::DrawChoiceScreen(kEntryBox);
@@ -129,11 +132,13 @@ bool ReadField(Field field, bool tx, int& out) {
   const char* hint = "";
   switch (field) {
     case Field::kN:
-      question = diodes ? "\\ Diodos N" + side + "8..N" + side + "0 (1=colocado) ? " : "\\ Número N" + side + " (1-511) ? ";
+      question = diodes ? "\\ Diodos N" + side + "8..N" + side + "0 (1=colocado) ? "
+                        : "\\ Número N" + side + " (1-511) ? ";
       hint = diodes ? "Nueve diodos: 1 ó 0" : "N entero de 1 a 511";
       break;
     case Field::kA:
-      question = diodes ? "\\ Diodos A" + side + "5..A" + side + "0 (1=colocado) ? " : "\\ Número A" + side + " (0-63) ? ";
+      question = diodes ? "\\ Diodos A" + side + "5..A" + side + "0 (1=colocado) ? "
+                        : "\\ Número A" + side + " (0-63) ? ";
       hint = diodes ? "Seis diodos: 1 ó 0" : "A entero de 0 a 63";
       break;
     case Field::kK:
@@ -142,8 +147,9 @@ bool ReadField(Field field, bool tx, int& out) {
       break;
   }
   for (;;) {
-    mt318::BarLineAndBack(field == Field::kN ? PadTo("       INGRESE un  0 ( CERO ) para SALIR", 80)
-                                              : PadTo("       Ingrese el valor y presione <ENTER>", 80));
+    mt318::BarLineAndBack(field == Field::kN
+                              ? PadTo("       INGRESE un  0 ( CERO ) para SALIR", 80)
+                              : PadTo("       Ingrese el valor y presione <ENTER>", 80));
     ClearPrompt();
     kit::GotoXY(35, 8);
     Tick(700, 100);
@@ -177,8 +183,8 @@ bool ReadSide(bool tx, SideReading& side) {
   ReadField(Field::kA, tx, side.a);
   ReadField(Field::kK, tx, side.k);
   kit::GotoXY(35, tx ? 12 : 13);
-  kit::Write(std::string(tx ? "TX" : "RX") + ":  N=" + kit::FormatInt(side.n) + "  A=" + kit::FormatInt(side.a) +
-             "  k=" + kit::FormatInt(side.k));
+  kit::Write(std::string(tx ? "TX" : "RX") + ":  N=" + kit::FormatInt(side.n) +
+             "  A=" + kit::FormatInt(side.a) + "  k=" + kit::FormatInt(side.k));
   return true;
 }
 
@@ -233,8 +239,8 @@ void InverseProgram() {
     if (!ReadSide(false, g_reading.rx)) return;
     ResultScreen();
     Tick(500, 50);
-    g_reading.again_key =
-        mt318::AskKey(PadTo(Repeat(" ", 19) + "Desea calcular otra frecuencia (S/N) ?", 78), "sSnN");
+    g_reading.again_key = mt318::AskKey(
+        PadTo(Repeat(" ", 19) + "Desea calcular otra frecuencia (S/N) ?", 78), "sSnN");
     kit::TextColor(kit::kLightGray);
     kit::TextBackground(kit::kBlack);
     if (g_reading.again_key == 'n' || g_reading.again_key == 'N') return;

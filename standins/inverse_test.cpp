@@ -55,8 +55,18 @@ TEST_F(Mt318Inverse, CalculosScreenTypedIntoInverseGivesTheFrequencyBack) {
     };
     HeadlessConsole inv;
     inv.Enter();
-    inv.Type(column(15, 7, 9)).Enter().Type(column(15, 16, 6)).Enter().Type(calc.Text(62, 7, 1)).Enter();
-    inv.Type(column(35, 7, 9)).Enter().Type(column(35, 16, 6)).Enter().Type(calc.Text(62, 9, 1)).Enter();
+    inv.Type(column(15, 7, 9))
+        .Enter()
+        .Type(column(15, 16, 6))
+        .Enter()
+        .Type(calc.Text(62, 7, 1))
+        .Enter();
+    inv.Type(column(35, 7, 9))
+        .Enter()
+        .Type(column(35, 16, 6))
+        .Enter()
+        .Type(calc.Text(62, 9, 1))
+        .Enter();
     inv.Type("n");
     ASSERT_EQ(inv.Run("inverse", InverseProgram), 0);
     ASSERT_EQ(inv.Text(45, 12, 24), calc.Text(45, 12, 24)) << inv.Snapshot();
@@ -145,7 +155,15 @@ TEST_F(Mt318Inverse, LeavingAndLetters) {
   }
   {
     HeadlessConsole con;  // 0 at the RX side's first prompt leaves too
-    con.Enter().Type("010010101").Enter().Type("101010").Enter().Type("1").Enter().Type("0").Enter();
+    con.Enter()
+        .Type("010010101")
+        .Enter()
+        .Type("101010")
+        .Enter()
+        .Type("1")
+        .Enter()
+        .Type("0")
+        .Enter();
     EXPECT_EQ(con.Run("inverse", InverseProgram), 0);
     EXPECT_EQ(con.Text(35, 12, 20), "TX:  N=362  A=21  k=");
   }

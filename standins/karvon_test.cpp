@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "karvon/generator.h"
-#include "kit/text.h"
 #include "kit/testing/headless.h"
 #include "kit/testing/pty.h"
+#include "kit/text.h"
 #include "standins/screen_frame.h"
 
 namespace standins {
@@ -22,7 +22,9 @@ using kit::testing::HeadlessConsole;
 using kit::testing::TempDir;
 namespace fs = std::filesystem;
 
-std::string Pad(const std::string& s, int cells = 80) { return kit::PadTo(s, cells); }
+std::string Pad(const std::string& s, int cells = 80) {
+  return kit::PadTo(s, cells);
+}
 
 std::vector<uint8_t> ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -39,7 +41,9 @@ std::vector<uint8_t> OneChannelFile() {
 }
 
 bool g_marker_seen = false;
-void MarkerProbe() { g_marker_seen = fs::exists("karvon.ini"); }
+void MarkerProbe() {
+  g_marker_seen = fs::exists("karvon.ini");
+}
 
 TEST(KarvonMenu, ScreenItemsAndLeaving) {
   TempDir dir;
@@ -56,7 +60,8 @@ TEST(KarvonMenu, ScreenItemsAndLeaving) {
   EXPECT_THROW(shown.Run("karvon", KarvonMenuProgram), kit::testing::ScriptExhausted);
   EXPECT_TRUE(fs::exists("karvon.ini"));
   EXPECT_EQ(ReadBytes("karvon.ini").size(), 256u);
-  EXPECT_NE(shown.Line(6).find("K A R V O N   S R L   Series"), std::string::npos) << shown.Snapshot();
+  EXPECT_NE(shown.Line(6).find("K A R V O N   S R L   Series"), std::string::npos)
+      << shown.Snapshot();
   EXPECT_EQ(shown.Text(24, 11, 32), "╔" + Repeat("═", 30) + "╗");
   EXPECT_EQ(shown.Text(24, 17, 33), "╚" + Repeat("═", 30) + "╝░");
   EXPECT_EQ(shown.Text(26, 18, 31), Repeat("░", 31));
@@ -81,8 +86,11 @@ TEST(KarvonMenu, EachItemStartsItsGeneratorWithTheMarkerInPlace) {
     std::vector<uint8_t> keys;  // before ENTER; 0 then a scan code for an extended key
     const char* program;
   } cases[] = {
-      {{}, "karvon5913.exe"},          {{0, 80}, "karvon5986a.exe"}, {{0, 80, 0, 80}, "karvon5986b.exe"},
-      {{0, 72, 0, 72}, "karvon5907.exe"}, {{'P', 'P', 'P', 'P', 'P', 'P'}, "karvon5986a.exe"},
+      {{}, "karvon5913.exe"},
+      {{0, 80}, "karvon5986a.exe"},
+      {{0, 80, 0, 80}, "karvon5986b.exe"},
+      {{0, 72, 0, 72}, "karvon5907.exe"},
+      {{'P', 'P', 'P', 'P', 'P', 'P'}, "karvon5986a.exe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
@@ -105,12 +113,12 @@ TEST(KarvonMenu, OneChannelFromTheMenuToTheFile) {
   TempDir dir;
   HeadlessConsole con;
   con.Register("karvon5913.exe", karvon::ModelProgram<karvon::Model::k5913>);
-  con.Enter();                               // KARVON 5913
+  con.Enter();                                     // KARVON 5913
   con.Type("1").Enter().Down().Enter().Type("s");  // one channel at 12.5 kHz
-  con.Type("s").Type("450000").Enter();      // simplex 450000 kHz
-  con.Enter();                               // the table's only page
+  con.Type("s").Type("450000").Enter();            // simplex 450000 kHz
+  con.Enter();                                     // the table's only page
   con.Type("s").Type("CANALES").Enter().Type("s").Type("s").Type(" ");
-  con.Up().Enter();                          // Salir del Programa
+  con.Up().Enter();  // Salir del Programa
   EXPECT_EQ(con.Run("karvon", KarvonMenuProgram), 0) << con.Snapshot();
   EXPECT_EQ(con.KeysLeft(), 0u);
   EXPECT_EQ(con.Starts(), std::vector<std::string>{"karvon5913.exe"});

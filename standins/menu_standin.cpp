@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "kit/text.h"
 #include "kit/attr.h"
 #include "kit/console.h"
+#include "kit/text.h"
 
 namespace standins {
 

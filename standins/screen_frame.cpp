@@ -1,8 +1,8 @@
 #include "standins/screen_frame.h"
 
+#include "kit/console.h"
 #include "kit/frames.h"
 #include "kit/text.h"
-#include "kit/console.h"
 
 namespace standins {
 

@@ -3,9 +3,10 @@
 // framed boxes with a light-shade shadow.
 #pragma once
 
-#include "kit/text.h"
 #include <string>
 #include <string_view>
+
+#include "kit/text.h"
 
 namespace standins {
 

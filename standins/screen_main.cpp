@@ -1,4 +1,6 @@
 #include "kit/posix/main.h"
 #include "standins/screen.h"
 
-int main(int argc, char** argv) { return kit::posix::Main(argc, argv, "screen", standins::ScreenProgram); }
+int main(int argc, char** argv) {
+  return kit::posix::Main(argc, argv, "screen", standins::ScreenProgram);
+}

@@ -1,8 +1,9 @@
+#include "standins/screen.h"
+
 #include <gtest/gtest.h>
 
-#include "kit/text.h"
 #include "kit/testing/headless.h"
-#include "standins/screen.h"
+#include "kit/text.h"
 #include "standins/screen_frame.h"
 
 namespace {
@@ -10,7 +11,9 @@ namespace {
 using kit::testing::HeadlessConsole;
 using standins::Repeat;
 
-std::string Pad(const std::string& s) { return kit::PadTo(s, 80); }
+std::string Pad(const std::string& s) {
+  return kit::PadTo(s, 80);
+}
 
 TEST(Screen, DrawsThePresentationAndWaitsForAnyKey) {
   HeadlessConsole con;
@@ -31,8 +34,10 @@ TEST(Screen, AnyKeyEndsItAndOnlyThePromptGoes) {
   // An extended key is read whole, so its scan code is not left for the launcher.
   for (bool extended : {false, true}) {
     HeadlessConsole con;
-    if (extended) con.Down().Type("x");
-    else con.Type(" x");
+    if (extended)
+      con.Down().Type("x");
+    else
+      con.Type(" x");
     EXPECT_EQ(con.Run("screen", standins::ScreenProgram), 0);
     EXPECT_EQ(con.KeysLeft(), 1u);
     EXPECT_EQ(con.Line(25), Pad(""));

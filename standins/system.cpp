@@ -60,10 +60,11 @@ std::string FormatMegabytes(uint64_t bytes) {
 }
 
 std::string FormatDateTime(const CalendarDate& d, const TimeOfDay& t) {
-  static const char* const kDays[7] = {"domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"};
+  static const char* const kDays[7] = {"domingo", "lunes",   "martes", "miércoles",
+                                       "jueves",  "viernes", "sábado"};
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%s %02u/%02u/%04u  %02u:%02u:%02u", kDays[d.day_of_week % 7], d.day, d.month,
-                d.year, t.hour, t.minute, t.second);
+  std::snprintf(buf, sizeof buf, "%s %02u/%02u/%04u  %02u:%02u:%02u", kDays[d.day_of_week % 7],
+                d.day, d.month, d.year, t.hour, t.minute, t.second);
   return buf;
 }
 
@@ -74,8 +75,10 @@ std::string FitText(std::string_view utf8, int width) {
     int len = 1;
     char32_t cp = DecodeUtf8(utf8, len);
     // A control character would act on the screen instead of showing.
-    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0)) chars.emplace_back("?");
-    else chars.emplace_back(utf8.substr(0, len));
+    if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0))
+      chars.emplace_back("?");
+    else
+      chars.emplace_back(utf8.substr(0, len));
     utf8.remove_prefix(len);
   }
   size_t first = 0;
@@ -125,7 +128,8 @@ void SystemProgram() {
   Row(14, "Procesadores       :", info.processors > 0 ? std::to_string(info.processors) : "");
   Row(15, "Memoria total      :", info.memory_known ? FormatMegabytes(info.memory_total) : "");
   Row(16, "Memoria libre      :", info.memory_known ? FormatMegabytes(info.memory_free) : "");
-  Row(17, "Espacio libre      :", info.disk_known ? FormatMegabytes(info.disk_free) + " en el directorio actual" : "");
+  Row(17, "Espacio libre      :",
+      info.disk_known ? FormatMegabytes(info.disk_free) + " en el directorio actual" : "");
   Row(18, "Terminal           :",
       (info.terminal_type.empty() ? std::string("desconocido") : info.terminal_type) + ", " +
           std::to_string(info.columns) + " x " + std::to_string(info.lines));

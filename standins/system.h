@@ -13,7 +13,7 @@ namespace standins {
 struct SystemInfo {
   std::string os_name, os_release, os_build, machine, node;  // uname; empty when unknown
   long processors = 0;                                       // 0: unknown
-  uint64_t memory_total = 0, memory_free = 0;                 // bytes
+  uint64_t memory_total = 0, memory_free = 0;                // bytes
   bool memory_known = false;
   uint64_t disk_free = 0;  // bytes free to the user in the current directory
   bool disk_known = false;

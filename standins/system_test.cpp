@@ -1,11 +1,11 @@
-#include <sys/utsname.h>
+#include "standins/system.h"
 
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 
 #include <cstring>
 
 #include "kit/testing/headless.h"
-#include "standins/system.h"
 
 namespace {
 
@@ -26,8 +26,10 @@ TEST(SystemFormat, MegabytesCarryThousandsDots) {
 }
 
 TEST(SystemFormat, DateAndTimeInSpanish) {
-  EXPECT_EQ(standins::FormatDateTime({2026, 12, 23, 3}, {9, 5, 7, 99}), "miércoles 23/12/2026  09:05:07");
-  EXPECT_EQ(standins::FormatDateTime({2027, 1, 3, 0}, {23, 59, 59, 0}), "domingo 03/01/2027  23:59:59");
+  EXPECT_EQ(standins::FormatDateTime({2026, 12, 23, 3}, {9, 5, 7, 99}),
+            "miércoles 23/12/2026  09:05:07");
+  EXPECT_EQ(standins::FormatDateTime({2027, 1, 3, 0}, {23, 59, 59, 0}),
+            "domingo 03/01/2027  23:59:59");
 }
 
 TEST(SystemFormat, TextIsFittedAndMadeSafe) {
@@ -50,14 +52,18 @@ TEST(System, ShowsTheHostAndWaitsForEnterOrEsc) {
     EXPECT_EQ(con.KeysLeft(), 1u);
     EXPECT_EQ(con.Text(29, 3, 23), "Información del Sistema");
     EXPECT_EQ(con.Text(8, 9, 20), "Sistema operativo  :");
-    EXPECT_EQ(con.Text(30, 9, 45), FitText(u.sysname, 45) + std::string(45 - std::strlen(u.sysname), ' '));
+    EXPECT_EQ(con.Text(30, 9, 45),
+              FitText(u.sysname, 45) + std::string(45 - std::strlen(u.sysname), ' '));
     EXPECT_EQ(con.AttrAt(30, 9), 0x0F);
     EXPECT_NE(con.Line(10).find(u.release), std::string::npos);
     EXPECT_NE(con.Line(12).find(u.machine), std::string::npos);
     EXPECT_NE(con.Line(18).find("xterm-256color, 80 x 25"), std::string::npos);
-    EXPECT_NE(con.Line(19).find(FitText(dir.path().string(), 45)), std::string::npos) << con.Line(19);
-    EXPECT_NE(con.Line(20).find("miércoles 23/12/2026  10:00:00"), std::string::npos) << con.Line(20);
-    for (int y : {14, 15, 16, 17}) EXPECT_EQ(con.Line(y).find("desconocido"), std::string::npos) << con.Line(y);
+    EXPECT_NE(con.Line(19).find(FitText(dir.path().string(), 45)), std::string::npos)
+        << con.Line(19);
+    EXPECT_NE(con.Line(20).find("miércoles 23/12/2026  10:00:00"), std::string::npos)
+        << con.Line(20);
+    for (int y : {14, 15, 16, 17})
+      EXPECT_EQ(con.Line(y).find("desconocido"), std::string::npos) << con.Line(y);
     EXPECT_NE(con.Line(15).find(" MB"), std::string::npos);
   }
 }

@@ -31,15 +31,21 @@ using Body = void (*)();
 
 Body BodyOf(Model m) {
   switch (m) {
-    case Model::k5913: return ModelProgram<Model::k5913>;
-    case Model::k5986a: return ModelProgram<Model::k5986a>;
-    case Model::k5986b: return ModelProgram<Model::k5986b>;
-    case Model::k5907: return ModelProgram<Model::k5907>;
+    case Model::k5913:
+      return ModelProgram<Model::k5913>;
+    case Model::k5986a:
+      return ModelProgram<Model::k5986a>;
+    case Model::k5986b:
+      return ModelProgram<Model::k5986b>;
+    case Model::k5907:
+      return ModelProgram<Model::k5907>;
   }
   return nullptr;
 }
 
-std::string Pad(std::string_view s, int cells = 80) { return PadTo(s, cells); }
+std::string Pad(std::string_view s, int cells = 80) {
+  return PadTo(s, cells);
+}
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -106,10 +112,12 @@ TEST_F(KarvonGenerator, WorkedWordsOnTheDataTable) {
       static constexpr char kHex[] = "0123456789ABCDEF";
       EXPECT_EQ(con.Text(1, 6 + a, 28), Pad(std::string(7, ' ') + "DATA>" + std::to_string(a), 18) +
                                             Pad(std::to_string(240 + v), 8) + "F" + kHex[v])
-          << a << "\n" << con.Snapshot();
+          << a << "\n"
+          << con.Snapshot();
       EXPECT_EQ(con.CharAt(35, 6 + a), 240 + v) << a;
     }
-    EXPECT_EQ(con.Text(44, 14, 30), Pad("Frec. de RX = " + kit::FormatFixed(khz / 1000, 0, 4) + " Mhz", 30));
+    EXPECT_EQ(con.Text(44, 14, 30),
+              Pad("Frec. de RX = " + kit::FormatFixed(khz / 1000, 0, 4) + " Mhz", 30));
   }
 }
 
@@ -132,7 +140,8 @@ TEST_F(KarvonGenerator, DataTablePageLayout) {
   EXPECT_EQ(con.Text(44, 14, 28), "Frec. de RX = 450.0000 Mhz  ");
   EXPECT_EQ(con.Text(44, 15, 28), "Frec. de TX = 450.0000 Mhz  ");
   EXPECT_EQ(con.AttrAt(44, 14), 0x07);
-  EXPECT_EQ(con.Line(24), Pad("              <ENTER> Próx.pantalla                 <ESC> Salir", 79) + " ");
+  EXPECT_EQ(con.Line(24),
+            Pad("              <ENTER> Próx.pantalla                 <ESC> Salir", 79) + " ");
   EXPECT_EQ(con.AttrAt(79, 24), 0x70);
   EXPECT_EQ(con.AttrAt(80, 24), 0x07);
   // The banner stays above the window.
@@ -153,7 +162,9 @@ TEST_F(KarvonGenerator, OneChannelFileByteForByte) {
   std::copy(std::begin(data), std::end(data), expected.begin() + 1);
   EXPECT_EQ(ReadBytes("DATOS"), expected);
   // The name is used as typed: no extension.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 2);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                          std::filesystem::directory_iterator()),
+            2);
   // Every path ends with the banner left and the window cleared.
   EXPECT_EQ(con.Line(2), Pad(ProfileOf(Model::k5913).banner_line));
   for (int y = 5; y <= 25; ++y) EXPECT_EQ(con.Line(y), Pad("")) << y;
@@ -164,7 +175,11 @@ TEST_F(KarvonGenerator, SixteenChannelsFillEveryStoredByte) {
   Plan(con, "16", 2);
   for (int i = 1; i <= 16; ++i) {
     if (i % 2) {
-      con.Type("d").Type(std::to_string(150000 + 10 * i)).Enter().Type(std::to_string(155000 + 10 * i)).Enter();
+      con.Type("d")
+          .Type(std::to_string(150000 + 10 * i))
+          .Enter()
+          .Type(std::to_string(155000 + 10 * i))
+          .Enter();
     } else {
       con.Type("S").Type(std::to_string(160000 + 10 * i)).Enter();
     }
@@ -231,7 +246,8 @@ TEST_F(KarvonGenerator, SpacingMenuOfEveryModel) {
       const int row = c.rows[n % positions];
       for (int r = 9; r <= 15; ++r) {
         const bool bar = r == row;
-        EXPECT_EQ(con.AttrAt(19, r + 4), bar ? 0x70 : 0x07) << "n=" << n << " row " << r << "\n" << con.Snapshot();
+        EXPECT_EQ(con.AttrAt(19, r + 4), bar ? 0x70 : 0x07) << "n=" << n << " row " << r << "\n"
+                                                            << con.Snapshot();
         EXPECT_EQ(con.AttrAt(51, r + 4), bar ? 0x70 : 0x07) << "n=" << n << " row " << r;
       }
     }
@@ -245,8 +261,9 @@ TEST_F(KarvonGenerator, SpacingMenuOfEveryModel) {
       HeadlessConsole con;
       con.Type("1").Enter();
       EXPECT_THROW(con.Run("karvon", BodyOf(c.model)), ScriptExhausted);
-      EXPECT_EQ(con.Text(18, r + 4, 36), "║      " + std::string(TextsOf(p.step_rows[r - 9].khz).row) +
-                                                "  (No accesible)   ║░");
+      EXPECT_EQ(
+          con.Text(18, r + 4, 36),
+          "║      " + std::string(TextsOf(p.step_rows[r - 9].khz).row) + "  (No accesible)   ║░");
       EXPECT_EQ(con.AttrAt(35, r + 4), 0x0F);
       EXPECT_EQ(con.AttrAt(49, r + 4), 0x07);
     }
@@ -257,8 +274,10 @@ TEST_F(KarvonGenerator, SpacingMenuOfEveryModel) {
       for (int i = 0; i < n; ++i) con.Key('P');  // P is Down by its code
       con.Enter();
       EXPECT_THROW(con.Run("karvon", BodyOf(c.model)), ScriptExhausted);
-      EXPECT_EQ(con.Line(9), Pad("                  │  Cantidad de canales = 12   │")) << con.Snapshot();
-      EXPECT_EQ(con.Line(11), Pad(std::string("                  │     Pasos de  ") + c.summaries[n] + "      │"));
+      EXPECT_EQ(con.Line(9), Pad("                  │  Cantidad de canales = 12   │"))
+          << con.Snapshot();
+      EXPECT_EQ(con.Line(11), Pad(std::string("                  │     Pasos de  ") +
+                                  c.summaries[n] + "      │"));
       EXPECT_EQ(con.AttrAt(35, 11), 0x0F);
       EXPECT_EQ(con.AttrAt(34, 11), 0x07);
       EXPECT_EQ(con.AttrAt(44, 9), 0x0F);
@@ -279,15 +298,16 @@ TEST_F(KarvonGenerator, SpacingMenuScreen) {
   con.Type("1").Enter();
   RunToEnd();
   const std::vector<std::string> lines = {
-      "╔═════════════════════════════════╗",   "║  Separación mín. entre Canales  ║░",
-      "╠═════════════════════════════════╣░",  "║      6.25 Khz  (No accesible)   ║░",
-      "║      10.0 Khz                   ║░",  "║      12.5 Khz                   ║░",
-      "║      15.0 Khz                   ║░",  "║      25.0 Khz                   ║░",
-      "║                                 ║░",  "║         MENU PRINCIPAL          ║░",
+      "╔═════════════════════════════════╗",  "║  Separación mín. entre Canales  ║░",
+      "╠═════════════════════════════════╣░", "║      6.25 Khz  (No accesible)   ║░",
+      "║      10.0 Khz                   ║░", "║      12.5 Khz                   ║░",
+      "║      15.0 Khz                   ║░", "║      25.0 Khz                   ║░",
+      "║                                 ║░", "║         MENU PRINCIPAL          ║░",
       "╚═════════════════════════════════╝░",
   };
   for (size_t i = 0; i < lines.size(); ++i)
-    EXPECT_EQ(con.Line(10 + static_cast<int>(i)), Pad(std::string(17, ' ') + lines[i])) << i << con.Snapshot();
+    EXPECT_EQ(con.Line(10 + static_cast<int>(i)), Pad(std::string(17, ' ') + lines[i]))
+        << i << con.Snapshot();
   EXPECT_EQ(con.Line(21), Pad(std::string(19, ' ') + Repeat("░", 34)));
   EXPECT_EQ(con.AttrAt(21, 11), 0x0F);
   EXPECT_EQ(con.AttrAt(51, 11), 0x07);
@@ -302,24 +322,43 @@ TEST_F(KarvonGenerator, PlanQuestionsAndLeavePaths) {
   } cases[] = {
       {"count 0", [](HeadlessConsole& c) { c.Type("0").Enter(); }, 0, ""},
       {"17 and -3 ask again, 0 leaves",
-       [](HeadlessConsole& c) { c.Type("17").Enter().Type("-3").Enter().Type("0").Enter(); }, 0, ""},
+       [](HeadlessConsole& c) { c.Type("17").Enter().Type("-3").Enter().Type("0").Enter(); }, 0,
+       ""},
       {"N at the confirmation asks for the count again",
-       [](HeadlessConsole& c) { c.Type("2").Enter().Enter().Type("x").Type("N").Type("0").Enter(); }, 0, ""},
+       [](HeadlessConsole& c) {
+         c.Type("2").Enter().Enter().Type("x").Type("N").Type("0").Enter();
+       },
+       0, ""},
       {"Esc at channel 2 after channel 1",
        [](HeadlessConsole& c) {
          Plan(c, "2", 0);
          c.Type("s").Type("450000").Enter().Esc();
        },
        9, "\\ CANAL 2    ── SIMPLEX  presione <S>"},
-      {"0 as operating frequency", [](HeadlessConsole& c) { Plan(c, "1", 0); c.Type("S").Type("0").Enter(); }, 10,
-       "\\ FREQ.DE OPERACION CH1 (en khz) ? 0"},
+      {"0 as operating frequency",
+       [](HeadlessConsole& c) {
+         Plan(c, "1", 0);
+         c.Type("S").Type("0").Enter();
+       },
+       10, "\\ FREQ.DE OPERACION CH1 (en khz) ? 0"},
       {"0 as RX frequency asks no TX",
-       [](HeadlessConsole& c) { Plan(c, "1", 0); c.Type("D").Type("0").Enter(); }, 10, "\\ FREQ.DE RX CH1(en khz) ? 0"},
+       [](HeadlessConsole& c) {
+         Plan(c, "1", 0);
+         c.Type("D").Type("0").Enter();
+       },
+       10, "\\ FREQ.DE RX CH1(en khz) ? 0"},
       {"0 as TX frequency",
-       [](HeadlessConsole& c) { Plan(c, "1", 0); c.Type("d").Type("450000").Enter().Type("0").Enter(); }, 10,
-       "\\ FREQ.DE TX CH1(en khz) ? 0"},
+       [](HeadlessConsole& c) {
+         Plan(c, "1", 0);
+         c.Type("d").Type("450000").Enter().Type("0").Enter();
+       },
+       10, "\\ FREQ.DE TX CH1(en khz) ? 0"},
       {"Esc or N at the offer",
-       [](HeadlessConsole& c) { Plan(c, "1", 0); c.Type("s").Type("450000").Enter().Enter().Type("x").Esc(); }, 0, ""},
+       [](HeadlessConsole& c) {
+         Plan(c, "1", 0);
+         c.Type("s").Type("450000").Enter().Enter().Type("x").Esc();
+       },
+       0, ""},
       {"N at the new-file question",
        [](HeadlessConsole& c) {
          Plan(c, "1", 0);
@@ -341,7 +380,9 @@ TEST_F(KarvonGenerator, PlanQuestionsAndLeavePaths) {
     if (c.line) {
       EXPECT_EQ(con.Line(c.line), Pad(c.text)) << con.Snapshot();
     }
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator()), 1)
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."),
+                            std::filesystem::directory_iterator()),
+              1)
         << "only the marker";
   }
 }
@@ -391,8 +432,12 @@ TEST_F(KarvonGenerator, RangeAndStepChecks) {
     ASSERT_GE(t.size(), 6u);
     // The box's tone, then the prompt asked again on a cleared window.
     EXPECT_EQ(std::vector<ToneEvent>(t.end() - 6, t.end()),
-              (std::vector<ToneEvent>{{ToneEvent::kSound, c.tone}, {ToneEvent::kDelay, 2000}, {ToneEvent::kNoSound, 0},
-                                      {ToneEvent::kSound, 800}, {ToneEvent::kDelay, 50}, {ToneEvent::kNoSound, 0}}));
+              (std::vector<ToneEvent>{{ToneEvent::kSound, c.tone},
+                                      {ToneEvent::kDelay, 2000},
+                                      {ToneEvent::kNoSound, 0},
+                                      {ToneEvent::kSound, 800},
+                                      {ToneEvent::kDelay, 50},
+                                      {ToneEvent::kNoSound, 0}}));
     EXPECT_EQ(con.Line(10), Pad("\\ FREQ.DE OPERACION CH1 (en khz) ? "));
     EXPECT_EQ(con.Line(14), Pad(""));
   }
@@ -412,13 +457,16 @@ TEST(KarvonBoxes, RangeAndStepBoxes) {
   EXPECT_EQ(con.AttrAt(39, 10), 0x07);
   EXPECT_EQ(con.AttrAt(29, 12), 0x0F);
   EXPECT_EQ(con.AttrAt(45, 12), 0x07);
-  EXPECT_EQ(con.Tones(), (std::vector<ToneEvent>{{ToneEvent::kSound, 60}, {ToneEvent::kDelay, 2000}, {ToneEvent::kNoSound, 0}}));
+  EXPECT_EQ(con.Tones(),
+            (std::vector<ToneEvent>{
+                {ToneEvent::kSound, 60}, {ToneEvent::kDelay, 2000}, {ToneEvent::kNoSound, 0}}));
 
   struct Case {
     double step;
     const char* line;
-  } cases[] = {{12.5, "│      12.5 khz .      │▒"}, {5, "│       5 khz .        │▒"}, {6.25, "│      6.25 khz .      │▒"},
-               {10, "│       10 khz .       │▒"}, {15, "│       15 khz .       │▒"}, {25, "│       25 khz .       │▒"}};
+  } cases[] = {{12.5, "│      12.5 khz .      │▒"}, {5, "│       5 khz .        │▒"},
+               {6.25, "│      6.25 khz .      │▒"}, {10, "│       10 khz .       │▒"},
+               {15, "│       15 khz .       │▒"},   {25, "│       25 khz .       │▒"}};
   for (const Case& c : cases) {
     static double step;
     step = c.step;
@@ -465,7 +513,14 @@ TEST_F(KarvonGenerator, OfferAndFileDialogScreens) {
 
   HeadlessConsole con2;
   Plan(con2, "1", 0);
-  con2.Type("s").Type("450000").Enter().Enter().Type("s").Type("nombre_de_archivo_largo.dat").Enter().Type("S");
+  con2.Type("s")
+      .Type("450000")
+      .Enter()
+      .Enter()
+      .Type("s")
+      .Type("nombre_de_archivo_largo.dat")
+      .Enter()
+      .Type("S");
   EXPECT_THROW(con2.Run("karvon5913", BodyOf(Model::k5913)), ScriptExhausted);
   EXPECT_EQ(con2.Text(61, 5, 19), "╔" + Repeat("═", 16) + "╗ ") << con2.Snapshot();
   EXPECT_EQ(con2.Text(61, 7, 19), "║   * KARVON *   ║▒");
@@ -478,7 +533,8 @@ TEST_F(KarvonGenerator, OfferAndFileDialogScreens) {
   EXPECT_EQ(con2.Text(1, 9, 30), ">>nombre_de_archivo_largo.dat ");
   EXPECT_EQ(con2.Text(1, 12, 32), " Es un nuevo archivo (S/N) ?  S ");
   EXPECT_EQ(con2.Text(1, 14, 60), Pad("╓" + Repeat("─", 54) + "╖", 60));
-  EXPECT_EQ(con2.Text(1, 15, 60), Pad("║  Si el ARCHIVO existe ,su contenido será borrado !!  ║", 60));
+  EXPECT_EQ(con2.Text(1, 15, 60),
+            Pad("║  Si el ARCHIVO existe ,su contenido será borrado !!  ║", 60));
   EXPECT_EQ(con2.AttrAt(1, 15), 0x0F);
   EXPECT_EQ(con2.Text(1, 17, 60), Pad("", 60));
   EXPECT_EQ(con2.Line(18), Pad(" Si quiere crear un nuevo  archivo con el mismo nombre "));
@@ -581,7 +637,8 @@ TEST_F(KarvonGenerator, RefusedNamesEndThroughTheErrorScreen) {
   struct Case {
     const char* name;
     int code;
-  } cases[] = {{"carpeta", 5}, {"no_hay/datos", 3}, {"", 3}, {"/dev/full", 101}, {"programa", 5}, {"enlace", 5}};
+  } cases[] = {{"carpeta", 5},     {"no_hay/datos", 3}, {"", 3},
+               {"/dev/full", 101}, {"programa", 5},     {"enlace", 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HeadlessConsole con;
@@ -647,12 +704,14 @@ TEST(KarvonProfiles, BannerLinesAndSharedConstants) {
     EXPECT_EQ(Pad(p.banner_line).substr(3, 3), "║");
     // R times the step is the family's constant.
     for (int i = 0; i < p.reference_code_count; ++i)
-      EXPECT_EQ(p.reference_codes[i].code * p.reference_codes[i].step_khz, p.family == Family::kUhf ? 2400 : 4800);
+      EXPECT_EQ(p.reference_codes[i].code * p.reference_codes[i].step_khz,
+                p.family == Family::kUhf ? 2400 : 4800);
   }
   // The transmit word does not depend on the offset sense.
   const ModelProfile a = ProfileOf(Model::k5986a), b = ProfileOf(Model::k5986b);
   EXPECT_EQ(SynthesizerWord(a, 5, 45000), SynthesizerWord(b, 5, 45000));
-  EXPECT_NE(SynthesizerWord(a, 5, ReceiveSynthKhz(a, 45000)), SynthesizerWord(b, 5, ReceiveSynthKhz(b, 45000)));
+  EXPECT_NE(SynthesizerWord(a, 5, ReceiveSynthKhz(a, 45000)),
+            SynthesizerWord(b, 5, ReceiveSynthKhz(b, 45000)));
 }
 
 }  // namespace

@@ -100,8 +100,12 @@ void FullPaint(benchmark::State& state, bool rep) {
   state.counters["bytes"] = static_cast<double>(bytes);
   state.counters["cell_bytes"] = static_cast<double>(cells);
 }
-void BM_FullPaintWithRep(benchmark::State& s) { FullPaint(s, true); }
-void BM_FullPaintWithoutRep(benchmark::State& s) { FullPaint(s, false); }
+void BM_FullPaintWithRep(benchmark::State& s) {
+  FullPaint(s, true);
+}
+void BM_FullPaintWithoutRep(benchmark::State& s) {
+  FullPaint(s, false);
+}
 
 void BM_BarMove(benchmark::State& state) {
   kit::ScreenBuffer first = Frame(1), second = Frame(2);

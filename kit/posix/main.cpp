@@ -55,9 +55,12 @@ constexpr char kRestoreSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\r\n";
 
 void OnSignal(int sig) {
   int saved = errno;
-  if (sig == SIGWINCH) g_resized = 1;
-  else if (sig == SIGINT) g_interrupted = 1;
-  else g_terminate_signal = sig;
+  if (sig == SIGWINCH)
+    g_resized = 1;
+  else if (sig == SIGINT)
+    g_interrupted = 1;
+  else
+    g_terminate_signal = sig;
   char b = static_cast<char>(sig);
   if (g_signal_pipe[1] >= 0) (void)!::write(g_signal_pipe[1], &b, 1);
   errno = saved;
@@ -188,7 +191,8 @@ class TerminalBackend final : public Backend {
         return std::nullopt;
       }
       // Block with no timeout unless an escape prefix waits for its rest.
-      int timeout = decoder_.EscapePending() ? static_cast<int>(kEscTimeout.count()) : (wait ? -1 : 0);
+      int timeout =
+          decoder_.EscapePending() ? static_cast<int>(kEscTimeout.count()) : (wait ? -1 : 0);
       Pump(timeout);
       if (!wait && screen_->typeahead_len == 0) return std::nullopt;
     }
@@ -252,14 +256,16 @@ class TerminalBackend final : public Backend {
     tm t{};
     ::localtime_r(&ts.tv_sec, &t);
     return TimeOfDay{static_cast<uint16_t>(t.tm_hour), static_cast<uint16_t>(t.tm_min),
-                     static_cast<uint16_t>(t.tm_sec), static_cast<uint16_t>(ts.tv_nsec / 10'000'000)};
+                     static_cast<uint16_t>(t.tm_sec),
+                     static_cast<uint16_t>(ts.tv_nsec / 10'000'000)};
   }
   CalendarDate Date() override {
     time_t now = ::time(nullptr);
     tm t{};
     ::localtime_r(&now, &t);
-    return CalendarDate{static_cast<uint16_t>(t.tm_year + 1900), static_cast<uint16_t>(t.tm_mon + 1),
-                        static_cast<uint16_t>(t.tm_mday), static_cast<uint16_t>(t.tm_wday)};
+    return CalendarDate{static_cast<uint16_t>(t.tm_year + 1900),
+                        static_cast<uint16_t>(t.tm_mon + 1), static_cast<uint16_t>(t.tm_mday),
+                        static_cast<uint16_t>(t.tm_wday)};
   }
 
   int StartProgram(std::string_view name) override {
@@ -312,7 +318,8 @@ class TerminalBackend final : public Backend {
   }
   int ChangeDir(const std::string& path) override {
     if (path.empty()) return dos::kPathNotFound;
-    if (::chdir(path.c_str()) != 0) return errno == ENOENT ? dos::kPathNotFound : DosErrorFromErrno(errno, false);
+    if (::chdir(path.c_str()) != 0)
+      return errno == ENOENT ? dos::kPathNotFound : DosErrorFromErrno(errno, false);
     return 0;
   }
   std::string SuiteDir() override { return suite_dir_; }
@@ -392,7 +399,8 @@ class TerminalBackend final : public Backend {
       break_pending_ = true;
       return;
     }
-    if (screen_->typeahead_len < sizeof screen_->typeahead) screen_->typeahead[screen_->typeahead_len++] = k;
+    if (screen_->typeahead_len < sizeof screen_->typeahead)
+      screen_->typeahead[screen_->typeahead_len++] = k;
   }
 
   bool Ready(int timeout_ms) {
@@ -454,7 +462,8 @@ class TerminalBackend final : public Backend {
   static void ReclaimForeground() {
     const pid_t own = ::getpgrp();
     if (::tcgetpgrp(STDIN_FILENO) == own) return;
-    struct sigaction ignore {}, old {};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGTTOU, &ignore, &old);
@@ -468,7 +477,8 @@ class TerminalBackend final : public Backend {
     // outside programs nothing of the suite's.
     std::vector<std::string> env_store;
     for (char** e = environ; *e; ++e)
-      if (std::strncmp(*e, kScreenFdVar, std::strlen(kScreenFdVar)) != 0 || (*e)[std::strlen(kScreenFdVar)] != '=')
+      if (std::strncmp(*e, kScreenFdVar, std::strlen(kScreenFdVar)) != 0 ||
+          (*e)[std::strlen(kScreenFdVar)] != '=')
         env_store.emplace_back(*e);
     if (ours) env_store.push_back(std::string(kScreenFdVar) + "=" + std::to_string(screen_fd_));
     std::vector<char*> envp;
@@ -481,7 +491,8 @@ class TerminalBackend final : public Backend {
     if (::pipe2(report, O_CLOEXEC) != 0) return dos::kTooManyOpenFiles;
     // While a child runs, keyboard signals belong to it (a shell in normal
     // mode gets Ctrl-C; so would we, as its process group).
-    struct sigaction ignore {}, old_int {}, old_quit {};
+    struct sigaction ignore {
+    }, old_int{}, old_quit{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGINT, &ignore, &old_int);
@@ -547,7 +558,8 @@ SharedScreen* JoinScreen(int& fd, bool& root) {
     struct stat st {};
     if (end && *end == '\0' && n >= 0 && n < 1 << 20 && ::fstat(static_cast<int>(n), &st) == 0 &&
         st.st_size == static_cast<off_t>(sizeof(SharedScreen))) {
-      void* p = ::mmap(nullptr, sizeof(SharedScreen), PROT_READ | PROT_WRITE, MAP_SHARED, static_cast<int>(n), 0);
+      void* p = ::mmap(nullptr, sizeof(SharedScreen), PROT_READ | PROT_WRITE, MAP_SHARED,
+                       static_cast<int>(n), 0);
       if (p != MAP_FAILED) {
         auto* s = static_cast<SharedScreen*>(p);
         if (s->magic == SharedScreen::kMagic && s->size == sizeof(SharedScreen)) {
@@ -579,7 +591,8 @@ int Main(int argc, char** argv, const char* program_name, void (*body)()) {
   (void)argc;
   (void)argv;
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "%s: este programa necesita una terminal (entrada y salida).\n", program_name);
+    std::fprintf(stderr, "%s: este programa necesita una terminal (entrada y salida).\n",
+                 program_name);
     return 1;
   }
   auto [cols, lines] = QuerySize();
@@ -593,7 +606,8 @@ int Main(int argc, char** argv, const char* program_name, void (*body)()) {
   bool root = false;
   SharedScreen* screen = JoinScreen(screen_fd, root);
   if (!screen) {
-    std::fprintf(stderr, "%s: no se pudo crear la memoria de pantalla: %s\n", program_name, std::strerror(errno));
+    std::fprintf(stderr, "%s: no se pudo crear la memoria de pantalla: %s\n", program_name,
+                 std::strerror(errno));
     return 1;
   }
   ++screen->programs_started;

@@ -4,8 +4,8 @@
 namespace kit::posix {
 
 struct TerminalTraits {
-  bool can_repeat = false;    // REP, "rep"
-  bool pending_wrap = false;  // "xenl": writing the last column leaves the cursor there
+  bool can_repeat = false;       // REP, "rep"
+  bool pending_wrap = false;     // "xenl": writing the last column leaves the cursor there
   bool erase_in_colour = false;  // "bce": a clear takes the current background
 };
 

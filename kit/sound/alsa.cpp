@@ -26,8 +26,8 @@ class AlsaDevice : public PcmDevice {
       return false;
     }
     snd_pcm_uframes_t buffer = 0, period = 0;
-    if (snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate, 1,
-                           kLatencyUs) < 0 ||
+    if (snd_pcm_set_params(pcm_, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate,
+                           1, kLatencyUs) < 0 ||
         snd_pcm_get_params(pcm_, &buffer, &period) < 0 || period == 0) {
       Close();
       return false;
@@ -36,7 +36,8 @@ class AlsaDevice : public PcmDevice {
     period_ = static_cast<int64_t>(period);
     // Sound servers' plugins mix many clients; a bare card is held alone.
     snd_pcm_type_t type = snd_pcm_type(pcm_);
-    shared_ = type == SND_PCM_TYPE_IOPLUG || type == SND_PCM_TYPE_EXTPLUG || type == SND_PCM_TYPE_DMIX;
+    shared_ =
+        type == SND_PCM_TYPE_IOPLUG || type == SND_PCM_TYPE_EXTPLUG || type == SND_PCM_TYPE_DMIX;
     return true;
   }
 
@@ -59,7 +60,8 @@ class AlsaDevice : public PcmDevice {
         continue;
       }
       if (n == -EAGAIN || n == 0) {
-        if (std::chrono::steady_clock::now() - last_progress > std::chrono::milliseconds(500)) return false;
+        if (std::chrono::steady_clock::now() - last_progress > std::chrono::milliseconds(500))
+          return false;
         snd_pcm_wait(pcm_, 50);
         continue;
       }
@@ -97,6 +99,8 @@ class AlsaDevice : public PcmDevice {
 
 }  // namespace
 
-std::unique_ptr<PcmDevice> MakeAlsaDevice() { return std::make_unique<AlsaDevice>(); }
+std::unique_ptr<PcmDevice> MakeAlsaDevice() {
+  return std::make_unique<AlsaDevice>();
+}
 
 }  // namespace kit::sound

@@ -3,6 +3,8 @@
 
 namespace kit::sound {
 
-std::unique_ptr<PcmDevice> MakeAlsaDevice() { return nullptr; }
+std::unique_ptr<PcmDevice> MakeAlsaDevice() {
+  return nullptr;
+}
 
 }  // namespace kit::sound

@@ -17,7 +17,8 @@ double SteadySeconds() {
 
 // ---- WAV
 
-WavSpeaker::WavSpeaker(std::string path, SecondsClock clock) : file_(std::move(path)), clock_(std::move(clock)) {}
+WavSpeaker::WavSpeaker(std::string path, SecondsClock clock)
+    : file_(std::move(path)), clock_(std::move(clock)) {}
 
 WavSpeaker::~WavSpeaker() {
   if (!started_) return;
@@ -80,8 +81,8 @@ void WavSpeaker::Paused(std::chrono::microseconds d) {
 using Clock = std::chrono::steady_clock;
 
 struct StreamSpeaker::Event {
-  unsigned hz;     // Sound (hz > 0) or NoSound (0), unless pause
-  int64_t pause;   // microseconds; < 0: a tone change
+  unsigned hz;    // Sound (hz > 0) or NoSound (0), unless pause
+  int64_t pause;  // microseconds; < 0: a tone change
   Clock::time_point when;
 };
 
@@ -128,7 +129,8 @@ void StreamSpeaker::Core::Run() {
     if (!open) {
       // Only a tone opens the device: pauses and NoSound in silence change
       // nothing that can be heard.
-      bool tone = std::any_of(batch.begin(), batch.end(), [](const Event& e) { return e.pause < 0 && e.hz; });
+      bool tone = std::any_of(batch.begin(), batch.end(),
+                              [](const Event& e) { return e.pause < 0 && e.hz; });
       if (!tone) {
         if (stopping) break;
         continue;
@@ -173,7 +175,8 @@ void StreamSpeaker::Core::Run() {
       }
       // A buffer of silence after it: the tail is heard before the close.
       std::fill(block.begin(), block.end(), 0);
-      for (int64_t n = 0; ok && wrote && n < device->buffer() + device->period(); n += device->period())
+      for (int64_t n = 0; ok && wrote && n < device->buffer() + device->period();
+           n += device->period())
         ok = device->Write(block);
       break;
     }
@@ -237,7 +240,9 @@ StreamSpeaker::~StreamSpeaker() {
   }
 }
 
-bool StreamSpeaker::failed() const { return core_->failed; }
+bool StreamSpeaker::failed() const {
+  return core_->failed;
+}
 
 void StreamSpeaker::Post(const Event& e) {
   bool wake;

@@ -9,7 +9,9 @@ namespace kit::sound {
 ToneGenerator::ToneGenerator(ToneOptions options)
     : options_(options), last_at_(-std::numeric_limits<double>::max() / 4) {}
 
-double ToneGenerator::Earliest() const { return last_at_ + std::max(options_.step, paused_); }
+double ToneGenerator::Earliest() const {
+  return last_at_ + std::max(options_.step, paused_);
+}
 
 double ToneGenerator::Place(unsigned hz, double at, double arrival) {
   at = std::min(at, arrival + options_.max_backlog);

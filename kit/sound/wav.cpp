@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <array>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 
 #include "kit/sound/tone.h"
 
@@ -117,7 +117,8 @@ std::vector<int16_t> ReadWav(const std::string& path) {
     std::vector<uint8_t> raw(n * 2);
     if (::pread(fd, raw.data(), raw.size(), kHeaderSize) == static_cast<ssize_t>(raw.size())) {
       out.resize(n);
-      for (size_t i = 0; i < n; ++i) out[i] = static_cast<int16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
+      for (size_t i = 0; i < n; ++i)
+        out[i] = static_cast<int16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
     }
   }
   ::close(fd);

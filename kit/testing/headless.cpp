@@ -12,9 +12,12 @@ namespace kit::testing {
 
 std::string ToString(const ToneEvent& e) {
   switch (e.kind) {
-    case ToneEvent::kSound: return "sound " + std::to_string(e.value);
-    case ToneEvent::kNoSound: return "nosound";
-    case ToneEvent::kDelay: return "delay " + std::to_string(e.value);
+    case ToneEvent::kSound:
+      return "sound " + std::to_string(e.value);
+    case ToneEvent::kNoSound:
+      return "nosound";
+    case ToneEvent::kDelay:
+      return "delay " + std::to_string(e.value);
   }
   return "?";
 }
@@ -48,12 +51,15 @@ int HeadlessConsole::Run(std::string_view name, void (*body)()) {
 namespace {
 std::string ProgramKey(std::string_view name) {
   std::string key = Lower(name);
-  if (key.size() > 4 && (key.ends_with(".exe") || key.ends_with(".com"))) key.resize(key.size() - 4);
+  if (key.size() > 4 && (key.ends_with(".exe") || key.ends_with(".com")))
+    key.resize(key.size() - 4);
   return key;
 }
 }  // namespace
 
-void HeadlessConsole::Register(std::string_view name, void (*body)()) { programs_[ProgramKey(name)] = body; }
+void HeadlessConsole::Register(std::string_view name, void (*body)()) {
+  programs_[ProgramKey(name)] = body;
+}
 
 std::optional<uint8_t> HeadlessConsole::ReadKeyByte(bool wait) {
   if (break_pending_) return std::nullopt;
@@ -83,8 +89,8 @@ std::optional<uint8_t> HeadlessConsole::ReadKeyByte(bool wait) {
 bool HeadlessConsole::TakeBreak() {
   // A Ctrl-Break typed ahead is noticed by the next console call, as on the
   // PC, where the keyboard interrupt saw it at once.
-  if (break_check_ && !break_pending_ && next_key_ < keys_.size() && keys_[next_key_] == kBreakKey &&
-      screen_.typeahead_len == 0) {
+  if (break_check_ && !break_pending_ && next_key_ < keys_.size() &&
+      keys_[next_key_] == kBreakKey && screen_.typeahead_len == 0) {
     ++next_key_;
     break_pending_ = true;
   }
@@ -145,9 +151,15 @@ std::string HeadlessConsole::Text(int x, int y, int width) const {
   return out;
 }
 
-std::string HeadlessConsole::Line(int y) const { return Text(1, y, kColumns); }
-uint8_t HeadlessConsole::AttrAt(int x, int y) const { return screen_.video.cells[y - 1][x - 1].attr; }
-uint8_t HeadlessConsole::CharAt(int x, int y) const { return screen_.video.cells[y - 1][x - 1].ch; }
+std::string HeadlessConsole::Line(int y) const {
+  return Text(1, y, kColumns);
+}
+uint8_t HeadlessConsole::AttrAt(int x, int y) const {
+  return screen_.video.cells[y - 1][x - 1].attr;
+}
+uint8_t HeadlessConsole::CharAt(int x, int y) const {
+  return screen_.video.cells[y - 1][x - 1].ch;
+}
 std::pair<int, int> HeadlessConsole::Cursor() const {
   return {screen_.video.cursor_x + 1, screen_.video.cursor_y + 1};
 }
@@ -168,7 +180,8 @@ std::string HeadlessConsole::Snapshot() const {
       char c = '.';
       if (a != kNormalAttr) {
         auto it = legend.find(a);
-        if (it == legend.end()) it = legend.emplace(a, kLetters[legend.size() % (sizeof kLetters - 1)]).first;
+        if (it == legend.end())
+          it = legend.emplace(a, kLetters[legend.size() % (sizeof kLetters - 1)]).first;
         c = it->second;
       }
       attrs.push_back(c);
@@ -200,9 +213,10 @@ TempDir::TempDir() {
   std::string templ = (std::filesystem::temp_directory_path() / "zolan-test-XXXXXX").string();
   if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
   path_ = templ;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
-                                          std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
-                                          std::filesystem::perms::others_exec);
+  std::filesystem::permissions(
+      path_, std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                 std::filesystem::perms::group_exec | std::filesystem::perms::others_read |
+                 std::filesystem::perms::others_exec);
   std::filesystem::current_path(path_);
 }
 
@@ -213,7 +227,8 @@ TempDir::~TempDir() {
   for (auto& e : std::filesystem::recursive_directory_iterator(path_, ec))
     std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ec);
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+  std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ec);
   std::filesystem::remove_all(path_, ec);
 }
 

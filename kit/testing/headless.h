@@ -35,8 +35,8 @@ class HeadlessConsole final : public Backend {
 
   // ---- the script of keys
   HeadlessConsole& Type(std::string_view utf8_text);  // each character as its key
-  HeadlessConsole& Key(uint8_t code);                  // one plain key code
-  HeadlessConsole& Extended(uint8_t scan);             // 0, then the scan code
+  HeadlessConsole& Key(uint8_t code);                 // one plain key code
+  HeadlessConsole& Extended(uint8_t scan);            // 0, then the scan code
   HeadlessConsole& Enter() { return Key(kEnterKey); }
   HeadlessConsole& Esc() { return Key(kEscKey); }
   HeadlessConsole& Up() { return Extended(scan::kUp); }

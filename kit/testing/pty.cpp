@@ -60,8 +60,8 @@ std::string SuiteProgram(const std::string& name) {
   return std::string(dir ? dir : ".") + "/" + name;
 }
 
-PtySession::PtySession(const std::string& program, const std::string& cwd, std::vector<std::string> extra_env,
-                       int cols, int rows)
+PtySession::PtySession(const std::string& program, const std::string& cwd,
+                       std::vector<std::string> extra_env, int cols, int rows)
     : vt_(std::make_unique<Emulator>(rows, cols)), cols_(cols), rows_(rows) {
   std::vector<std::string> env_store;
   auto has = [&](const char* name) {
@@ -140,7 +140,8 @@ bool PtySession::WaitFor(std::string_view text, std::chrono::milliseconds timeou
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     if (ScreenText().find(text) != std::string::npos) return true;
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     Pump(static_cast<int>(std::min<long>(left.count(), 50)));
   }
@@ -184,7 +185,9 @@ int PtySession::AttrAt(int x, int y) const {
   vterm_screen_get_cell(vt_->screen, VTermPos{y - 1, x - 1}, &cell);
   if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) || VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) return -1;
   if (!VTERM_COLOR_IS_INDEXED(&cell.fg) || !VTERM_COLOR_IS_INDEXED(&cell.bg)) return -1;
-  auto pc = [](int ansi) { return AnsiColour(ansi & 7) | (ansi & 8); };  // the swap is its own inverse
+  auto pc = [](int ansi) {
+    return AnsiColour(ansi & 7) | (ansi & 8);
+  };  // the swap is its own inverse
   int fg = pc(cell.fg.indexed.idx);
   int bg = pc(cell.bg.indexed.idx) & 7;
   return fg | (bg << 4) | (cell.attrs.blink ? 0x80 : 0);

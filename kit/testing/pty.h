@@ -21,8 +21,8 @@ class PtySession {
   // Starts `program` (a path) with working directory `cwd` in a pseudo-
   // terminal of cols x rows, TERM=xterm-256color, ZOLAN_TIME_SCALE=0 and
   // ZOLAN_SOUND=off unless extra_env ("NAME=value") says otherwise.
-  PtySession(const std::string& program, const std::string& cwd, std::vector<std::string> extra_env = {},
-             int cols = 80, int rows = 25);
+  PtySession(const std::string& program, const std::string& cwd,
+             std::vector<std::string> extra_env = {}, int cols = 80, int rows = 25);
   ~PtySession();  // kills the program if it still runs
 
   void Send(std::string_view bytes);

@@ -10,14 +10,14 @@ TEST(Attr, SgrFromUnknownStateIsExplicit) {
     uint8_t attr;
     const char* sgr;
   } cases[] = {
-      {0x07, "\x1b[0;37;40m"},  // light grey on black, never the default colours
-      {0x70, "\x1b[0;30;47m"},  // the bar
-      {0x0F, "\x1b[0;97;40m"},  // white
-      {0x01, "\x1b[0;34;40m"},  // PC blue 1 is ANSI 34
-      {0x04, "\x1b[0;31;40m"},  // PC red 4 is ANSI 31
-      {0x03, "\x1b[0;36;40m"},  // cyan
-      {0x06, "\x1b[0;33;40m"},  // brown
-      {0x1E, "\x1b[0;93;44m"},  // yellow on blue
+      {0x07, "\x1b[0;37;40m"},    // light grey on black, never the default colours
+      {0x70, "\x1b[0;30;47m"},    // the bar
+      {0x0F, "\x1b[0;97;40m"},    // white
+      {0x01, "\x1b[0;34;40m"},    // PC blue 1 is ANSI 34
+      {0x04, "\x1b[0;31;40m"},    // PC red 4 is ANSI 31
+      {0x03, "\x1b[0;36;40m"},    // cyan
+      {0x06, "\x1b[0;33;40m"},    // brown
+      {0x1E, "\x1b[0;93;44m"},    // yellow on blue
       {0x8F, "\x1b[0;97;40;5m"},  // white, blinking
       {0x47, "\x1b[0;37;41m"},
   };
@@ -43,9 +43,9 @@ TEST(Attr, TextColourAndBackgroundRules) {
   EXPECT_EQ(WithTextColour(0x17, 14), 0x1E);   // background kept
   EXPECT_EQ(WithTextColour(0x07, 143), 0x8F);  // > 15: blink, colour mod 16
   EXPECT_EQ(WithTextColour(0x07, 135), 0x87);
-  EXPECT_EQ(WithTextColour(0x87, 7), 0x07);    // <= 15 clears blink
-  EXPECT_EQ(WithBackground(0x8F, 7), 0xFF);    // only bits 4-6 change
-  EXPECT_EQ(WithBackground(0x07, 9), 0x17);    // mod 8
+  EXPECT_EQ(WithTextColour(0x87, 7), 0x07);  // <= 15 clears blink
+  EXPECT_EQ(WithBackground(0x8F, 7), 0xFF);  // only bits 4-6 change
+  EXPECT_EQ(WithBackground(0x07, 9), 0x17);  // mod 8
 }
 
 }  // namespace

@@ -215,8 +215,8 @@ TEST(Console, SuiteDirectoryIsTheDosPathOfTheSuite) {
     ChangeDir("c:\\equipos\\datos");
     ChangeDir("d:\\otro\\dir");
   });
-  EXPECT_EQ(con.DirChanges(),
-            (std::vector<std::string>{"/opt/suite", "/opt/suite", "/opt/suite/datos", "/otro/dir"}));
+  EXPECT_EQ(con.DirChanges(), (std::vector<std::string>{"/opt/suite", "/opt/suite",
+                                                        "/opt/suite/datos", "/otro/dir"}));
 }
 
 }  // namespace

@@ -1,4 +1,3 @@
-#include "kit/text.h"
 #include "kit/errorscreen.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +5,7 @@
 #include "kit/console.h"
 #include "kit/files.h"
 #include "kit/testing/headless.h"
+#include "kit/text.h"
 
 namespace kit {
 namespace {
@@ -13,7 +13,9 @@ namespace {
 using testing::HeadlessConsole;
 using testing::ToneEvent;
 
-std::string Pad(const std::string& s) { return kit::PadTo(s, 80); }
+std::string Pad(const std::string& s) {
+  return kit::PadTo(s, 80);
+}
 
 void ExpectErrorScreen(const HeadlessConsole& con, const std::string& description, int code) {
   EXPECT_EQ(con.Line(1), Pad(""));
@@ -49,7 +51,9 @@ TEST(ErrorScreen, BadNumberShows106AndWaitsForEnter) {
   EXPECT_EQ(con.KeysLeft(), 0u);
   ExpectErrorScreen(con, ",Formato numérico inválido . ", 106);
   auto tones = con.Tones();
-  EXPECT_EQ(tones, (std::vector<ToneEvent>{{ToneEvent::kSound, 60}, {ToneEvent::kDelay, 1500}, {ToneEvent::kNoSound, 0}}));
+  EXPECT_EQ(tones,
+            (std::vector<ToneEvent>{
+                {ToneEvent::kSound, 60}, {ToneEvent::kDelay, 1500}, {ToneEvent::kNoSound, 0}}));
 }
 
 TEST(ErrorScreen, OtherCodesHaveNoDescription) {
@@ -58,42 +62,50 @@ TEST(ErrorScreen, OtherCodesHaveNoDescription) {
     con.Enter();
     static int raise;
     raise = code;
-    EXPECT_EQ(con.Run("calc", [] {
-      InstallErrorScreen();
-      if (raise == 2) {
-        DosFile f;
-        Reset(f, "no-existe.dat");
-      } else {
-        DivInt(1, 0);
-      }
-    }), 0);
+    EXPECT_EQ(con.Run("calc",
+                      [] {
+                        InstallErrorScreen();
+                        if (raise == 2) {
+                          DosFile f;
+                          Reset(f, "no-existe.dat");
+                        } else {
+                          DivInt(1, 0);
+                        }
+                      }),
+              0);
     ExpectErrorScreen(con, "", code);
   }
 }
 
 TEST(ErrorScreen, NormalEndAndHaltShowNothing) {
   HeadlessConsole con;
-  EXPECT_EQ(con.Run("calc", [] {
-    InstallErrorScreen();
-    Window(1, 5, 80, 20);
-    Write("fin");
-  }), 0);
+  EXPECT_EQ(con.Run("calc",
+                    [] {
+                      InstallErrorScreen();
+                      Window(1, 5, 80, 20);
+                      Write("fin");
+                    }),
+            0);
   EXPECT_EQ(con.Text(1, 5, 3), "fin");
   EXPECT_EQ(con.Cursor(), (std::pair{1, 14}));  // line 10 of the window
-  EXPECT_EQ(con.Run("calc", [] {
-    InstallErrorScreen();
-    Halt(4);
-  }), 4);
+  EXPECT_EQ(con.Run("calc",
+                    [] {
+                      InstallErrorScreen();
+                      Halt(4);
+                    }),
+            4);
   EXPECT_TRUE(con.Tones().empty());
 }
 
 TEST(ErrorScreen, BreakIsNoRunTimeError) {
   HeadlessConsole con;
   con.CtrlBreak();
-  EXPECT_EQ(con.Run("calc", [] {
-    InstallErrorScreen();
-    ReadKey();
-  }), 255);
+  EXPECT_EQ(con.Run("calc",
+                    [] {
+                      InstallErrorScreen();
+                      ReadKey();
+                    }),
+            255);
   EXPECT_TRUE(con.Tones().empty());
 }
 

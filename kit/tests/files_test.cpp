@@ -18,15 +18,18 @@ using testing::TempDir;
 TEST(Files, RecordWriteAndErase) {
   TempDir dir;
   HeadlessConsole con;
-  EXPECT_EQ(con.Run("t", [] {
-    DosFile f;
-    Rewrite(f, "datos.bin");
-    unsigned char bytes[4] = {0xFF, 0x00, 0x2E, 0xF0};
-    WriteRecord(f, bytes, sizeof bytes);
-    CloseFile(f);
-  }), 0);
+  EXPECT_EQ(con.Run("t",
+                    [] {
+                      DosFile f;
+                      Rewrite(f, "datos.bin");
+                      unsigned char bytes[4] = {0xFF, 0x00, 0x2E, 0xF0};
+                      WriteRecord(f, bytes, sizeof bytes);
+                      CloseFile(f);
+                    }),
+            0);
   EXPECT_EQ(std::filesystem::file_size("datos.bin"), 4u);
-  con.Run("t", [] { EraseFile("DATOS.BIN", IoMode::kReturnCode) == 2 ? EraseFile("datos.bin") : 0; });
+  con.Run("t",
+          [] { EraseFile("DATOS.BIN", IoMode::kReturnCode) == 2 ? EraseFile("datos.bin") : 0; });
   EXPECT_FALSE(std::filesystem::exists("datos.bin"));
 }
 
@@ -51,11 +54,13 @@ TEST(Files, ErrorCodesAreDosCodes) {
 TEST(Files, FailureEndsTheProgramUnlessTheCodeIsAskedFor) {
   TempDir dir;
   HeadlessConsole con;
-  EXPECT_EQ(con.Run("t", [] {
-    DosFile f;
-    Reset(f, "falta.dat");
-    ADD_FAILURE();
-  }), 2);
+  EXPECT_EQ(con.Run("t",
+                    [] {
+                      DosFile f;
+                      Reset(f, "falta.dat");
+                      ADD_FAILURE();
+                    }),
+            2);
 }
 
 TEST(Files, ReadOnlyDirectoryRefusesCreateWithAccessDenied) {

@@ -29,7 +29,9 @@ TEST(Marker, WriteMakesTheRecordInTheLowerCaseFileAfterHalfASecond) {
   con.Run("menu", [] { WriteMarker("mt318.INI"); });
   std::string record = Contents("mt318.ini");
   ASSERT_EQ(record.size(), 256u);
-  EXPECT_EQ(record.substr(0, 6), "\x05" "ESTOY");
+  EXPECT_EQ(record.substr(0, 6),
+            "\x05"
+            "ESTOY");
   EXPECT_EQ(record.substr(6), std::string(250, '\0'));
   EXPECT_FALSE(std::filesystem::exists("mt318.INI"));
   EXPECT_EQ(con.Tones(), (std::vector<ToneEvent>{{ToneEvent::kDelay, 500}}));
@@ -42,10 +44,12 @@ TEST(Marker, CheckPassesForAnyMarkerThatOpens) {
   bool ran = false;
   static bool* flag;
   flag = &ran;
-  EXPECT_EQ(con.Run("calculo", [] {
-    CheckMarker("mt318.ini");
-    *flag = true;
-  }), 0);
+  EXPECT_EQ(con.Run("calculo",
+                    [] {
+                      CheckMarker("mt318.ini");
+                      *flag = true;
+                    }),
+            0);
   EXPECT_TRUE(ran);
   EXPECT_EQ(con.Line(2), std::string(80, ' '));
 }
@@ -54,8 +58,9 @@ void ExpectRefusal(HeadlessConsole& con) {
   EXPECT_EQ(con.Line(1), std::string(80, ' '));
   EXPECT_EQ(con.Text(1, 2, 41), "NO PUEDO CORRER , FALTA INICIALIZACION ! ");
   EXPECT_EQ(con.Cursor(), (std::pair{1, 6}));
-  EXPECT_EQ(con.Tones(), (std::vector<ToneEvent>{
-                             {ToneEvent::kSound, 60}, {ToneEvent::kDelay, 250}, {ToneEvent::kNoSound, 0}}));
+  EXPECT_EQ(con.Tones(),
+            (std::vector<ToneEvent>{
+                {ToneEvent::kSound, 60}, {ToneEvent::kDelay, 250}, {ToneEvent::kNoSound, 0}}));
 }
 
 TEST(Marker, CheckRefusesWithoutTheMarker) {
@@ -94,7 +99,12 @@ TEST(Marker, CheckRefusesAMarkerThatIsADirectory) {
   TempDir dir;
   std::filesystem::create_directory("q-415.ini");
   HeadlessConsole con;
-  EXPECT_EQ(con.Run("qscr", [] { CheckMarker("q-415.ini"); ADD_FAILURE(); }), 0);
+  EXPECT_EQ(con.Run("qscr",
+                    [] {
+                      CheckMarker("q-415.ini");
+                      ADD_FAILURE();
+                    }),
+            0);
   ExpectRefusal(con);
 }
 

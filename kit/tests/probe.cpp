@@ -55,14 +55,18 @@ void Keys(bool break_check) {
   }
 }
 
-void KeysOn() { Keys(true); }
+void KeysOn() {
+  Keys(true);
+}
 // A pause with the check still on, as a menu that writes its marker first.
 void KeysLateOff() {
   kit::Write("espera");
   kit::Delay(300);
   Keys(false);
 }
-void KeysOff() { Keys(false); }
+void KeysOff() {
+  Keys(false);
+}
 
 // Reads a key, starts "keys-off", then shows the next key it reads itself:
 // keys typed together on either side of a start reach the program after it.
@@ -109,9 +113,17 @@ struct Mode {
   const char* name;
   void (*body)();
 };
-constexpr Mode kModes[] = {{"parent", Parent}, {"parent-quiet", ParentQuiet},   {"child", Child},      {"keys-on", KeysOn},
-                           {"keys-off", KeysOff}, {"crash", Crash},      {"parent-of-crash", ParentOfCrash},
-                           {"number", Number},   {"shell", Shell}, {"relay", Relay}, {"keys-late-off", KeysLateOff}};
+constexpr Mode kModes[] = {{"parent", Parent},
+                           {"parent-quiet", ParentQuiet},
+                           {"child", Child},
+                           {"keys-on", KeysOn},
+                           {"keys-off", KeysOff},
+                           {"crash", Crash},
+                           {"parent-of-crash", ParentOfCrash},
+                           {"number", Number},
+                           {"shell", Shell},
+                           {"relay", Relay},
+                           {"keys-late-off", KeysLateOff}};
 
 }  // namespace
 

@@ -87,7 +87,11 @@ TEST(Render, ControlBytesAreNeverSentRaw) {
 
 std::string Visible(const std::string& bytes) {
   std::string v;
-  for (char c : bytes) v += c == '\x1b' ? std::string("\\e") : c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+  for (char c : bytes)
+    v += c == '\x1b' ? std::string("\\e")
+         : c == '\r' ? "\\r"
+         : c == '\n' ? "\\n"
+                     : std::string(1, c);
   return v;
 }
 
@@ -137,7 +141,8 @@ class Emulator {
     char32_t ch = c.chars[0] == 0 ? U' ' : c.chars[0];
     if (!VTERM_COLOR_IS_INDEXED(&c.fg) || !VTERM_COLOR_IS_INDEXED(&c.bg)) return {ch, -1};
     auto pc = [](int ansi) { return AnsiColour(ansi & 7) | (ansi & 8); };
-    return {ch, pc(c.fg.indexed.idx) | (pc(c.bg.indexed.idx) & 7) << 4 | (c.attrs.blink ? 0x80 : 0)};
+    return {ch,
+            pc(c.fg.indexed.idx) | (pc(c.bg.indexed.idx) & 7) << 4 | (c.attrs.blink ? 0x80 : 0)};
   }
   std::string Row(int y) const {
     std::string out;
@@ -163,7 +168,8 @@ class Emulator {
 // every kind, blink on and off, the cursor parked after them) must leave the
 // emulated terminal showing exactly video memory, with every capability mix.
 TEST(Render, RandomFramesShowOnATerminalExactlyAsInVideoMemory) {
-  constexpr uint8_t kGlyphs[] = {' ', 0, 255, 'A', 'z', 1, 3, 7, 8, 10, 13, 27, 127, 0xB0, 0xB2, 0xC4, 0xCD, 0xA4, 0xE1};
+  constexpr uint8_t kGlyphs[] = {' ', 0,  255, 'A',  'z',  1,    3,    7,    8,   10,
+                                 13,  27, 127, 0xB0, 0xB2, 0xC4, 0xCD, 0xA4, 0xE1};
   constexpr uint8_t kAttrs[] = {0x07, 0x0F, 0x70, 0x8F, 0x87, 0x1E, 0x4C, 0xF0, 0x00, 0x77, 0x08};
   for (int mode = 0; mode < 8; ++mode) {
     const RenderCaps caps{(mode & 1) != 0, (mode & 2) != 0, (mode & 4) != 0};
@@ -179,7 +185,8 @@ TEST(Render, RandomFramesShowOnATerminalExactlyAsInVideoMemory) {
         const int len = pick(3) == 0 ? kColumns - x : 1 + pick(12);
         const Cell same = cell();
         const bool repeated = pick(2) == 0;
-        for (int i = x; i < std::min(kColumns, x + len); ++i) video.cells[y][i] = repeated ? same : cell();
+        for (int i = x; i < std::min(kColumns, x + len); ++i)
+          video.cells[y][i] = repeated ? same : cell();
       }
       video.cursor_x = static_cast<uint8_t>(pick(3) == 0 ? kColumns - 1 : pick(kColumns));
       video.cursor_y = static_cast<uint8_t>(pick(kLines));
@@ -190,16 +197,19 @@ TEST(Render, RandomFramesShowOnATerminalExactlyAsInVideoMemory) {
       std::string out;
       RenderFrame(video, shown, shown_attr, frame == 0 || pick(60) == 0, caps, out);
       for (unsigned char b : out)
-        ASSERT_TRUE((b >= 0x20 && b != 0x7F) || b == 0x1B || b == '\r' || b == '\n') << "raw control " << int(b);
+        ASSERT_TRUE((b >= 0x20 && b != 0x7F) || b == 0x1B || b == '\r' || b == '\n')
+            << "raw control " << int(b);
       term.Feed(out);
       for (int y = 0; y < kLines; ++y)
         for (int x = 0; x < kColumns; ++x) {
           const Cell want = video.cells[y][x];
           ASSERT_EQ(term.At(x, y), (std::pair<char32_t, int>{Cp437ToUnicode(want.ch), want.attr}))
-              << "mode " << mode << " frame " << frame << " at " << x + 1 << "," << y + 1 << "\nterminal "
-              << term.Row(y) << "\nvideo    " << VideoRow(video, y) << "\nsent " << Visible(out);
+              << "mode " << mode << " frame " << frame << " at " << x + 1 << "," << y + 1
+              << "\nterminal " << term.Row(y) << "\nvideo    " << VideoRow(video, y) << "\nsent "
+              << Visible(out);
         }
-      ASSERT_EQ(term.Cursor(), (std::pair<int, int>{video.cursor_x, video.cursor_y})) << "frame " << frame;
+      ASSERT_EQ(term.Cursor(), (std::pair<int, int>{video.cursor_x, video.cursor_y}))
+          << "frame " << frame;
     }
   }
 }

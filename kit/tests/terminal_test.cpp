@@ -8,8 +8,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "kit/text.h"
 #include "kit/testing/pty.h"
+#include "kit/text.h"
 
 namespace kit {
 namespace {
@@ -17,15 +17,19 @@ namespace {
 using testing::PtySession;
 using namespace std::chrono_literals;
 
-std::string Probe(const char* mode) { return std::string(PROBE_DIR) + "/" + mode; }
+std::string Probe(const char* mode) {
+  return std::string(PROBE_DIR) + "/" + mode;
+}
 
-std::string Pad(const std::string& s) { return kit::PadTo(s, 80); }
+std::string Pad(const std::string& s) {
+  return kit::PadTo(s, 80);
+}
 
 TEST(Terminal, ChildDrawsOverTheParentsScreenAndTheParentSeesWhatItLeft) {
   PtySession s(Probe("parent"), PROBE_DIR);
   ASSERT_TRUE(s.WaitFor("de vuelta")) << s.ScreenText();
   EXPECT_EQ(s.Line(1), Pad("PADRE ░▒▓ ñ"));
-  EXPECT_EQ(s.AttrAt(1, 1), 0x1E);  // yellow on blue
+  EXPECT_EQ(s.AttrAt(1, 1), 0x1E);   // yellow on blue
   EXPECT_EQ(s.AttrAt(20, 1), 0x07);  // cleared in light grey on black, not default colours
   // The child found the parent's normal attribute under the cursor and
   // left its cursor at 40,20, which the parent then moved from.
@@ -44,7 +48,7 @@ TEST(Terminal, KeysDecodeFromTheTerminalsSequences) {
     const char* bytes;
     const char* shown;
   } cases[] = {{"\x1b[B", "tecla 80"}, {"\x1bOP", "tecla 59"}, {"\x1b[21~", "tecla 68"},
-               {"\x7f", "tecla 8"},    {"\r", "tecla 13"},    {"ñ", "tecla 164"},
+               {"\x7f", "tecla 8"},    {"\r", "tecla 13"},     {"ñ", "tecla 164"},
                {"\x03", "tecla 3"},    {"\x1b", "tecla 27"}};
   for (const Case& c : cases) {
     s.Send(c.bytes);
@@ -132,7 +136,8 @@ TEST(Terminal, BadNumberEndsThroughTheErrorScreen) {
 }
 
 TEST(Terminal, ToneLogRecordsEveryCallWithItsNominalValue) {
-  std::string log = std::filesystem::temp_directory_path() / ("zolan-tones-" + std::to_string(::getpid()));
+  std::string log =
+      std::filesystem::temp_directory_path() / ("zolan-tones-" + std::to_string(::getpid()));
   std::filesystem::remove(log);
   PtySession s(Probe("number"), PROBE_DIR, {"ZOLAN_TONE_LOG=" + log});
   ASSERT_TRUE(s.WaitFor("numero:"));
@@ -166,7 +171,8 @@ TEST(Terminal, ShellGetsNormalModeAndTheScreenIsRepaintedAfter) {
   ASSERT_TRUE(s.WaitFor("vuelta del shell")) << s.ScreenText();
   EXPECT_EQ(s.ScreenText().find("hola-3"), std::string::npos);
   const std::string& out = s.Output();
-  size_t left = out.rfind("\x1b[?1049l"), shown = out.rfind("\x1b[?25h"), hidden = out.rfind("\x1b[?25l");
+  size_t left = out.rfind("\x1b[?1049l"), shown = out.rfind("\x1b[?25h"),
+         hidden = out.rfind("\x1b[?25l");
   ASSERT_NE(left, std::string::npos);
   ASSERT_NE(shown, std::string::npos);
   EXPECT_GT(shown, hidden);

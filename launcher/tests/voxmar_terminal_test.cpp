@@ -1,8 +1,7 @@
 // The launcher as a user meets it in a real terminal: the built programs,
 // started from a working directory of their own.
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
@@ -41,7 +40,8 @@ TEST(VoxmarTerminal, OpeningScreenMenuChildVersionScreenAndEnd) {
   s.Send("\r");
   ASSERT_TRUE(s.WaitFor("VOXMAR - Versión 1.01")) << s.ScreenText();
   s.Settle();
-  EXPECT_EQ(s.Line(1), "  VOXMAR - Versión 1.01           <<<<>>>>           (c) Kivra Software 1996    ");
+  EXPECT_EQ(s.Line(1),
+            "  VOXMAR - Versión 1.01           <<<<>>>>           (c) Kivra Software 1996    ");
   EXPECT_EQ(s.AttrAt(1, 1), 0x70);
   EXPECT_NE(s.Line(3).find("ZOLAN . . . Two way radios"), std::string::npos) << s.ScreenText();
   EXPECT_EQ(s.AttrAt(6, 11), 0x70);
@@ -52,7 +52,8 @@ TEST(VoxmarTerminal, OpeningScreenMenuChildVersionScreenAndEnd) {
   int status = s.WaitExit(5s);
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_NE(s.ScreenText().find("« VOXMAR v1.01 » estuvo activo durante :"), std::string::npos) << s.ScreenText();
+  EXPECT_NE(s.ScreenText().find("« VOXMAR v1.01 » estuvo activo durante :"), std::string::npos)
+      << s.ScreenText();
   EXPECT_NE(s.ScreenText().find("Gracias por usar Kivra Software !"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir.path() / "zolan.ini"));
 }

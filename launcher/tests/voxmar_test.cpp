@@ -1,3 +1,5 @@
+#include "launcher/voxmar.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,10 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/text.h"
 #include "kit/console.h"
 #include "kit/testing/headless.h"
-#include "launcher/voxmar.h"
+#include "kit/text.h"
 #include "standins/screen.h"
 
 namespace {
@@ -20,7 +21,9 @@ using kit::testing::TempDir;
 using kit::testing::ToneEvent;
 namespace fs = std::filesystem;
 
-std::string Pad(const std::string& s) { return kit::PadTo(s, 80); }
+std::string Pad(const std::string& s) {
+  return kit::PadTo(s, 80);
+}
 
 const std::string kVersionLine =
     "  VOXMAR - Versión 1.01           <<<<>>>>           (c) Kivra Software 1996    ";
@@ -30,8 +33,9 @@ struct Item {
   int hot;
 };
 const Item kItems[7] = {
-    {"  KARVON SRL Series         ", 3}, {"  Handy  LX-27              ", 10}, {"  Móbil  MT-318             ", 10},
-    {"  Móbil  Q-415              ", 10}, {"  Info del Sistema          ", 12}, {"  Shell al DOS              ", 13},
+    {"  KARVON SRL Series         ", 3},  {"  Handy  LX-27              ", 10},
+    {"  Móbil  MT-318             ", 10}, {"  Móbil  Q-415              ", 10},
+    {"  Info del Sistema          ", 12}, {"  Shell al DOS              ", 13},
     {"  Fin del programa          ", 3},
 };
 
@@ -66,7 +70,8 @@ struct LauncherRun {
     g_child_erases_marker = false;
     con.Register("screen.exe", MarkingScreen);
     for (const char* name : {"karvon.exe", "lx-27.exe", "mt-318.exe", "q-415.exe", "system.exe"})
-      if (std::find(missing.begin(), missing.end(), name) == missing.end()) con.Register(name, Child);
+      if (std::find(missing.begin(), missing.end(), name) == missing.end())
+        con.Register(name, Child);
   }
   int Go() { return con.Run("voxmar", launcher::VoxmarProgram); }
   // Runs until the script is used up at a key wait.
@@ -91,7 +96,8 @@ void ExpectMenu(const HeadlessConsole& con, int bar) {
     EXPECT_EQ(con.Text(5, row, 31), std::string("║") + kItems[n - 1].text + "║░") << con.Snapshot();
     for (int x = 6; x <= 33; ++x) {
       uint8_t want = n == bar ? 0x70 : x - 5 == kItems[n - 1].hot ? 0x0F : 0x07;
-      ASSERT_EQ(con.AttrAt(x, row), want) << "item " << n << " column " << x << "\n" << con.Snapshot();
+      ASSERT_EQ(con.AttrAt(x, row), want) << "item " << n << " column " << x << "\n"
+                                          << con.Snapshot();
     }
     EXPECT_EQ(con.AttrAt(5, row), 0x07);
   }
@@ -167,13 +173,20 @@ TEST(Voxmar, HotLettersAndEnterStartTheirProgram) {
     const char* program;  // nullptr: the shell
     bool loading;
   } cases[] = {
-      {{'k'}, "karvon.exe", true},          {{0, 80, 0, 80, 'K'}, "karvon.exe", true},
-      {{'l'}, "lx-27.exe", true},           {{'L'}, "lx-27.exe", true},
-      {{'m'}, "mt-318.exe", true},          {{0, 72, 'M'}, "mt-318.exe", true},
-      {{'q'}, "q-415.exe", true},           {{'Q'}, "q-415.exe", true},
-      {{'s'}, "system.exe", false},         {{'S'}, "system.exe", false},
-      {{'o'}, nullptr, false},              {{'O'}, nullptr, false},
-      {{13}, "karvon.exe", true},           {{0, 80, 13}, "lx-27.exe", true},
+      {{'k'}, "karvon.exe", true},
+      {{0, 80, 0, 80, 'K'}, "karvon.exe", true},
+      {{'l'}, "lx-27.exe", true},
+      {{'L'}, "lx-27.exe", true},
+      {{'m'}, "mt-318.exe", true},
+      {{0, 72, 'M'}, "mt-318.exe", true},
+      {{'q'}, "q-415.exe", true},
+      {{'Q'}, "q-415.exe", true},
+      {{'s'}, "system.exe", false},
+      {{'S'}, "system.exe", false},
+      {{'o'}, nullptr, false},
+      {{'O'}, nullptr, false},
+      {{13}, "karvon.exe", true},
+      {{0, 80, 13}, "lx-27.exe", true},
       {{0, 80, 0, 80, 13}, "mt-318.exe", true},
       {{0, 80, 0, 80, 0, 80, 13}, "q-415.exe", true},
       {{0, 80, 0, 80, 0, 80, 0, 80, 13}, "system.exe", false},
@@ -189,7 +202,8 @@ TEST(Voxmar, HotLettersAndEnterStartTheirProgram) {
     if (c.program) {
       ASSERT_EQ(r.con.Starts(), (std::vector<std::string>{"screen.exe", c.program}));
       ASSERT_EQ(g_line1_at_start.size(), 1u);
-      EXPECT_EQ(g_line1_at_start[0] == Pad("CARGANDO ! Espere un momento . . ."), c.loading) << g_line1_at_start[0];
+      EXPECT_EQ(g_line1_at_start[0] == Pad("CARGANDO ! Espere un momento . . ."), c.loading)
+          << g_line1_at_start[0];
       EXPECT_EQ(r.HasTone(ToneEvent::kDelay, 1000), c.loading);
       EXPECT_TRUE(r.con.ShellStarts().empty());
     } else {
@@ -207,8 +221,9 @@ TEST(Voxmar, LoadingNoticeBlinksItsFirstWords) {
   LauncherRun r;
   r.con.Type("q");
   r.con.Register("q-415.exe", [] {
-    g_line1_at_start.push_back(std::to_string(g_con->AttrAt(1, 1)) + " " + std::to_string(g_con->AttrAt(11, 1)) +
-                               " " + std::to_string(g_con->AttrAt(12, 1)));
+    g_line1_at_start.push_back(std::to_string(g_con->AttrAt(1, 1)) + " " +
+                               std::to_string(g_con->AttrAt(11, 1)) + " " +
+                               std::to_string(g_con->AttrAt(12, 1)));
   });
   r.UntilKeysEnd();
   ASSERT_EQ(g_line1_at_start.size(), 1u);
@@ -235,7 +250,8 @@ TEST(Voxmar, FinAsksAndNoOrEscGoesBackToTheMenu) {
     const std::vector<ToneEvent>& t = r.con.Tones();
     ASSERT_GE(t.size(), 3u);
     EXPECT_EQ(std::vector<ToneEvent>(t.end() - 3, t.end()),
-              (std::vector<ToneEvent>{{ToneEvent::kSound, 3000}, {ToneEvent::kDelay, 50}, {ToneEvent::kNoSound, 0}}));
+              (std::vector<ToneEvent>{
+                  {ToneEvent::kSound, 3000}, {ToneEvent::kDelay, 50}, {ToneEvent::kNoSound, 0}}));
   }
   for (const char* leave : {"n", "N", "\x1b"}) {
     SCOPED_TRACE(leave);
@@ -331,13 +347,16 @@ struct ShellRun {
   TempDir dir;
   HeadlessConsole con;
   ShellRun() { con.SetSuiteDir("/suite/equipos"); }
-  void Go() { ASSERT_EQ(con.Run("voxmar", [] { launcher::RunShell(); }), 0); }
+  void Go() {
+    ASSERT_EQ(con.Run("voxmar", [] { launcher::RunShell(); }), 0);
+  }
 };
 
 TEST(VoxmarShell, HandsOverWithTheHintAndComesBackToTheSuiteDirectory) {
   ShellRun s;
   s.Go();
-  EXPECT_EQ(s.con.ShellStarts(), std::vector<std::string>{""});  // empty: the host's own interpreter
+  EXPECT_EQ(s.con.ShellStarts(),
+            std::vector<std::string>{""});  // empty: the host's own interpreter
   EXPECT_EQ(s.con.Line(1), Pad(""));
   EXPECT_EQ(s.con.Line(2), Pad(" Tipée `EXIT` para volver al programa ... "));
   EXPECT_EQ(s.con.AttrAt(7, 2), 0x07);
@@ -345,7 +364,8 @@ TEST(VoxmarShell, HandsOverWithTheHintAndComesBackToTheSuiteDirectory) {
   EXPECT_EQ(s.con.AttrAt(14, 2), 0x07);
   EXPECT_EQ(s.con.Cursor(), (std::pair{1, 4}));
   EXPECT_EQ(s.con.Tones(),
-            (std::vector<ToneEvent>{{ToneEvent::kSound, 500}, {ToneEvent::kDelay, 100}, {ToneEvent::kNoSound, 0}}));
+            (std::vector<ToneEvent>{
+                {ToneEvent::kSound, 500}, {ToneEvent::kDelay, 100}, {ToneEvent::kNoSound, 0}}));
   EXPECT_EQ(s.con.DirChanges(), std::vector<std::string>{"/suite/equipos"});
 }
 

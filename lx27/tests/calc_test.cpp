@@ -1,8 +1,9 @@
+#include "lx27/calc.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "lx27/calc.h"
 #include "lx27/tests/fixture.h"
 
 namespace lx27 {
@@ -40,7 +41,9 @@ const Channel kChannels[] = {
     {"duplex_two_numbers", "d Ent s 145005 Ent 135500 Ent Ent", false, 99, 0, "0001"},
 };
 
-void PrintTo(const Channel& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Channel& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class WorkedChannel : public ::testing::TestWithParam<Channel> {};
 
@@ -71,7 +74,8 @@ TEST_P(WorkedChannel, ShowsTheDividerOrRefusesTheCrystals) {
   EXPECT_EQ(t.con.Text(67, 11, 1) + t.con.Text(67, 12, 1), "║║") << snap;
   EXPECT_EQ(t.con.AttrAt(21, 11), 0x0F);
   EXPECT_EQ(t.con.AttrAt(24, 11), 0x07);
-  std::string pins = t.con.Text(27, 18, 1) + t.con.Text(34, 18, 1) + t.con.Text(27, 19, 1) + t.con.Text(34, 19, 1);
+  std::string pins =
+      t.con.Text(27, 18, 1) + t.con.Text(34, 18, 1) + t.con.Text(27, 19, 1) + t.con.Text(34, 19, 1);
   EXPECT_EQ(pins, c.pins) << snap;
   EXPECT_EQ(t.con.Line(24).substr(0, 13), "  ESC  Salir ");
 }
@@ -98,13 +102,16 @@ TEST(Lx27Result, ShowsTheChannelTheBandAndTheStep) {
   EXPECT_EQ(t.con.AttrAt(51, 14), 0x0F);
   EXPECT_EQ(t.con.Text(13, 16, 22), "Modo  →      TX     RX") << snap;
   EXPECT_EQ(t.con.Text(44, 19, 19), "Pasos de : 12.5 Khz") << snap;
-  EXPECT_EQ(t.con.Text(9, 21, 60), "╚" + std::string() + [] {
-    std::string s;
-    for (int i = 0; i < 30; ++i) s += "═";
-    s += "╧";
-    for (int i = 0; i < 26; ++i) s += "═";
-    return s + "╝░";
-  }()) << snap;
+  EXPECT_EQ(
+      t.con.Text(9, 21, 60), "╚" + std::string() +
+                                 [] {
+                                   std::string s;
+                                   for (int i = 0; i < 30; ++i) s += "═";
+                                   s += "╧";
+                                   for (int i = 0; i < 26; ++i) s += "═";
+                                   return s + "╝░";
+                                 }())
+      << snap;
   // (150012.5 - 148000) / 12.5 = 161
   EXPECT_EQ(t.con.Text(15, 11, 9), "Ntx = 161") << snap;
   // Every key clicks on the result screen, ESC included.
@@ -154,7 +161,8 @@ TEST(Lx27Entry, StepMessageNamesTheStep) {
   for (const StepCase& c : cases) {
     Lx27Console t;
     g_step_case = c;
-    t.con.Run("check", [] { g_step_result = CheckStepMultiple(g_step_case.khz, g_step_case.step); });
+    t.con.Run("check",
+              [] { g_step_result = CheckStepMultiple(g_step_case.khz, g_step_case.step); });
     EXPECT_EQ(g_step_result, c.message != nullptr) << c.khz << " " << c.step;
     if (c.message) {
       EXPECT_EQ(t.con.Text(18, 20, 36), c.message) << t.con.Snapshot();
@@ -264,10 +272,22 @@ struct CrystalMoves {
 };
 
 const CrystalMoves kMoves[] = {
-    {"Ent", 1},           {"Up Ent", 7},           {"Up Up Ent", 6},       {"Dn Dn Dn Dn Ent", 5},
-    {"Dn Dn Dn Dn Up Ent", 4}, {"Dn Dn Dn Dn Lt Ent", 1},   {"Dn Dn Dn Dn Rt Rt Ent", 5}, {"Dn Dn Dn Dn Dn Lt Ent", 2},
-    {"Dn Dn Dn Rt Ent", 4},   {"Dn Dn Dn Rt Dn Ent", 1},   {"Dn Dn Dn Rt Up Ent", 7},  {"Up Dn Ent", 1},
-    {"Dn Dn Dn Dn Dn Dn Dn Ent", 1}, {"P P P K Ent", 4},  {"H H Ent", 6},       {"M Ent", 5},
+    {"Ent", 1},
+    {"Up Ent", 7},
+    {"Up Up Ent", 6},
+    {"Dn Dn Dn Dn Ent", 5},
+    {"Dn Dn Dn Dn Up Ent", 4},
+    {"Dn Dn Dn Dn Lt Ent", 1},
+    {"Dn Dn Dn Dn Rt Rt Ent", 5},
+    {"Dn Dn Dn Dn Dn Lt Ent", 2},
+    {"Dn Dn Dn Rt Ent", 4},
+    {"Dn Dn Dn Rt Dn Ent", 1},
+    {"Dn Dn Dn Rt Up Ent", 7},
+    {"Up Dn Ent", 1},
+    {"Dn Dn Dn Dn Dn Dn Dn Ent", 1},
+    {"P P P K Ent", 4},
+    {"H H Ent", 6},
+    {"M Ent", 5},
 };
 
 TEST(Lx27Crystals, MovesThroughTheTwoColumnsAndTheEmptyCell) {

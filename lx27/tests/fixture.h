@@ -25,15 +25,24 @@ struct Lx27Console {
       size_t end = script.find(' ', i);
       if (end == std::string_view::npos) end = script.size();
       std::string_view k = script.substr(i, end - i);
-      if (k == "Up") con.Up();
-      else if (k == "Dn") con.Down();
-      else if (k == "Lt") con.Left();
-      else if (k == "Rt") con.Right();
-      else if (k == "PgUp") con.Extended(kit::scan::kPgUp);
-      else if (k == "PgDn") con.Extended(kit::scan::kPgDn);
-      else if (k == "Ent") con.Enter();
-      else if (k == "Esc") con.Esc();
-      else con.Type(k);
+      if (k == "Up")
+        con.Up();
+      else if (k == "Dn")
+        con.Down();
+      else if (k == "Lt")
+        con.Left();
+      else if (k == "Rt")
+        con.Right();
+      else if (k == "PgUp")
+        con.Extended(kit::scan::kPgUp);
+      else if (k == "PgDn")
+        con.Extended(kit::scan::kPgDn);
+      else if (k == "Ent")
+        con.Enter();
+      else if (k == "Esc")
+        con.Esc();
+      else
+        con.Type(k);
       i = end + 1;
     }
     return *this;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/text.h"
 #include "kit/testing/pty.h"
+#include "kit/text.h"
 #include "lx27/calc.h"
 #include "lx27/menu.h"
 #include "lx27/tests/fixture.h"
@@ -25,7 +25,9 @@ using kit::testing::TempDir;
 using kit::testing::ToneEvent;
 using namespace std::chrono_literals;
 
-std::string Pad(const std::string& s) { return kit::PadTo(s, 80); }
+std::string Pad(const std::string& s) {
+  return kit::PadTo(s, 80);
+}
 
 void RegisterFamily(HeadlessConsole& con) {
   con.Register("kivra.exe", screens::KivraProgram);
@@ -37,15 +39,16 @@ TEST(Lx27Flow, CreditsCalculatorHelpAndLeave) {
   TempDir dir;
   HeadlessConsole con;
   RegisterFamily(con);
-  con.Enter().Type(" ");               // kivra ends on SPACE only
+  con.Enter().Type(" ");                   // kivra ends on SPACE only
   con.Type("x").Extended(kit::scan::kF1);  // other keys are ignored after menu.exe
   con.Type("S").Enter().Type("s").Type("150000").Enter().Enter().Esc();
-  con.Type("<");                       // F2 told by its second code
+  con.Type("<");  // F2 told by its second code
   con.Enter().Extended(kit::scan::kPgDn).Esc().Esc();
   con.Extended(kit::scan::kF10);
   EXPECT_EQ(con.Run("lx-27", Lx27Program), 0);
   EXPECT_EQ(con.KeysLeft(), 0u);
-  EXPECT_EQ(con.Starts(), (std::vector<std::string>{"kivra.exe", "menu.exe", "main.exe", "menu.exe", "menu.exe"}));
+  EXPECT_EQ(con.Starts(), (std::vector<std::string>{"kivra.exe", "menu.exe", "main.exe", "menu.exe",
+                                                    "menu.exe"}));
   EXPECT_EQ(con.exit_codes["main"], 0);
   EXPECT_EQ(job.nTx, 999) << "the calculator found the marker and reached its result";
   EXPECT_FALSE(fs::exists("lx-27.ini"));
@@ -68,7 +71,9 @@ TEST(Lx27Flow, OpeningScreenAndMarker) {
   std::string rule;
   for (int i = 0; i < 75; ++i) rule += "─";
   EXPECT_EQ(con.Line(1), " ┌" + rule + "┐  ") << snap;
-  EXPECT_EQ(con.Line(2), "▓│      \" LX - 27 \"  Versión 1.2            ZOLAN .....two way radios        │░▓") << snap;
+  EXPECT_EQ(con.Line(2),
+            "▓│      \" LX - 27 \"  Versión 1.2            ZOLAN .....two way radios        │░▓")
+      << snap;
   EXPECT_EQ(con.Line(3), "▓└" + rule + "┘░▓") << snap;
   EXPECT_EQ(con.Text(1, 4, 3), "▓▓░") << snap;
   EXPECT_EQ(con.AttrAt(10, 2), 0x0F);
@@ -93,14 +98,16 @@ TEST(Lx27Flow, AfterTheCalculatorTheMenuRedrawsAndRunsMenuExeAgain) {
   RegisterFamily(con);
   con.Type(" ").Type(";").Esc();  // F1 as ';', ESC at the mode prompt
   EXPECT_THROW(con.Run("lx-27", Lx27Program), ScriptExhausted);
-  EXPECT_EQ(con.Starts(), (std::vector<std::string>{"kivra.exe", "menu.exe", "main.exe", "menu.exe"}));
+  EXPECT_EQ(con.Starts(),
+            (std::vector<std::string>{"kivra.exe", "menu.exe", "main.exe", "menu.exe"}));
   const std::string snap = con.Snapshot();
   EXPECT_EQ(con.Text(16, 11, 34), "F1  Cálculo de Cristales y Divisor") << snap;
   // menu.exe's frame is bright all round, on the lines of the choices too.
   for (int y : {10, 11, 12, 13}) EXPECT_EQ(con.AttrAt(14, y), 0x0F) << y << "\n" << snap;
   EXPECT_EQ(con.AttrAt(51, 15), 0x0F) << snap;
   EXPECT_EQ(con.AttrAt(20, 11), 0x07) << snap;
-  EXPECT_EQ(con.Text(10, 8, 10), std::string("▓▓▓▓▓▓▓▓▓▓")) << "the calculator's boxes are gone\n" << snap;
+  EXPECT_EQ(con.Text(10, 8, 10), std::string("▓▓▓▓▓▓▓▓▓▓")) << "the calculator's boxes are gone\n"
+                                                            << snap;
   EXPECT_EQ(con.Text(1, 24, 12), "  F1 F2 F10 ") << snap;
 }
 

@@ -21,7 +21,9 @@ const std::string kMiddleBar = Blocks(16) + " PgUp " + Blocks(2) + " PgDn " + Bl
 const std::string kLastBar = Blocks(37) + " PgUp " + Blocks(3);
 
 // The page window is columns 15 to 61, lines 7 to 19 of the screen.
-std::string PageLine(const Lx27Console& t, int line) { return t.con.Text(15, 6 + line, 47); }
+std::string PageLine(const Lx27Console& t, int line) {
+  return t.con.Text(15, 6 + line, 47);
+}
 
 struct Paging {
   const char* keys;  // from the topic menu
@@ -35,11 +37,13 @@ TEST(Lx27Help, PagesClampAtBothEnds) {
       {"Ent PgUp", " \\ Programación :                          (1)", &kFirstBar},
       {"Ent PgDn PgDn", " \\ Programación :                          (3)", &kMiddleBar},
       {"Ent PgDn PgDn PgDn PgDn", " \\ Programación :                          (5)", &kLastBar},
-      {"Ent PgDn PgDn PgDn PgDn PgDn PgDn PgUp", " \\ Programación :                          (4)", &kMiddleBar},
+      {"Ent PgDn PgDn PgDn PgDn PgDn PgDn PgUp", " \\ Programación :                          (4)",
+       &kMiddleBar},
       {"Dn Ent Q Q Q Q Q Q Q Q", " \\ Rango de los cristales :                (9)", &kLastBar},
       {"Dn Ent Q Q I", " \\ Rango de los cristales :                (2)", &kMiddleBar},
       {"Dn Dn Ent PgDn", " \\ Separación entre Canales :              (2)", &kLastBar},
-      {"P P Ent PgDn PgDn PgUp PgUp", " \\ Separación entre Canales :              (1)", &kFirstBar},
+      {"P P Ent PgDn PgDn PgUp PgUp", " \\ Separación entre Canales :              (1)",
+       &kFirstBar},
       {"Ent PgDn x", " \\ Programación :                          (2)", &kMiddleBar},
   };
   for (const Paging& c : cases) {
@@ -67,8 +71,10 @@ TEST(Lx27Help, PageTextsAndTheirAttributes) {
       {"Ent PgDn PgDn PgDn PgDn", 4, "                ■ IMPORTANTE ■", 18, true},
       {"Dn Ent PgDn", 4, " BANDA 1:   TX = 33.7513 , RX = 29.5623", 2, true},
       {"Dn Ent PgDn", 9, "               6.25 Khz -----  153.745 Mhz", 0, false},
-      {"Dn Ent PgDn PgDn PgDn PgDn PgDn PgDn PgDn", 4, " BANDA 7:   TX = 40.0000 , RX = 35.7750", 2, true},
-      {"Dn Ent PgDn PgDn PgDn PgDn PgDn PgDn PgDn", 6, " Límite Inferior ------------  160.000 Mhz", 0, false},
+      {"Dn Ent PgDn PgDn PgDn PgDn PgDn PgDn PgDn", 4, " BANDA 7:   TX = 40.0000 , RX = 35.7750", 2,
+       true},
+      {"Dn Ent PgDn PgDn PgDn PgDn PgDn PgDn PgDn", 6, " Límite Inferior ------------  160.000 Mhz",
+       0, false},
       {"Dn Dn Ent", 8, " Los cristales pueden ser de : 2.560 Mhz", 32, false},
       {"Dn Dn Ent", 10, "                               6.400 Mhz", 32, false},
       {"Dn Dn Ent PgDn", 5, " pasos de 2.5 Khz ,5.0 Khz y 6.25 Khz respec.", 11, false},

@@ -18,7 +18,9 @@ using kit::testing::ScriptExhausted;
 using kit::testing::TempDir;
 using kit::testing::ToneEvent;
 
-std::string Pad(const std::string& s, int cells = 80) { return PadTo(s, cells); }
+std::string Pad(const std::string& s, int cells = 80) {
+  return PadTo(s, cells);
+}
 
 int Count(const std::vector<ToneEvent>& tones, ToneEvent e) {
   return static_cast<int>(std::count(tones.begin(), tones.end(), e));
@@ -51,7 +53,8 @@ TEST_F(Mt318Calculo, WorkedExamplesOnTheResultScreen) {
       {"145005", nullptr, "010010101", "101010", "011001010", "111110", 1, 1, "145.005", "145.005"},
       {"150000", nullptr, "010001000", "111111", "010111110", "101011", 0, 0, "150.000", "150.000"},
       {"155395", nullptr, "001111011", "101011", "010110001", "010111", 1, 1, "155.395", "155.395"},
-      {"146000", "150005", "010001000", "111110", "011001000", "101011", 1, 0, "150.005", "146.000"},
+      {"146000", "150005", "010001000", "111110", "011001000", "101011", 1, 0, "150.005",
+       "146.000"},
       {"135000", nullptr, "010101110", "101011", "011100011", "111111", 0, 0, "135.000", "135.000"},
       {"175000", nullptr, "001001010", "101011", "001111111", "111111", 0, 0, "175.000", "175.000"},
   };
@@ -65,13 +68,16 @@ TEST_F(Mt318Calculo, WorkedExamplesOnTheResultScreen) {
     ASSERT_EQ(con.Run("calculo", CalculoProgram), 0);
     EXPECT_EQ(con.KeysLeft(), 0u);
 
-    EXPECT_EQ(con.Line(2), Pad("  ║  ZOLAN ... Two way radios ------- M T - 3 1 8 ------   VHF (135-175)   ║  "))
+    EXPECT_EQ(con.Line(2),
+              Pad("  ║  ZOLAN ... Two way radios ------- M T - 3 1 8 ------   VHF (135-175)   ║  "))
         << con.Snapshot();
     EXPECT_EQ(con.AttrAt(1, 2), 0x70);
     EXPECT_EQ(con.Line(5), Pad("     ***** TX *****      ***** RX *****"));
     EXPECT_EQ(con.AttrAt(6, 5), 0x0F);
-    EXPECT_EQ(con.Text(1, 7, 35), "          Nt8=" + std::string(1, c.nt[0]) + "               Nr8=" + c.nr[0]);
-    EXPECT_EQ(con.Text(1, 21, 35), "          At0=" + std::string(1, c.at[5]) + "               Ar0=" + c.ar[5]);
+    EXPECT_EQ(con.Text(1, 7, 35),
+              "          Nt8=" + std::string(1, c.nt[0]) + "               Nr8=" + c.nr[0]);
+    EXPECT_EQ(con.Text(1, 21, 35),
+              "          At0=" + std::string(1, c.at[5]) + "               Ar0=" + c.ar[5]);
     EXPECT_EQ(ShownColumn(con, 7, 9, 15), c.nt);
     EXPECT_EQ(ShownColumn(con, 16, 6, 15), c.at);
     EXPECT_EQ(ShownColumn(con, 7, 9, 35), c.nr);
@@ -92,7 +98,8 @@ TEST_F(Mt318Calculo, WorkedExamplesOnTheResultScreen) {
     EXPECT_EQ(con.Text(45, 21, 24), "  ░░░░░░░░░░░░░░░░░░░░░░");
     EXPECT_EQ(con.AttrAt(50, 17), 0x0F);
     // The last question asked, on the bar.
-    EXPECT_EQ(con.Line(24), Pad(std::string(19, ' ') + "Desea calcular otra frecuencia (S/N) ?", 78) + "  ");
+    EXPECT_EQ(con.Line(24),
+              Pad(std::string(19, ' ') + "Desea calcular otra frecuencia (S/N) ?", 78) + "  ");
     EXPECT_EQ(con.AttrAt(1, 24), 0x70);
     EXPECT_EQ(con.AttrAt(78, 24), 0x70);
   }
@@ -113,15 +120,18 @@ TEST_F(Mt318Calculo, ModeMenuScreenAndEscLeavesAtOnce) {
   EXPECT_EQ(con.Line(10), Pad("    ║   D U P L E X   ║░"));
   EXPECT_EQ(con.Line(11), Pad("    ╚═════════════════╝░"));
   EXPECT_EQ(con.Line(12), Pad("      ░░░░░░░░░░░░░░░░░░"));
-  EXPECT_EQ(con.Line(24), "       Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta         <ESC> Salir      ");
+  EXPECT_EQ(con.Line(24),
+            "       Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta         <ESC> Salir      ");
   EXPECT_EQ(con.AttrAt(80, 24), 0x70);
-  EXPECT_EQ(con.AttrAt(6, 7), 0x0F);   // the title
+  EXPECT_EQ(con.AttrAt(6, 7), 0x0F);  // the title
   EXPECT_EQ(con.AttrAt(5, 7), 0x07);
-  EXPECT_EQ(con.AttrAt(6, 9), 0x70);   // simplex is the first bar
+  EXPECT_EQ(con.AttrAt(6, 9), 0x70);  // simplex is the first bar
   EXPECT_EQ(con.AttrAt(22, 9), 0x70);
   EXPECT_EQ(con.AttrAt(6, 10), 0x07);
   for (int y = 13; y <= 23; ++y) EXPECT_EQ(con.Line(y), Pad("")) << y;
-  EXPECT_EQ(con.Tones(), (std::vector<ToneEvent>{{ToneEvent::kSound, 500}, {ToneEvent::kDelay, 50}, {ToneEvent::kNoSound, 0}}));
+  EXPECT_EQ(con.Tones(),
+            (std::vector<ToneEvent>{
+                {ToneEvent::kSound, 500}, {ToneEvent::kDelay, 50}, {ToneEvent::kNoSound, 0}}));
 }
 
 TEST_F(Mt318Calculo, ModeMenuKeysWrapAndCompareByCode) {
@@ -139,7 +149,8 @@ TEST_F(Mt318Calculo, ModeMenuKeysWrapAndCompareByCode) {
   };
   for (const Case& c : cases) {
     HeadlessConsole con;
-    for (int k : c.keys) k < 0 ? con.Extended(static_cast<uint8_t>(-k)) : con.Key(static_cast<uint8_t>(k));
+    for (int k : c.keys)
+      k < 0 ? con.Extended(static_cast<uint8_t>(-k)) : con.Key(static_cast<uint8_t>(k));
     con.Enter().Type("0").Enter();
     EXPECT_EQ(con.Run("calculo", CalculoProgram), 0);
     const bool duplex = std::string(c.prompt).find("RX") != std::string::npos;
@@ -158,7 +169,7 @@ TEST_F(Mt318Calculo, SimplexPromptLooks) {
   EXPECT_EQ(con.AttrAt(35, 8), 0x0F);
   EXPECT_EQ(con.Text(35, 10, 5), " > 0 ");
   EXPECT_EQ(con.AttrAt(36, 10), 0x0F);
-  EXPECT_EQ(con.AttrAt(38, 10), 0x07);  // the echo
+  EXPECT_EQ(con.AttrAt(38, 10), 0x07);                      // the echo
   EXPECT_EQ(con.Line(9), Pad("    ║  S I M P L E X  ║░"));  // the mode box stays
   auto tones = con.Tones();
   EXPECT_EQ(Count(tones, {ToneEvent::kSound, 700}), 1);
@@ -213,7 +224,8 @@ TEST_F(Mt318Calculo, MessageBoxes) {
 }
 
 TEST_F(Mt318Calculo, DuplexErrorAtTxAsksOnlyForTx) {
-  con.Down().Enter().Type("146000").Enter().Type("175005").Enter().Type("150005").Enter().Type("nn");
+  con.Down().Enter().Type("146000").Enter().Type("175005").Enter().Type("150005").Enter().Type(
+      "nn");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(con.Text(45, 12, 24), "Frec.de TX = 150.005 Mhz") << con.Snapshot();
   EXPECT_EQ(con.Text(45, 14, 24), "Frec.de RX = 146.000 Mhz");

@@ -20,7 +20,9 @@ using kit::testing::ScriptExhausted;
 using kit::testing::TempDir;
 using kit::testing::ToneEvent;
 
-std::string Pad(const std::string& s) { return PadTo(s, 80); }
+std::string Pad(const std::string& s) {
+  return PadTo(s, 80);
+}
 
 // The item drawn as the bar (0 when none or more than one), after checking
 // that every item cell is either all bar or all normal.
@@ -50,7 +52,8 @@ void Scribble() {
 
 bool g_marker_seen = false;
 void LookForMarker() {
-  g_marker_seen = std::filesystem::exists("mt318.ini") && std::filesystem::file_size("mt318.ini") == 256;
+  g_marker_seen =
+      std::filesystem::exists("mt318.ini") && std::filesystem::file_size("mt318.ini") == 256;
 }
 
 class Mt318Menu : public ::testing::Test {
@@ -66,9 +69,11 @@ TEST_F(Mt318Menu, MenuScreen) {
   EXPECT_EQ(con.Line(1), dark);
   EXPECT_EQ(con.Line(2), dark);
   EXPECT_EQ(con.Line(3), "▓▓▓┌" + Repeat("─", 72) + "┐▓▓▓");
-  EXPECT_EQ(con.Line(4), "▓▓▓│       Z O L A N  . . .  Two Way Radios" + std::string(33, ' ') + "│░▓▓");
+  EXPECT_EQ(con.Line(4),
+            "▓▓▓│       Z O L A N  . . .  Two Way Radios" + std::string(33, ' ') + "│░▓▓");
   EXPECT_EQ(con.Line(5), "▓▓▓│" + std::string(72, ' ') + "│░▓▓");
-  EXPECT_EQ(con.Line(6), "▓▓▓│       VHF  Mobile Transceiver   M T - 3 1 8                            │░▓▓");
+  EXPECT_EQ(con.Line(6),
+            "▓▓▓│       VHF  Mobile Transceiver   M T - 3 1 8                            │░▓▓");
   EXPECT_EQ(con.Line(7), "▓▓▓└" + Repeat("─", 72) + "┘░▓▓");
   EXPECT_EQ(con.Line(8), "▓▓▓▓▓" + Repeat("░", 73) + "▓▓");
   EXPECT_EQ(con.Line(9), dark);
@@ -79,7 +84,8 @@ TEST_F(Mt318Menu, MenuScreen) {
   EXPECT_EQ(con.Line(17), Repeat("▓", 24) + "╚" + Repeat("═", 27) + "╝░" + Repeat("▓", 26));
   EXPECT_EQ(con.Line(18), Repeat("▓", 26) + Repeat("░", 28) + Repeat("▓", 26));
   EXPECT_EQ(con.Line(23), dark);
-  EXPECT_EQ(con.Line(24), "                Cursores  ↑↓  Scan Menú            <──┘  Ejecuta                ");
+  EXPECT_EQ(con.Line(24),
+            "                Cursores  ↑↓  Scan Menú            <──┘  Ejecuta                ");
   EXPECT_EQ(con.AttrAt(1, 24), 0x70);
   EXPECT_EQ(con.AttrAt(80, 24), 0x70);
   EXPECT_EQ(con.Line(25), Pad(""));
@@ -110,7 +116,8 @@ TEST_F(Mt318Menu, BarWrapsAroundAndOnlyUpDownMoveIt) {
   };
   for (const Case& c : cases) {
     HeadlessConsole con;
-    for (int k : c.keys) k < 0 ? con.Extended(static_cast<uint8_t>(-k)) : con.Key(static_cast<uint8_t>(k));
+    for (int k : c.keys)
+      k < 0 ? con.Extended(static_cast<uint8_t>(-k)) : con.Key(static_cast<uint8_t>(k));
     EXPECT_THROW(con.Run("mt-318", MenuProgram), ScriptExhausted);
     EXPECT_EQ(BarItem(con), c.bar) << con.Snapshot();
   }
@@ -154,7 +161,8 @@ TEST_F(Mt318Menu, LettersAtTheCalculatorEndInTheErrorScreenAndTheMenuReturns) {
   con.Enter().Enter().Type("abc").Enter().Type("q").Enter();
   EXPECT_THROW(Run(), ScriptExhausted);
   EXPECT_EQ(con.exit_codes["calculo"], 0);
-  EXPECT_EQ(con.Line(11), Repeat("▓", 30) + " MENU  PRINCIPAL " + Repeat("▓", 33)) << con.Snapshot();
+  EXPECT_EQ(con.Line(11), Repeat("▓", 30) + " MENU  PRINCIPAL " + Repeat("▓", 33))
+      << con.Snapshot();
   EXPECT_EQ(BarItem(con), 1);
   EXPECT_TRUE(std::filesystem::exists("mt318.ini"));
 }
@@ -176,10 +184,10 @@ TEST_F(Mt318Menu, EndToEndFromPresentationThroughCalculatorToGoodbye) {
   g_presentation.clear();
   con.Register("mtpres.EXE", MtpresAndLook);
   con.Register("calculo.exe", CalculoAndLook);
-  con.Enter().Type(" ");                                  // mtpres waits for SPACE only
-  con.Enter();                                            // Cálculo de Diodos
+  con.Enter().Type(" ");                                   // mtpres waits for SPACE only
+  con.Enter();                                             // Cálculo de Diodos
   con.Enter().Type("145005").Enter().Type("n").Type("n");  // simplex, no board, no other
-  con.Up().Enter();                                       // Salir del Programa
+  con.Up().Enter();                                        // Salir del Programa
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(con.KeysLeft(), 0u);
   EXPECT_EQ(con.Starts(), (std::vector<std::string>{"mtpres.EXE", "calculo.exe"}));

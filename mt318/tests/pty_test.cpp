@@ -1,5 +1,7 @@
 // The family's road through a real terminal: the built programs start one
 // another from the current directory.
+#include "kit/testing/pty.h"
+
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -7,7 +9,6 @@
 #include <string>
 
 #include "kit/testing/headless.h"
-#include "kit/testing/pty.h"
 
 namespace mt318 {
 namespace {

@@ -4,7 +4,9 @@
 
 namespace kit::sound::testing {
 
-double Segment::ms() const { return (end - begin) * 1000.0 / kSampleRate; }
+double Segment::ms() const {
+  return (end - begin) * 1000.0 / kSampleRate;
+}
 
 std::vector<Segment> Segments(std::span<const int16_t> samples) {
   std::vector<Segment> out;

@@ -29,4 +29,6 @@ void Probe() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return kit::posix::Main(argc, argv, "sonido", Probe); }
+int main(int argc, char** argv) {
+  return kit::posix::Main(argc, argv, "sonido", Probe);
+}

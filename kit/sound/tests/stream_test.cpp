@@ -1,7 +1,7 @@
 // The sound-card path: a thread plays what the program's calls post, and
 // the calls never wait for it.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <condition_variable>

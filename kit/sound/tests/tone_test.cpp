@@ -1,11 +1,12 @@
 // The square-wave generator on its own: placing changes, rendering them.
+#include "kit/sound/tone.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
 #include "kit/sound/tests/measure.h"
-#include "kit/sound/tone.h"
 
 namespace kit::sound {
 namespace {

@@ -23,7 +23,8 @@ using testing::Segments;
 struct Program {
   double clock = 1000;  // seconds, anywhere
   std::unique_ptr<WavSpeaker> speaker;
-  explicit Program(const std::string& path) : speaker(std::make_unique<WavSpeaker>(path, [this] { return clock; })) {}
+  explicit Program(const std::string& path)
+      : speaker(std::make_unique<WavSpeaker>(path, [this] { return clock; })) {}
   Program& Tone(unsigned hz, int ms) {
     speaker->Sound(hz);
     Pause(ms);
@@ -42,8 +43,9 @@ struct Program {
 std::string Describe(const std::vector<Segment>& segs, const std::vector<int16_t>& s) {
   std::string out;
   for (auto& g : segs)
-    out += (g.silent ? "silence " : "tone " + std::to_string(Frequency(s, g.begin, g.end)) + " Hz ") +
-           std::to_string(g.ms()) + " ms\n";
+    out +=
+        (g.silent ? "silence " : "tone " + std::to_string(Frequency(s, g.begin, g.end)) + " Hz ") +
+        std::to_string(g.ms()) + " ms\n";
   return out;
 }
 
@@ -57,8 +59,8 @@ TEST_F(WavSound, TicksAndLowTonesHaveTheirFrequencyAndLengthWithSilenceBetween) 
   struct Case {
     unsigned hz;
     int ms;
-  } cases[] = {{500, 50}, {600, 50}, {700, 100}, {800, 50}, {2000, 100}, {3000, 50}, {60, 1500}, {65, 2000},
-               {20000, 50}, {1, 3000}};
+  } cases[] = {{500, 50},  {600, 50},  {700, 100}, {800, 50},   {2000, 100},
+               {3000, 50}, {60, 1500}, {65, 2000}, {20000, 50}, {1, 3000}};
   Program p(path);
   for (auto c : cases) p.Tone(c.hz, c.ms).Pause(30);
   p.End();
@@ -71,7 +73,8 @@ TEST_F(WavSound, TicksAndLowTonesHaveTheirFrequencyAndLengthWithSilenceBetween) 
     const Segment& tone = segs[2 * i];
     ASSERT_FALSE(tone.silent) << Describe(segs, s);
     EXPECT_NEAR(tone.ms(), cases[i].ms, 5) << cases[i].hz << " Hz";
-    EXPECT_NEAR(Frequency(s, tone.begin, tone.end), cases[i].hz, cases[i].hz * 0.01) << cases[i].hz << " Hz";
+    EXPECT_NEAR(Frequency(s, tone.begin, tone.end), cases[i].hz, cases[i].hz * 0.01)
+        << cases[i].hz << " Hz";
     if (2 * i + 1 < segs.size()) {
       EXPECT_NEAR(segs[2 * i + 1].ms(), 30, 5) << "after " << cases[i].hz << " Hz";
     }
@@ -176,7 +179,9 @@ TEST_F(WavSound, ProgramsOfARunAppendToOneFileInTurn) {
   std::ifstream in(path, std::ios::binary);
   unsigned char h[44];
   in.read(reinterpret_cast<char*>(h), 44);
-  auto le32 = [&](int at) { return h[at] | h[at + 1] << 8 | h[at + 2] << 16 | uint32_t(h[at + 3]) << 24; };
+  auto le32 = [&](int at) {
+    return h[at] | h[at + 1] << 8 | h[at + 2] << 16 | uint32_t(h[at + 3]) << 24;
+  };
   EXPECT_EQ(le32(4), 36 + 2 * s.size());
   EXPECT_EQ(le32(40), 2 * s.size());
 }
