@@ -1,6 +1,7 @@
 #include "standins/screen.h"
 
 #include "kit/console.h"
+#include "kit/tones.h"
 #include "standins/screen_frame.h"
 
 namespace standins {
@@ -57,9 +58,7 @@ void ScreenProgram() {
   WriteAt(25, 21, "Desarrollado por ");
   WriteHighAt(42, 21, "Kivra Software");
 
-  Sound(800);
-  Delay(80);
-  NoSound();
+  kit::Tick(800, 80);
   WriteAt(21, 25, "Presione una tecla para continuar . . .");
   if (ReadKey() == 0) ReadKey();  // the scan code of an extended key
   // The prompt goes; the rest is the launcher's background.

@@ -12,6 +12,7 @@
 
 #include "kit/console.h"
 #include "kit/cp437.h"
+#include "kit/tones.h"
 #include "standins/screen_frame.h"
 
 namespace standins {
@@ -143,9 +144,7 @@ void SystemProgram() {
   TextColor(kLightGray);
   TextBackground(kBlack);
 
-  Sound(700);
-  Delay(50);
-  NoSound();
+  kit::Tick(700, 50);
   for (;;) {
     GotoXY(1, 25);
     uint8_t key = ReadKey();
