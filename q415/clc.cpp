@@ -4,8 +4,10 @@
 
 #include "kit/console.h"
 #include "kit/errorscreen.h"
+#include "kit/frames.h"
 #include "kit/marker.h"
 #include "kit/numbers.h"
+#include "kit/tones.h"
 #include "q415/text.h"
 
 namespace q415 {
@@ -13,9 +15,7 @@ namespace q415 {
 namespace {
 
 void LowTone() {
-  kit::Sound(65);
-  kit::Delay(2000);
-  kit::NoSound();
+  kit::Tick(65, 2000);
 }
 
 void BlinkingError(const char* text) {
@@ -133,11 +133,6 @@ namespace {
 
 CalcJob g_job;
 
-void Sweep() {
-  for (unsigned hz = 1; hz <= 1500; ++hz) kit::Sound(hz);
-  kit::NoSound();
-}
-
 void DrawFrame() {
   kit::Window(1, 1, 80, 25);
   kit::ClrScr();
@@ -168,29 +163,6 @@ void DrawFrame() {
   kit::WriteInt(d.month);
   kit::Write("/");
   kit::WriteInt(d.year);
-}
-
-// The step and the mode boxes share one shape: 19 columns, a title line, a
-// separator, two items and a light shadow.
-void DrawChoiceBox(int x, const char* title, const char* first, const char* second) {
-  kit::GotoXY(x, 6);
-  kit::Write("╔" + Repeat("═", 17) + "╗");
-  kit::GotoXY(x, 7);
-  kit::Write("║");
-  kit::HighVideo();
-  kit::Write(title);
-  kit::NormVideo();
-  kit::Write(std::string(static_cast<size_t>(17 - Cells(title)), ' ') + "║░");
-  kit::GotoXY(x, 8);
-  kit::Write("╟" + Repeat("─", 17) + "╢░");
-  kit::GotoXY(x, 9);
-  kit::Write(std::string("║") + first + "║░");
-  kit::GotoXY(x, 10);
-  kit::Write(std::string("║") + second + "║░");
-  kit::GotoXY(x, 11);
-  kit::Write("╚" + Repeat("═", 17) + "╝░");
-  kit::GotoXY(x, 12);
-  kit::Write("  " + Repeat("░", 18));
 }
 
 void DrawItem(int x, int y, const char* text, bool current) {
@@ -228,7 +200,7 @@ constexpr const char* kModeItems[2] = {"  S I M P L E X  ", "   D U P L E X   "}
 double AskFrequency(const char* question) {
   for (;;) {
     kit::ClrScr();
-    Sweep();
+    kit::RisingSweep();
     kit::GotoXY(1, 5);
     kit::HighVideo();
     kit::WriteLn(question);
@@ -249,21 +221,21 @@ double AskFrequency(const char* question) {
 }
 
 void RunMenus() {
-  Sweep();
+  kit::RisingSweep();
   kit::ClrScr();
   kit::GotoXY(1, 18);
   BarColours();
   kit::Write("    Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta        <ESC> Salir    ");
   PlainColours();
-  DrawChoiceBox(5, "    PASOS de :", kStepItems[0], kStepItems[1]);
+  kit::TwoChoiceBox(5, "    PASOS de :", kStepItems[0], kStepItems[1]);
   const int step_item = SelectItem(5, kStepItems[0], kStepItems[1]);
   if (step_item == 0) {
     g_job.step = 0;
     return;
   }
   g_job.step = step_item == 1 ? kStep125Khz : kStep10Khz;
-  Sweep();
-  DrawChoiceBox(35, " Modo Operación: ", kModeItems[0], kModeItems[1]);
+  kit::RisingSweep();
+  kit::TwoChoiceBox(35, " Modo Operación: ", kModeItems[0], kModeItems[1]);
   const int mode_item = SelectItem(35, kModeItems[0], kModeItems[1]);
   if (mode_item == 0) {
     g_job.mode = kit::kEscKey;
@@ -305,9 +277,7 @@ void ComputeAndShow() {
   g_job.n_column = tx_row.n_column;
   g_job.a_column = tx_row.a_column;
   ShowMatrix(2, g_job.n_column, g_job.a_column, tx);
-  kit::Sound(3000);
-  kit::Delay(50);
-  kit::NoSound();
+  kit::Tick(3000, 50);
   while (!Answered(g_job.answer)) {
     kit::GotoXY(35, 18);
     PlainColours();
