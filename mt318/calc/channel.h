@@ -1,7 +1,7 @@
 // The whole result of calculo for one channel: the transmit and receive
 // synthesizers' N, A, k and diodes and the frequencies the result screen
-// shows, or why the channel was turned away. No allocation, so a plan of a
-// million channels costs a million calls.
+// shows, or why the channel was turned away. Nothing is allocated: a plan of
+// a million channels is a million plain calls.
 #pragma once
 
 #include <cstdint>
