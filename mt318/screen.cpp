@@ -127,6 +127,44 @@ void ShowRasterBox() {
   Blank(25, 15, 18, 31);
 }
 
+void DrawDiodeTable(const DiodeColumn& nt, const DiodeColumn& at, const DiodeColumn& nr,
+                    const DiodeColumn& ar) {
+  kit::HighVideo();
+  kit::WriteLn("     ***** TX *****      ***** RX *****");
+  kit::NormVideo();
+  kit::WriteLn();
+  auto row = [](const char* left, const char* right, int i, int l, int r) {
+    kit::Write(left);
+    kit::WriteInt(i);
+    kit::Write("=");
+    kit::WriteInt(l);
+    kit::Write(right);
+    kit::WriteInt(i);
+    kit::Write("=");
+    kit::WriteInt(r);
+    kit::WriteLn();
+  };
+  for (int i = kNTopBit; i >= 0; --i) row("          Nt", "               Nr", i, nt[i], nr[i]);
+  for (int i = kATopBit; i >= 0; --i) row("          At", "               Ar", i, at[i], ar[i]);
+}
+
+void DrawLegendBox() {
+  kit::HighVideo();
+  kit::GotoXY(45, 16);
+  kit::Write("╔" + Repeat("═", 21) + "╗");
+  kit::GotoXY(45, 17);
+  kit::Write("║  0 - Sacar   diodo  ║░");
+  kit::GotoXY(45, 18);
+  kit::Write("║" + Repeat(" ", 21) + "║░");
+  kit::GotoXY(45, 19);
+  kit::Write("║  1 - Colocar diodo  ║░");
+  kit::GotoXY(45, 20);
+  kit::Write("╚" + Repeat("═", 21) + "╝░");
+  kit::GotoXY(45, 21);
+  kit::Write("  " + Repeat("░", 22));
+  kit::NormVideo();
+}
+
 char AskKey(std::string_view question, std::string_view accepted) {
   for (;;) {
     BarLine(question);

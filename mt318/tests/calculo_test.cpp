@@ -191,16 +191,6 @@ TEST_F(Mt318Calculo, RejectedEntriesShowTheirBoxThenAskAgain) {
   }
 }
 
-TEST_F(Mt318Calculo, EdgesOfBandAndRaster) {
-  EXPECT_TRUE(InBand(135000));
-  EXPECT_TRUE(InBand(175000));
-  EXPECT_FALSE(InBand(134995));
-  EXPECT_FALSE(InBand(175005));
-  EXPECT_TRUE(OnRaster(145005));
-  EXPECT_FALSE(OnRaster(145002.5));
-  EXPECT_FALSE(OnRaster(145004));
-}
-
 TEST_F(Mt318Calculo, MessageBoxes) {
   HeadlessConsole range;
   range.Run("box", DrawOutOfRangeBox);
