@@ -1,7 +1,5 @@
 #include "lx27/calc.h"
 
-#include <cmath>
-
 #include "kit/console.h"
 #include "kit/errorscreen.h"
 #include "kit/keys.h"
@@ -16,10 +14,10 @@ using namespace kit;
 CalcJob job;
 
 const StepChoice kSteps[4] = {
-    {5.0, "   5.00 Khz    ", " ERROR !,No es múltiplo de 5.00 khz ", "5.00"},
-    {6.25, "   6.25 Khz    ", " ERROR !,No es múltiplo de 6.25 khz ", "6.25"},
-    {10.0, "   10.0 Khz    ", " ERROR !,No es múltiplo de 10.0 khz ", "10.0"},
-    {12.5, "   12.5 Khz    ", " ERROR !,No es múltiplo de 12.5 khz ", "12.5"},
+    {"   5.00 Khz    ", " ERROR !,No es múltiplo de 5.00 khz ", "5.00"},
+    {"   6.25 Khz    ", " ERROR !,No es múltiplo de 6.25 khz ", "6.25"},
+    {"   10.0 Khz    ", " ERROR !,No es múltiplo de 10.0 khz ", "10.0"},
+    {"   12.5 Khz    ", " ERROR !,No es múltiplo de 12.5 khz ", "12.5"},
 };
 
 namespace {
@@ -138,7 +136,7 @@ bool ReadStep() {
       job.stepKhz = 0;
       return false;
     }
-    job.stepKhz = kSteps[selected - 1].khz;
+    job.stepKhz = kStepsKhz[selected - 1];
     DrawStepCells(selected);
     GotoXY(80, 24);
     if (key == kEnterKey) return true;
@@ -167,9 +165,7 @@ double ReadFrequencyField(int x, int y, double stepKhz) {
       continue;
     }
     if (CheckStepMultiple(khz, stepKhz)) {
-      for (const StepChoice& s : kSteps) {
-        if (s.khz == stepKhz) Unshow(18, 20, s.not_multiple);
-      }
+      if (int position = StepPosition(stepKhz)) Unshow(18, 20, kSteps[position - 1].not_multiple);
       continue;
     }
     return khz;
@@ -184,15 +180,6 @@ void DrawBarTail() {
 }
 
 }  // namespace
-
-bool InFrequencyRange(double khz) {
-  return khz >= kLowestKhz && khz <= kHighestKhz;
-}
-
-bool IsStepMultiple(double khz, double stepKhz) {
-  double q = khz / stepKhz;
-  return q - std::trunc(q) == 0;
-}
 
 void ShowEscBar() {
   PutText(1, 24, std::string(80, ' '));
@@ -215,9 +202,7 @@ void ShowZeroBar() {
 bool CheckStepMultiple(double khz, double stepKhz) {
   if (IsStepMultiple(khz, stepKhz)) return false;
   Bright();
-  for (const StepChoice& s : kSteps) {
-    if (s.khz == stepKhz) PutText(18, 20, s.not_multiple);
-  }
+  if (int position = StepPosition(stepKhz)) PutText(18, 20, kSteps[position - 1].not_multiple);
   Normal();
   LowTone(2000);
   return true;
