@@ -5,6 +5,7 @@
 #include "kit/keys.h"
 #include "kit/marker.h"
 #include "kit/text.h"
+#include "kit/tones.h"
 #include "lx27/draw.h"
 
 namespace lx27 {
@@ -34,15 +35,7 @@ void Unshow(int x, int y, std::string_view utf8) {
 }
 
 void LowTone(int ms) {
-  Sound(60);
-  Delay(ms);
-  NoSound();
-}
-
-void Tick(unsigned hz, int ms) {
-  Sound(hz);
-  Delay(ms);
-  NoSound();
+  kit::Tick(60, ms);
 }
 
 bool IsSimplex(char mode) {
@@ -210,7 +203,7 @@ bool CheckStepMultiple(double khz, double stepKhz) {
 
 void AskModeAndStep() {
   for (;;) {
-    Tick(500, 50);
+    kit::Tick(500, 50);
     DrawEntryBox(51, 55);
     Bright();
     PutText(11, 10, " Ingrese los sig. datos");
@@ -243,7 +236,7 @@ void AskModeAndStep() {
 }
 
 void AskSimplexFrequency() {
-  Tick(500, 50);
+  kit::Tick(500, 50);
   ShowZeroBar();
   DrawEntryBox(50, 51);
   Bright();
@@ -260,7 +253,7 @@ void AskSimplexFrequency() {
 }
 
 void AskDuplexFrequencies() {
-  Tick(500, 50);
+  kit::Tick(500, 50);
   ShowZeroBar();
   DrawEntryBox(51, 55);
   Bright();

@@ -4,6 +4,7 @@
 #include "kit/console.h"
 #include "kit/keys.h"
 #include "kit/numbers.h"
+#include "kit/tones.h"
 #include "lx27/calc.h"
 #include "lx27/draw.h"
 
@@ -22,14 +23,10 @@ void ShowCannotProgram() {
   PutText(14, 9, "NO SE PUEDE PROGRAMAR EL HANDIE CON ESTOS CRISTALES");
   PutText(14, 11, "POR FAVOR REELECCIONE LOS MISMOS .");
   PutText(14, 14, "Pulse  <ENTER> para continuar . . .");
-  Sound(60);
-  Delay(2000);
-  NoSound();
+  kit::Tick(60, 2000);
   for (;;) {
     uint8_t key = ReadKey();
-    Sound(500);
-    Delay(100);
-    NoSound();
+    kit::Tick(500, 100);
     if (key == kEnterKey) return;
   }
 }
@@ -97,9 +94,7 @@ void WriteFrequency(int y, const char* label, double khz) {
 
 void ShowResult() {
   const char* step_text = StepText(job.stepKhz);
-  Sound(500);
-  Delay(100);
-  NoSound();
+  kit::Tick(500, 100);
 
   Normal();
   FillArea(3, 10, 8, 18, kDarkShade);
@@ -162,9 +157,7 @@ void ShowResult() {
   ShowEscBar();
   for (;;) {
     uint8_t key = ReadKey();
-    Sound(500);
-    Delay(50);
-    NoSound();
+    kit::Tick(500, 50);
     if (key == kEscKey) return;
   }
 }

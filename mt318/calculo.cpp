@@ -4,6 +4,7 @@
 #include "kit/errorscreen.h"
 #include "kit/marker.h"
 #include "kit/numbers.h"
+#include "kit/tones.h"
 #include "mt318/calc/band.h"
 #include "mt318/calc/channel.h"
 #include "mt318/screen.h"
@@ -25,12 +26,6 @@ namespace {
 
 CalcJob g_job;
 
-void Tick(unsigned hz, int ms) {
-  kit::Sound(hz);
-  kit::Delay(ms);
-  kit::NoSound();
-}
-
 constexpr ChoiceBox kModeBox{" Modo Operación: ", {"  S I M P L E X  ", "   D U P L E X   "}};
 
 void ExitHint() {
@@ -40,7 +35,7 @@ void ExitHint() {
 // Tone, prompt at (35, 8) and the " > " mark at (35, 10), in high intensity.
 void Prompt(const char* question, const char* mark) {
   kit::GotoXY(35, 8);
-  Tick(700, 100);
+  kit::Tick(700, 100);
   kit::HighVideo();
   kit::Write(question);
   kit::GotoXY(35, 10);
@@ -142,7 +137,7 @@ void ResultScreen() {
   const double rx = simplex ? g_job.simplex_khz : g_job.rx_khz;
   kit::ClrScr();
   DrawBanner(kCalculoBanner);
-  Tick(700, 100);
+  kit::Tick(700, 100);
   DrawDiodeTable(g_job.nt, g_job.at, g_job.nr, g_job.ar);
   DrawLegendBox();
   ShowFrequency(12, "Frec.de TX = ", tx);
@@ -173,7 +168,7 @@ void CalculoProgram() {
   kit::CheckMarker("mt318.ini");
   kit::InstallErrorScreen();
   for (;;) {
-    Tick(500, 50);
+    kit::Tick(500, 50);
     g_job.simplex_khz = g_job.rx_khz = g_job.tx_khz = 0;
     ModeMenu();
     if (Left()) return;
@@ -185,7 +180,7 @@ void CalculoProgram() {
       while (kit::ReadKey() != kit::kEscKey) {
       }
     }
-    Tick(500, 50);
+    kit::Tick(500, 50);
     g_job.again_key =
         AskKey(PadTo(Repeat(" ", 19) + "Desea calcular otra frecuencia (S/N) ?", 78), "sSnN");
     kit::TextColor(kit::kLightGray);

@@ -2,6 +2,8 @@
 
 #include "kit/attr.h"
 #include "kit/console.h"
+#include "kit/frames.h"
+#include "kit/tones.h"
 
 namespace mt318 {
 
@@ -34,24 +36,7 @@ void DrawChoiceScreen(const ChoiceBox& box) {
   DrawBanner(kCalculoBanner);
   BarLineAndBack(
       "       Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta         <ESC> Salir      ");
-  kit::GotoXY(5, 6);
-  kit::Write("╔" + Repeat("═", 17) + "╗");
-  kit::GotoXY(5, 7);
-  kit::Write("║");
-  kit::HighVideo();
-  kit::Write(box.title);
-  kit::NormVideo();
-  kit::Write("║░");
-  kit::GotoXY(5, 8);
-  kit::Write("╟" + Repeat("─", 17) + "╢░");
-  for (int item = 1; item <= 2; ++item) {
-    kit::GotoXY(5, 8 + item);
-    kit::Write("║" + std::string(box.items[item - 1]) + "║░");
-  }
-  kit::GotoXY(5, 11);
-  kit::Write("╚" + Repeat("═", 17) + "╝░");
-  kit::GotoXY(5, 12);
-  kit::Write("  " + Repeat("░", 18));
+  kit::TwoChoiceBox(5, box.title, box.items[0], box.items[1]);
 }
 
 void DrawChoiceItem(const ChoiceBox& box, int item, bool current) {
@@ -68,9 +53,7 @@ void DrawChoiceItem(const ChoiceBox& box, int item, bool current) {
 namespace {
 
 void LowToneAndPause() {
-  kit::Sound(60);
-  kit::Delay(1000);
-  kit::NoSound();
+  kit::Tick(60, 1000);
   kit::Delay(1500);
 }
 

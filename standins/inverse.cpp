@@ -8,6 +8,7 @@
 #include "kit/marker.h"
 #include "kit/numbers.h"
 #include "kit/text.h"
+#include "kit/tones.h"
 #include "mt318/calc/band.h"
 #include "mt318/calc/inverse.h"
 #include "mt318/calc/synth.h"
@@ -23,12 +24,6 @@ namespace {
 BoardReading g_reading;
 
 using mt318::Field;
-
-void Tick(unsigned hz, int ms) {
-  kit::Sound(hz);
-  kit::Delay(ms);
-  kit::NoSound();
-}
 
 constexpr mt318::ChoiceBox kEntryBox{" Modo de Ingreso:",
                                      {"   D I O D O S   ", "  N U M E R O S  "}};
@@ -81,9 +76,7 @@ void ShowBadEntryBox(const char* hint) {
   kit::Write(Repeat(" ", 10) + "└" + Repeat("─", 27) + "┘▒");
   kit::GotoXY(15, 19);
   kit::Write(Repeat(" ", 12) + Repeat("▒", 28));
-  kit::Sound(60);
-  kit::Delay(1000);
-  kit::NoSound();
+  kit::Tick(60, 1000);
   kit::Delay(1500);
   for (int y = 15; y <= 19; ++y) {
     kit::GotoXY(15, y);
@@ -127,7 +120,7 @@ bool ReadField(Field field, bool tx, int& out) {
                               : PadTo("       Ingrese el valor y presione <ENTER>", 80));
     ClearPrompt();
     kit::GotoXY(35, 8);
-    Tick(700, 100);
+    kit::Tick(700, 100);
     kit::HighVideo();
     kit::Write(question);
     kit::GotoXY(35, 10);
@@ -181,7 +174,7 @@ void ResultScreen() {
   const mt318::BoardResult r = mt318::ComputeBoard(g_reading.tx, g_reading.rx);
   kit::ClrScr();
   mt318::DrawBanner(mt318::kCalculoBanner);
-  Tick(700, 100);
+  kit::Tick(700, 100);
   mt318::DrawDiodeTable(r.tx.n_column, r.tx.a_column, r.rx.n_column, r.rx.a_column);
   mt318::DrawLegendBox();
   ShowFrequency(12, "Frec.de TX = ", r.tx_khz, r.tx_in_band);
@@ -201,14 +194,14 @@ void InverseProgram() {
   kit::CheckMarker("mt318.ini");
   kit::InstallErrorScreen();
   for (;;) {
-    Tick(500, 50);
+    kit::Tick(500, 50);
     g_reading.tx = g_reading.rx = SideReading{};
     EntryMenu();
     if (g_reading.mode == kit::kEscKey) return;
     if (!ReadSide(true, g_reading.tx)) return;
     if (!ReadSide(false, g_reading.rx)) return;
     ResultScreen();
-    Tick(500, 50);
+    kit::Tick(500, 50);
     g_reading.again_key = mt318::AskKey(
         PadTo(Repeat(" ", 19) + "Desea calcular otra frecuencia (S/N) ?", 78), "sSnN");
     kit::TextColor(kit::kLightGray);

@@ -8,19 +8,17 @@
 
 #include "kit/console.h"
 #include "kit/testing/headless.h"
+#include "kit/testing/lines.h"
 #include "mt318/screen.h"
 
 namespace mt318 {
 namespace {
 
 using kit::testing::HeadlessConsole;
+using kit::testing::Pad;
 using kit::testing::ScriptExhausted;
 using kit::testing::TempDir;
 using kit::testing::ToneEvent;
-
-std::string Pad(const std::string& s, int cells = 80) {
-  return PadTo(s, cells);
-}
 
 int Count(const std::vector<ToneEvent>& tones, ToneEvent e) {
   return static_cast<int>(std::count(tones.begin(), tones.end(), e));
