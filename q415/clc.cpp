@@ -1,6 +1,5 @@
 #include "q415/clc.h"
 
-#include <cmath>
 #include <string>
 
 #include "kit/console.h"
@@ -10,44 +9,6 @@
 #include "q415/text.h"
 
 namespace q415 {
-
-namespace {
-
-bool Whole(double q) {
-  return q - std::trunc(q) == 0;
-}
-
-}  // namespace
-
-Rejection CheckEntry(double khz, double step) {
-  if (khz < kLowestKhz || khz > kHighestKhz) return Rejection::kOutOfRange;
-  if (step == 10.0 && !Whole(khz / 5)) return Rejection::kOffRaster10;
-  if (step == 12.5 && !Whole(khz / 12.5)) return Rejection::kOffRaster125;
-  return Rejection::kNone;
-}
-
-namespace {
-
-void FillColumn(double& x, double top_weight, int top_bit, MatrixColumn& column) {
-  double w = top_weight;
-  for (int i = top_bit; i >= 0; --i) {
-    if (x < w) {
-      column[i] = 1;
-    } else {
-      column[i] = 0;
-      x -= w;
-    }
-    w /= 2;
-  }
-}
-
-}  // namespace
-
-void FillColumns(double x_khz, double step, MatrixColumn& n, MatrixColumn& a) {
-  double x = x_khz;
-  FillColumn(x, step * kPrescaler * 512, 9, n);
-  FillColumn(x, step * 32, 5, a);
-}
 
 namespace {
 
@@ -164,7 +125,7 @@ void ShowMatrix(int pass, const MatrixColumn& n, const MatrixColumn& a, double k
   kit::HighVideo();
   kit::GotoXY(50, row);
   kit::Write(pass == 1 ? "FRx  " : "FTx  ");
-  kit::Write(kit::FormatFixed(khz / 1000, 0, 4) + " Mhz");
+  kit::Write(kit::FormatFixed(ShownMhz(khz), 0, 4) + " Mhz");
   kit::NormVideo();
 }
 
@@ -300,7 +261,7 @@ void RunMenus() {
     g_job.step = 0;
     return;
   }
-  g_job.step = step_item == 1 ? 12.5 : 10.0;
+  g_job.step = step_item == 1 ? kStep125Khz : kStep10Khz;
   Sweep();
   DrawChoiceBox(35, " Modo Operación: ", kModeItems[0], kModeItems[1]);
   const int mode_item = SelectItem(35, kModeItems[0], kModeItems[1]);
@@ -334,9 +295,15 @@ void ComputeAndShow() {
   const bool simplex = g_job.mode == 'S';
   const double rx = simplex ? g_job.simplex_khz : g_job.rx_khz;
   const double tx = simplex ? g_job.simplex_khz : g_job.tx_khz;
-  FillColumns(rx - kReceiverOffsetKhz, g_job.step, g_job.n_column, g_job.a_column);
+  // One pair of columns serves both passes: the receiver's is shown, then
+  // overwritten by the transmitter's.
+  const MatrixRow rx_row = ReceiveRow(rx, g_job.step);
+  g_job.n_column = rx_row.n_column;
+  g_job.a_column = rx_row.a_column;
   ShowMatrix(1, g_job.n_column, g_job.a_column, rx);
-  FillColumns(tx, g_job.step, g_job.n_column, g_job.a_column);
+  const MatrixRow tx_row = TransmitRow(tx, g_job.step);
+  g_job.n_column = tx_row.n_column;
+  g_job.a_column = tx_row.a_column;
   ShowMatrix(2, g_job.n_column, g_job.a_column, tx);
   kit::Sound(3000);
   kit::Delay(50);
