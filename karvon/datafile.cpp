@@ -187,7 +187,8 @@ void WriteDataFile(const std::string& joined, const std::string& name) {
     Tick(60, 1000);
     kit::WriteLn("  FATAL ERROR !");
   } else {
-    const std::array<uint8_t, 256> record = DataFileRecord(joined);
+    const DataFileBytes record =
+        DataFileRecord({reinterpret_cast<const uint8_t*>(joined.data()), joined.size()});
     int code = kit::WriteRecord(f, record.data(), record.size(), kit::IoMode::kReturnCode);
     const int close_code = kit::CloseFile(f, kit::IoMode::kReturnCode);
     if (code == 0) code = close_code;

@@ -23,19 +23,6 @@ std::string CentredStepText(std::string_view text) {
          std::string(static_cast<size_t>(after), ' ');
 }
 
-int OfferedStepCount(const ModelProfile& p) {
-  int n = 0;
-  for (const StepRow& r : p.step_rows) n += r.choosable;
-  return n;
-}
-
-double OfferedStep(const ModelProfile& p, int position) {
-  int n = 0;
-  for (const StepRow& r : p.step_rows)
-    if (r.choosable && ++n == position) return r.khz;
-  return 0;
-}
-
 namespace {
 
 void ErrorBoxFrame(const char* shadow) {
@@ -112,14 +99,14 @@ void AskChannelCount() {
 // The screen row of a menu position: the offered steps' own rows, then
 // "MENU PRINCIPAL".
 int RowOf(int position) {
-  int n = 0;
+  const double step = OfferedStep(g_profile->numbers, position);
   for (int i = 0; i < 5; ++i)
-    if (g_profile->step_rows[i].choosable && ++n == position) return 9 + i;
+    if (step != 0 && g_profile->step_rows[i].khz == step) return 9 + i;
   return kMenuPrincipalRow;
 }
 
 std::string_view ItemOf(int position) {
-  const double step = OfferedStep(*g_profile, position);
+  const double step = OfferedStep(g_profile->numbers, position);
   return step == 0 ? kMenuPrincipalItem : TextsOf(step).item;
 }
 
@@ -160,14 +147,14 @@ void ChooseChannelStep() {
   At(18, 16, Row("╚", "═", 33, "╝░"));
   At(20, 17, Repeat("░", 34));
 
-  const int last = OfferedStepCount(*g_profile) + 1;
+  const int last = g_profile->numbers.offered_step_count + 1;
   int position = 1;
   DrawStepItem(position, true);
   for (;;) {
     const uint8_t key = kit::ReadKey();
     if (key == kit::scan::kUp) position = position == 1 ? last : position - 1;
     if (key == kit::scan::kDown) position = position == last ? 1 : position + 1;
-    g_plan.step = OfferedStep(*g_profile, position);
+    g_plan.step = OfferedStep(g_profile->numbers, position);
     for (int p = 1; p <= last; ++p) DrawStepItem(p, p == position);
     kit::GotoXY(1, 25);  // outside the window: the cursor stays put
     if (key == kit::kEnterKey) return;
@@ -202,16 +189,12 @@ bool ConfirmPlan() {
   }
 }
 
-bool CheckFrequency(double khz) {
-  if (!InBand(*g_profile, khz)) {
-    RangeErrorBox();
-    return false;
-  }
-  if (!OnStep(khz, g_plan.step)) {
-    StepErrorBox(g_plan.step);
-    return false;
-  }
-  return true;
+// The checks of one entered frequency, a refusal shown in its box.
+bool AcceptFrequency(double khz) {
+  const Refusal refusal = CheckFrequency(g_profile->numbers, g_plan.step, khz);
+  if (refusal == Refusal::kOutOfBand) RangeErrorBox();
+  if (refusal == Refusal::kNotStepMultiple) StepErrorBox(g_plan.step);
+  return refusal == Refusal::kNone;
 }
 
 // One frequency prompt on a cleared window, asked until the entry is 0 or
@@ -223,7 +206,7 @@ double AskFrequency(const std::string& prompt) {
     ZeroHint();
     At(1, 6, prompt);
     const double khz = kit::ReadReal();
-    if (khz == 0 || CheckFrequency(khz)) return khz;
+    if (khz == 0 || AcceptFrequency(khz)) return khz;
   }
 }
 
