@@ -3,6 +3,7 @@
 #include "karvon/generator.h"
 #include "kit/console.h"
 #include "kit/numbers.h"
+#include "kit/tones.h"
 
 namespace karvon {
 
@@ -36,7 +37,7 @@ void ShowDataTable(int count, const std::array<double, 21>& rx_list,
   static constexpr char kHex[] = "0123456789ABCDEF";
   for (int k = 1; k <= count; ++k) {
     kit::WriteLn();
-    Tick(500, 50);
+    kit::Tick(500, 50);
     const double rx_mhz = rx_list[k] / 1000;
     const double tx_mhz = tx_list[k] / 1000;
     for (int a = 16 * (k - 1); a <= 16 * (k - 1) + 15; ++a) {

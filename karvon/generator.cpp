@@ -6,6 +6,7 @@
 #include "kit/console.h"
 #include "kit/errorscreen.h"
 #include "kit/marker.h"
+#include "kit/tones.h"
 
 namespace karvon {
 
@@ -52,14 +53,14 @@ void RangeErrorBox() {
   ErrorBoxFrame("░");
   BrightBetween(25, 12, "│   ", "FUERA DE RANGO !", "   │░");
   BrightBetween(25, 13, "│   ", "---------------", "    │░");
-  Tick(60, 2000);
+  kit::Tick(60, 2000);
 }
 
 void StepErrorBox(double step) {
   ErrorBoxFrame("▒");
   BrightBetween(25, 12, "│  ", "NO es múltiplo de", "   │▒");
   BrightBetween(25, 13, "│", CentredStepText(TextsOf(step).error), "│▒");
-  Tick(65, 2000);
+  kit::Tick(65, 2000);
 }
 
 namespace {
@@ -88,7 +89,7 @@ void Banner() {
 void AskChannelCount() {
   while (g_plan.channel_count < 1 || g_plan.channel_count > 16) {
     kit::ClrScr();
-    Tick(800, 50);
+    kit::Tick(800, 50);
     ZeroHint();
     At(1, 6, "\\ CUANTOS CANALES (1 a 16) ? ");
     g_plan.channel_count = kit::ReadInt();
@@ -122,7 +123,7 @@ void DrawStepItem(int position, bool current) {
 
 void ChooseChannelStep() {
   kit::ClrScr();
-  Tick(800, 50);
+  kit::Tick(800, 50);
   At(18, 6, Row("╔", "═", 33, "╗"));
   At(18, 7, "║  ");
   kit::HighVideo();
@@ -202,7 +203,7 @@ bool AcceptFrequency(double khz) {
 double AskFrequency(const std::string& prompt) {
   for (;;) {
     kit::ClrScr();
-    Tick(800, 50);
+    kit::Tick(800, 50);
     ZeroHint();
     At(1, 6, prompt);
     const double khz = kit::ReadReal();
@@ -242,7 +243,7 @@ bool AskChannelMode(int i) {
   g_plan.mode = ' ';
   kit::ClrScr();
   while (!IsModeKey(g_plan.mode)) {
-    Tick(800, 50);
+    kit::Tick(800, 50);
     ModeHint();
     kit::GotoXY(1, 5);
     kit::HighVideo();
@@ -296,7 +297,7 @@ void RunGenerator(const ModelProfile& profile) {
     kit::ClrScr();
     ChooseChannelStep();
     kit::ClrScr();
-    Tick(800, 50);
+    kit::Tick(800, 50);
     if (g_plan.step == 0) EndProgram();
     if (ConfirmPlan()) break;
   }

@@ -19,11 +19,13 @@
 #include "kit/console.h"
 #include "kit/numbers.h"
 #include "kit/testing/headless.h"
+#include "kit/testing/lines.h"
 
 namespace karvon {
 namespace {
 
 using kit::testing::HeadlessConsole;
+using kit::testing::Pad;
 using kit::testing::ScriptExhausted;
 using kit::testing::TempDir;
 using kit::testing::ToneEvent;
@@ -42,10 +44,6 @@ Body BodyOf(Model m) {
       return ModelProgram<Model::k5907>;
   }
   return nullptr;
-}
-
-std::string Pad(std::string_view s, int cells = 80) {
-  return PadTo(s, cells);
 }
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {
