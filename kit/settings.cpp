@@ -32,6 +32,14 @@ std::string ReadHostShell() {
   return sh && *sh ? sh : "/bin/sh";
 }
 
+TerminalDatabase ReadTerminalDatabase() {
+  auto get = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  return {get("TERM"), get("TERMINFO"), get("TERMINFO_DIRS"), get("HOME")};
+}
+
 Settings ReadSettings() {
   return ParseSettings(std::getenv("ZOLAN_SOUND"), std::getenv("ZOLAN_TONE_LOG"),
                        std::getenv("ZOLAN_TIME_SCALE"));

@@ -25,6 +25,9 @@
 //                     the host's own interpreter.
 //   SHELL             the host's own interpreter; empty: /bin/sh.
 //   TERM              the terminal type (terminal database look-up).
+//   TERMINFO, TERMINFO_DIRS, HOME
+//                     where the terminal database is looked for, as the
+//                     terminal library looks (kit/terminfo.h).
 //
 // Internal, set by the suite for its own children:
 //   ZOLAN_SCREEN_FD   descriptor of the run's shared screen segment.
@@ -51,6 +54,12 @@ std::string ReadComspec(std::string (*get_env)(std::string_view name));
 
 // The host's own command interpreter: $SHELL, else /bin/sh.
 std::string ReadHostShell();
+
+// Where the terminal's description is looked for.
+struct TerminalDatabase {
+  std::string term, terminfo, terminfo_dirs, home;
+};
+TerminalDatabase ReadTerminalDatabase();
 
 // Parses one value each, for tests: unknown or malformed values give defaults.
 Settings ParseSettings(const char* sound, const char* tone_log, const char* time_scale);

@@ -1,21 +1,47 @@
 #include "kit/posix/terminfo.h"
 
-#include <curses.h>
-#include <term.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <string>
+
+#include "kit/settings.h"
+
 namespace kit::posix {
+namespace {
+
+// A compiled description is a few kilobytes; the format allows no more than
+// 32 kB of it.
+constexpr size_t kMaxEntry = 65536;
+
+bool ReadSmallFile(const std::string& path, std::string& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  out.resize(kMaxEntry);
+  size_t got = 0;
+  while (got < out.size()) {
+    ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  out.resize(got);
+  return true;
+}
+
+}  // namespace
 
 TerminalTraits LookUpTerminal() {
-  TerminalTraits t;
-  int err = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &err) != OK) return t;
-  char* rep = tigetstr(const_cast<char*>("rep"));
-  t.can_repeat = rep != nullptr && rep != reinterpret_cast<char*>(-1);
-  t.pending_wrap = tigetflag(const_cast<char*>("xenl")) > 0;
-  t.erase_in_colour = tigetflag(const_cast<char*>("bce")) > 0;
-  del_curterm(cur_term);
-  return t;
+  const TerminalDatabase db = ReadTerminalDatabase();
+  std::string bytes;
+  for (const std::string& path :
+       TerminfoCandidates(db.term, db.terminfo, db.home, db.terminfo_dirs)) {
+    if (!ReadSmallFile(path, bytes)) continue;
+    if (auto traits = ParseTerminfo(bytes)) return *traits;
+  }
+  return {};
 }
 
 }  // namespace kit::posix

@@ -1,15 +1,14 @@
 // What the terminal database says about the terminal on standard output.
 #pragma once
 
+#include "kit/terminfo.h"
+
 namespace kit::posix {
 
-struct TerminalTraits {
-  bool can_repeat = false;       // REP, "rep"
-  bool pending_wrap = false;     // "xenl": writing the last column leaves the cursor there
-  bool erase_in_colour = false;  // "bce": a clear takes the current background
-};
+using kit::TerminalTraits;
 
-// What the terminal database says of $TERM; nothing known when it has no entry.
+// What the terminal database says of $TERM: the first description found
+// (TerminfoCandidates) that reads; nothing known when there is none.
 TerminalTraits LookUpTerminal();
 
 }  // namespace kit::posix

@@ -1,0 +1,35 @@
+// The little the suite needs from the terminal database, read from a
+// terminal description as the database stores it (a compiled terminfo
+// entry), without the terminal library: a plain function over the file's
+// bytes, and the files to look for.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kit {
+
+struct TerminalTraits {
+  bool can_repeat = false;       // REP, "rep"
+  bool pending_wrap = false;     // "xenl": writing the last column leaves the cursor there
+  bool erase_in_colour = false;  // "bce": a clear takes the current background
+  bool operator==(const TerminalTraits&) const = default;
+};
+
+// What a compiled description says; nullopt when the bytes are not one
+// (wrong magic number, counts or offsets outside the file). Both the 16-bit
+// and the 32-bit number formats are read. Only the standard part is looked
+// at: the three capabilities are standard ones, never extended ones.
+std::optional<TerminalTraits> ParseTerminfo(std::string_view bytes);
+
+// Where the database may hold `term`'s description, in the terminal
+// library's order: $TERMINFO, ~/.terminfo, each folder of $TERMINFO_DIRS (an
+// empty entry stands for the system folders), then the system folders; in
+// each folder under the name's first letter, then under its hexadecimal
+// code. No file for a name that is empty or holds a '/'.
+std::vector<std::string> TerminfoCandidates(std::string_view term, std::string_view terminfo,
+                                            std::string_view home, std::string_view terminfo_dirs);
+
+}  // namespace kit
