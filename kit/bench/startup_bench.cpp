@@ -1,0 +1,152 @@
+// Start-up of a program of the suite next to /bin/echo and a minimal C++
+// program, measured in the same run so that the figures are ratios, not a
+// machine's absolute times: each is started in a pseudo-terminal of 80x25
+// over and over, in turns, and the medians are reported. Figures:
+//   first byte   exec to the first byte on the terminal;
+//   first frame  exec to the program's whole first screen (its text);
+//   peak RSS     the process's largest resident set (from wait4), taken once
+//                the first frame is out.
+// ZOLAN_BENCH_PROGRAM=path measures another build's program in place of
+// this build's `screen` (say, to compare before and after a change).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Sample {
+  double first_byte_ms = -1;
+  double first_frame_ms = -1;
+  double peak_rss_kb = 0;
+};
+
+struct Subject {
+  std::string name;
+  std::vector<std::string> argv;
+  std::string frame_text;  // the raw output holds this once the first frame is out
+};
+
+Sample Measure(const Subject& s, const std::vector<char*>& envp) {
+  std::vector<char*> argv;
+  for (const std::string& a : s.argv) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  int master = -1;
+  const auto start = Clock::now();
+  pid_t pid = ::forkpty(&master, nullptr, nullptr, &ws);
+  if (pid == 0) {
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  Sample out;
+  if (pid < 0) return out;
+  auto ms = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+  std::string seen;
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 2000) <= 0) break;
+    char buf[4096];
+    ssize_t n = ::read(master, buf, sizeof buf);
+    if (n <= 0) break;
+    if (out.first_byte_ms < 0) out.first_byte_ms = ms();
+    seen.append(buf, static_cast<size_t>(n));
+    if (seen.find(s.frame_text) != std::string::npos) {
+      out.first_frame_ms = ms();
+      break;
+    }
+  }
+  ::kill(pid, SIGTERM);
+  // Drain what the program writes as it ends, so it never blocks on a full
+  // terminal, then collect its figures.
+  int status = 0;
+  rusage ru{};
+  for (;;) {
+    pid_t done = ::wait4(pid, &status, WNOHANG, &ru);
+    if (done == pid) break;
+    pollfd p{master, POLLIN, 0};
+    if (::poll(&p, 1, 10) > 0) {
+      char buf[4096];
+      if (::read(master, buf, sizeof buf) <= 0) {
+        ::wait4(pid, &status, 0, &ru);
+        break;
+      }
+    }
+  }
+  ::close(master);
+  out.peak_rss_kb = static_cast<double>(ru.ru_maxrss);
+  return out;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void BM_StartUp(benchmark::State& state) {
+  const char* other = std::getenv("ZOLAN_BENCH_PROGRAM");
+  const std::vector<Subject> subjects = {
+      {"echo", {"/bin/echo", "listo"}, "listo"},
+      {"cxx", {BASELINE}, "listo"},
+      {"suite", {other && *other ? other : SUITE_DIR "/screen"}, "Two way radios"},
+  };
+  // The environment of a user's terminal session; the suite's own pauses
+  // shortened so that each run ends at once.
+  std::vector<std::string> env_store;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "TERM=", 5) != 0 && std::strncmp(*e, "ZOLAN_", 6) != 0)
+      env_store.emplace_back(*e);
+  env_store.emplace_back("TERM=xterm-256color");
+  std::vector<char*> envp;
+  for (auto& e : env_store) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const int runs = static_cast<int>(state.range(0));
+  std::vector<std::vector<Sample>> samples(subjects.size());
+  for (auto _ : state) {
+    for (int r = 0; r < runs; ++r)
+      for (size_t i = 0; i < subjects.size(); ++i) samples[i].push_back(Measure(subjects[i], envp));
+  }
+  std::vector<double> byte[3], frame[3], rss[3];
+  for (size_t i = 0; i < subjects.size(); ++i) {
+    for (const Sample& s : samples[i]) {
+      if (s.first_byte_ms >= 0) byte[i].push_back(s.first_byte_ms);
+      if (s.first_frame_ms >= 0) frame[i].push_back(s.first_frame_ms);
+      rss[i].push_back(s.peak_rss_kb);
+    }
+    state.counters[subjects[i].name + "_first_byte_ms"] = Median(byte[i]);
+    state.counters[subjects[i].name + "_peak_rss_kb"] =
+        *std::max_element(rss[i].begin(), rss[i].end());
+  }
+  state.counters["suite_first_frame_ms"] = Median(frame[2]);
+  const double echo = Median(byte[0]), cxx = Median(byte[1]), suite = Median(byte[2]);
+  state.counters["suite_minus_echo_ms"] = suite - echo;
+  state.counters["suite_minus_cxx_ms"] = suite - cxx;
+  state.counters["suite_over_echo"] = suite / echo;
+  state.counters["suite_over_cxx"] = suite / cxx;
+  state.counters["frames_missed"] = static_cast<double>(samples[2].size() - frame[2].size());
+}
+
+BENCHMARK(BM_StartUp)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
