@@ -32,12 +32,20 @@ std::string ReadHostShell() {
   return sh && *sh ? sh : "/bin/sh";
 }
 
+namespace {
+std::string Get(const char* name) {
+  const char* v = std::getenv(name);
+  return v ? v : "";
+}
+}  // namespace
+
 TerminalDatabase ReadTerminalDatabase() {
-  auto get = [](const char* name) {
-    const char* v = std::getenv(name);
-    return std::string(v ? v : "");
-  };
-  return {get("TERM"), get("TERMINFO"), get("TERMINFO_DIRS"), get("HOME")};
+  return {Get("TERM"), Get("TERMINFO"), Get("TERMINFO_DIRS"), Get("HOME")};
+}
+
+SoundRoutes ReadSoundRoutes() {
+  return {Get("XDG_RUNTIME_DIR"), Get("PULSE_SERVER"), Get("ALSA_CONFIG_PATH"),
+          Get("XDG_CONFIG_HOME"), Get("HOME")};
 }
 
 Settings ReadSettings() {

@@ -25,6 +25,9 @@
 //                     the host's own interpreter.
 //   SHELL             the host's own interpreter; empty: /bin/sh.
 //   TERM              the terminal type (terminal database look-up).
+//   XDG_RUNTIME_DIR, PULSE_SERVER, ALSA_CONFIG_PATH, XDG_CONFIG_HOME, HOME
+//                     where a sound device may be reached (kit/sound): the
+//                     sound library is not loaded when none can be.
 //   TERMINFO, TERMINFO_DIRS, HOME
 //                     where the terminal database is looked for, as the
 //                     terminal library looks (kit/terminfo.h).
@@ -60,6 +63,12 @@ struct TerminalDatabase {
   std::string term, terminfo, terminfo_dirs, home;
 };
 TerminalDatabase ReadTerminalDatabase();
+
+// Where the sound library's default device may lead; empty when unset.
+struct SoundRoutes {
+  std::string runtime_dir, pulse_server, alsa_config_path, config_home, home;
+};
+SoundRoutes ReadSoundRoutes();
 
 // Parses one value each, for tests: unknown or malformed values give defaults.
 Settings ParseSettings(const char* sound, const char* tone_log, const char* time_scale);

@@ -7,7 +7,9 @@
 //   peak RSS     the process's largest resident set (from wait4), taken once
 //                the first frame is out.
 // ZOLAN_BENCH_PROGRAM=path measures another build's program in place of
-// this build's `screen` (say, to compare before and after a change).
+// this build's `screen` (say, to compare before and after a change);
+// ZOLAN_BENCH_ENV=NAME=value adds one setting to the programs' environment
+// (ZOLAN_SOUND=off, say).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -115,6 +117,8 @@ void BM_StartUp(benchmark::State& state) {
     if (std::strncmp(*e, "TERM=", 5) != 0 && std::strncmp(*e, "ZOLAN_", 6) != 0)
       env_store.emplace_back(*e);
   env_store.emplace_back("TERM=xterm-256color");
+  if (const char* extra = std::getenv("ZOLAN_BENCH_ENV"); extra && *extra)
+    env_store.emplace_back(extra);
   std::vector<char*> envp;
   for (auto& e : env_store) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "kit/settings.h"
 #include "kit/sound/tone.h"
 #include "kit/sound/wav.h"
 #include "kit/speaker.h"
@@ -77,6 +78,14 @@ class PcmDevice {
 // library's messages are silenced: a missing card must not write over the
 // screen.
 std::unique_ptr<PcmDevice> MakeAlsaDevice();
+
+// Whether the default device can lead anywhere: a sound card, a sound
+// server's socket, or an ALSA configuration that may name some other
+// output. Without any, the device is not tried and the library (half a
+// megabyte of memory and more) is not loaded. `exists` tells whether a
+// path exists; `uid` names the user's run-time folder when the environment
+// does not.
+bool DeviceMayOpen(const SoundRoutes& routes, unsigned uid, bool (*exists)(const std::string&));
 
 // Plays through a device from its own thread, started at the first tone;
 // the program's calls only post to it (a short lock, no waiting). The

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -177,6 +178,45 @@ TEST(StreamSound, TheSoundCardPathWritesNothingToTheTerminal) {
   ::close(capture);
   ::unlink(name);
   EXPECT_EQ(written, 0);
+}
+
+}  // namespace
+}  // namespace kit::sound
+
+namespace kit::sound {
+namespace {
+
+std::vector<std::string> g_present;
+bool Present(const std::string& path) {
+  return std::find(g_present.begin(), g_present.end(), path) != g_present.end();
+}
+
+// The library is loaded only where the default device can lead somewhere.
+TEST(SoundRoutes, DeviceTriedOnlyWhereOneMayBe) {
+  const SoundRoutes user{"/run/user/1000", "", "", "", "/home/tec"};
+  struct Case {
+    SoundRoutes routes;
+    std::vector<std::string> present;
+    bool may_open;
+  } cases[] = {
+      {user, {}, false},  // a server or a container: no card, no server, no configuration
+      {user, {"/dev/snd"}, true},
+      {user, {"/run/user/1000/pulse/native"}, true},
+      {user, {"/run/user/1000/pipewire-0"}, true},
+      {{"", "", "", "", "/home/tec"}, {"/run/user/7/pipewire-0"}, true},  // from the uid
+      {user, {"/home/tec/.asoundrc"}, true},
+      {user, {"/home/tec/.config/alsa/asoundrc"}, true},
+      {{"/run/user/1000", "", "", "/cfg", "/home/tec"}, {"/cfg/alsa/asoundrc"}, true},
+      {user, {"/etc/asound.conf"}, true},
+      {{"/run/user/1000", "tcp:host", "", "", ""}, {}, true},
+      {{"/run/user/1000", "", "/my/alsa.conf", "", ""}, {}, true},
+      {{"", "", "", "", ""}, {"/.asoundrc"}, false},
+  };
+  for (const Case& c : cases) {
+    g_present = c.present;
+    EXPECT_EQ(DeviceMayOpen(c.routes, 7, Present), c.may_open)
+        << (c.present.empty() ? "nothing" : c.present[0]);
+  }
 }
 
 }  // namespace

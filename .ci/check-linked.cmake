@@ -1,0 +1,26 @@
+# Fails when a program of the suite needs a shared library other than the C
+# library's own: the C++ run-time is linked in and the sound library loaded
+# at the first tone, so that a start costs the loader next to nothing.
+# Run as: cmake -DREADELF=<readelf> -DPROGRAMS=<file;file...> -P check-linked.cmake
+cmake_minimum_required(VERSION 3.25)
+set(allowed "libc.so.6;libm.so.6;ld-linux-x86-64.so.2;ld-linux-aarch64.so.1;linux-vdso.so.1")
+set(faults "")
+foreach(program ${PROGRAMS})
+  execute_process(COMMAND ${READELF} -d ${program} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    string(APPEND faults "${program}: readelf failed\n")
+    continue()
+  endif()
+  string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${out}")
+  foreach(n ${needed})
+    string(REGEX REPLACE "Shared library: \\[([^]]+)\\]" "\\1" lib "${n}")
+    if(NOT lib IN_LIST allowed)
+      string(APPEND faults "${program}: ${lib}\n")
+    endif()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "Shared libraries the programs must not need:\n${faults}")
+endif()
+list(LENGTH PROGRAMS n)
+message(STATUS "Linked: ${n} programs need the C library only")
