@@ -1,8 +1,12 @@
 // The command as scripts see it: exit codes, one-line messages that name the
-// option or the file, and -o that never leaves a file half written.
+// option or the file, -o that never leaves a file half written, and memory
+// that stays the same whatever the length of the plan.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -162,6 +166,62 @@ TEST(Cli, OutputFileIsWholeOrUntouched) {
   }
   ::chmod("locked", 0755);
   EXPECT_TRUE(std::filesystem::is_empty("locked"));
+}
+
+// Peak resident memory of the built zolan over a plan of `lines` channels
+// piped to its standard input, in KiB.
+long PeakKib(long lines) {
+  const char* suite = std::getenv("ZOLAN_SUITE_DIR");
+  const std::string program = std::string(suite ? suite : ".") + "/zolan";
+  int in[2];
+  if (::pipe(in) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_addclose(&actions, in[1]);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const char* argv[] = {program.c_str(), "mt318", "--format", "json", "--plan", "-", nullptr};
+  pid_t pid;
+  int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr,
+                            const_cast<char* const*>(argv), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
+  if (spawned != 0) {
+    ::close(in[1]);
+    return -1;
+  }
+  std::string block;
+  for (long i = 0; i < lines; ++i) {
+    const long rx = 135000 + (i % 7000) * 5;
+    block += std::to_string(rx);
+    if (i % 2) {
+      block += ',';
+      block += std::to_string(rx + 600);
+    }
+    block += '\n';
+    if (block.size() > 60000 || i + 1 == lines) {
+      if (::write(in[1], block.data(), block.size()) != static_cast<ssize_t>(block.size())) break;
+      block.clear();
+    }
+  }
+  ::close(in[1]);
+  int status = 0;
+  struct rusage usage {};
+  if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return -1;
+  return usage.ru_maxrss;
+}
+
+TEST(Cli, MemoryDoesNotGrowWithThePlan) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's quarantine keeps freed memory";
+#endif
+  const long small = PeakKib(10);
+  const long large = PeakKib(300000);
+  ASSERT_GT(small, 0);
+  ASSERT_GT(large, 0);
+  // 300 000 lines are 4 MB of plan and 73 MB of output.
+  EXPECT_LT(large, small + 1024) << small << " KiB for 10 lines, " << large << " KiB for 300 000";
 }
 
 }  // namespace
