@@ -138,8 +138,8 @@ class Target {
   // After the last byte: the file takes its name. False with the message.
   bool Finish(const Out& out) {
     if (out.failed()) {
-      int err = file_ ? file_->error() : 0;
-      Complain(io_, "no se puede escribir " + (file_ ? name_ : std::string("la salida")) +
+      int err = sink().error();
+      Complain(io_, "no se puede escribir " + (file_ ? name_ : std::string("la salida estándar")) +
                         (err ? ": " + SystemReason(err) : std::string()));
       return false;
     }

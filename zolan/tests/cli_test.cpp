@@ -168,6 +168,19 @@ TEST(Cli, OutputFileIsWholeOrUntouched) {
   EXPECT_TRUE(std::filesystem::is_empty("locked"));
 }
 
+TEST(Cli, StandardOutputThatCannotBeWritten) {
+  int fd = ::open("/dev/full", O_WRONLY);
+  if (fd < 0) GTEST_SKIP() << "no /dev/full";
+  FdSink out(fd);
+  StringSink err;
+  Io io{0, out, err};
+  const std::string_view args[] = {"mt318", "145005"};
+  EXPECT_EQ(Main(args, io), 2);
+  ::close(fd);
+  EXPECT_EQ(err.text,
+            "zolan: no se puede escribir la salida estándar: no queda espacio en el disco\n");
+}
+
 // Peak resident memory of the built zolan over a plan of `lines` channels
 // piped to its standard input, in KiB.
 long PeakKib(long lines) {

@@ -33,9 +33,14 @@ struct Page {
 
 bool HasClass(xmlNode* n, std::string_view cls) {
   xmlChar* v = xmlGetProp(n, reinterpret_cast<const xmlChar*>("class"));
-  std::string classes = Text(v);
+  std::string classes(1, ' ');
+  classes += Text(v);
+  classes += ' ';
   xmlFree(v);
-  return (" " + classes + " ").find(" " + std::string(cls) + " ") != std::string::npos;
+  std::string wanted(1, ' ');
+  wanted += cls;
+  wanted += ' ';
+  return classes.find(wanted) != std::string::npos;
 }
 
 void Walk(xmlNode* n, Page& page) {

@@ -52,7 +52,10 @@ std::vector<std::string> Rows(const std::string& csv) {
   for (size_t r = 1; r < records.size(); ++r) {
     const auto& row = records[r];
     std::string channel = at(row, "rx_khz");
-    if (at(row, "mode") == "duplex") channel += "/" + at(row, "tx_khz");
+    if (at(row, "mode") == "duplex") {
+      channel += '/';
+      channel += at(row, "tx_khz");
+    }
     out.push_back(at(row, "line") + "|" + at(row, "name") + "|" + channel + "|" +
                   (at(row, "status") == "ok" ? "ok" : at(row, "reason")));
   }
