@@ -109,7 +109,7 @@ uint8_t Sum(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-std::string WriteIntelHex(const EpromImageBytes& bytes) {
+std::string WriteIntelHex(const EpromBytes& bytes) {
   std::string out;
   for (int address = 0; address < static_cast<int>(bytes.size()); address += kRecordBytes) {
     std::array<uint8_t, 4 + kRecordBytes> record{kRecordBytes, static_cast<uint8_t>(address >> 8),
@@ -124,7 +124,7 @@ std::string WriteIntelHex(const EpromImageBytes& bytes) {
   return out;
 }
 
-std::string WriteSRecords(const EpromImageBytes& bytes) {
+std::string WriteSRecords(const EpromBytes& bytes) {
   std::string out = "S0030000FC\n";
   int records = 0;
   for (int address = 0; address < static_cast<int>(bytes.size()); address += kRecordBytes) {

@@ -5,22 +5,21 @@
 // and start-address records) and says what is wrong and on which line.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "karvon/calc/eprom.h"
+
 namespace karvon {
 
-using EpromImageBytes = std::array<uint8_t, 256>;
-
 // ":10000000...CC" records, then the end-of-file record ":00000001FF".
-std::string WriteIntelHex(const EpromImageBytes& bytes);
+std::string WriteIntelHex(const EpromBytes& bytes);
 
 // An S0 header record, S1 records (16-bit addresses), an S5 record count and
 // the S9 end record.
-std::string WriteSRecords(const EpromImageBytes& bytes);
+std::string WriteSRecords(const EpromBytes& bytes);
 
 enum class HexFault {
   kNone,
@@ -40,7 +39,7 @@ struct HexReading {
   HexFault fault = HexFault::kNone;
   int line = 0;     // 1-based line of the fault (0: the file as a whole)
   int address = 0;  // for kAddressOutOfRange, kAddressTwice, kMissingAddress
-  EpromImageBytes bytes{};
+  EpromBytes bytes{};
 
   bool ok() const { return fault == HexFault::kNone; }
 };

@@ -1,7 +1,9 @@
 #include "karvon/calc/hexfile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,15 +22,15 @@ std::span<const uint8_t> Bytes(const std::string& s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
 
-EpromImageBytes RandomImage(unsigned seed) {
+EpromBytes RandomImage(unsigned seed) {
   std::mt19937 rng(seed);
-  EpromImageBytes b{};
+  EpromBytes b{};
   for (auto& x : b) x = static_cast<uint8_t>(rng());
   return b;
 }
 
 TEST(HexFile, IntelHexRecordsAreSixteenBytesWithChecksumsAndAnEnd) {
-  EpromImageBytes b{};
+  EpromBytes b{};
   for (int a = 0; a < 256; ++a) b[a] = static_cast<uint8_t>(a);
   const std::string hex = WriteIntelHex(b);
   EXPECT_EQ(hex.substr(0, 44), ":10000000000102030405060708090A0B0C0D0E0F78\n");
@@ -37,7 +39,7 @@ TEST(HexFile, IntelHexRecordsAreSixteenBytesWithChecksumsAndAnEnd) {
 }
 
 TEST(HexFile, SRecordsHaveHeaderCountAndEnd) {
-  EpromImageBytes b{};
+  EpromBytes b{};
   b.fill(0xF0);
   const std::string s = WriteSRecords(b);
   EXPECT_EQ(s.substr(0, 11), "S0030000FC\n");
@@ -47,7 +49,7 @@ TEST(HexFile, SRecordsHaveHeaderCountAndEnd) {
 
 TEST(HexFile, WhatIsWrittenReadsBack) {
   for (unsigned seed = 1; seed <= 20; ++seed) {
-    const EpromImageBytes b = RandomImage(seed);
+    const EpromBytes b = RandomImage(seed);
     const std::string hex = WriteIntelHex(b), srec = WriteSRecords(b);
     ASSERT_TRUE(LooksLikeIntelHex(Bytes(hex)));
     ASSERT_TRUE(LooksLikeSRecords(Bytes(srec)));
@@ -62,7 +64,7 @@ TEST(HexFile, WhatIsWrittenReadsBack) {
 TEST(HexFile, OtherToolsWaysAreAccepted) {
   // Lower case, CR LF, 32-byte records, an extended linear address of 0, a
   // start address record; S-records with a text header and no end record.
-  EpromImageBytes b{};
+  EpromBytes b{};
   for (int a = 0; a < 256; ++a) b[a] = static_cast<uint8_t>(255 - a);
   std::string hex = ":020000040000FA\r\n:0400000500000000F7\r\n";
   for (int a = 0; a < 256; a += 32) {
@@ -95,7 +97,7 @@ TEST(HexFile, OtherToolsWaysAreAccepted) {
 
 // One broken file per fault, each from a good file changed in one place.
 TEST(HexFile, BrokenFilesSayWhatAndWhere) {
-  EpromImageBytes b{};
+  EpromBytes b{};
   b.fill(0x2E);
   const std::string hex = WriteIntelHex(b), srec = WriteSRecords(b);
   auto line_of = [](const std::string& text, int n) {  // offset of line n (1-based)
@@ -190,7 +192,7 @@ class WithSrecord : public ::testing::Test {
 
 TEST_F(WithSrecord, ItReadsOursAsTheSameBytes) {
   for (unsigned seed = 1; seed <= 5; ++seed) {
-    const EpromImageBytes b = RandomImage(seed);
+    const EpromBytes b = RandomImage(seed);
     fs::path hex = Put("a.hex", Bytes(WriteIntelHex(b)));
     fs::path srec = Put("a.srec", Bytes(WriteSRecords(b)));
     Convert(hex.string() + " -intel -o " + (dir_ / "h.bin").string() + " -binary");
@@ -202,7 +204,7 @@ TEST_F(WithSrecord, ItReadsOursAsTheSameBytes) {
 }
 
 TEST_F(WithSrecord, WeReadItsOutput) {
-  const EpromImageBytes b = RandomImage(7);
+  const EpromBytes b = RandomImage(7);
   fs::path bin = Put("b.bin", b);
   struct Way {
     const char* args;
