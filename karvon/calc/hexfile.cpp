@@ -65,7 +65,7 @@ std::string_view FirstLine(std::span<const uint8_t> file) {
 // Collects data bytes into the 256 addresses and checks what is left over.
 class ImageCollector {
  public:
-  HexFault Put(uint32_t address, std::span<const uint8_t> data, int& fault_address) {
+  HexFault Put(uint32_t address, std::span<const uint8_t> data, int line, int& fault_address) {
     for (size_t i = 0; i < data.size(); ++i) {
       const uint32_t a = address + static_cast<uint32_t>(i);
       if (a >= reading_.bytes.size()) {
@@ -78,6 +78,7 @@ class ImageCollector {
       }
       seen_[a] = true;
       reading_.bytes[a] = data[i];
+      reading_.lines[a] = line;
     }
     return HexFault::kNone;
   }
@@ -179,7 +180,7 @@ HexReading ReadIntelHex(std::span<const uint8_t> file) {
     switch (r[3]) {
       case 0x00: {
         int address = 0;
-        HexFault f = image.Put(base + offset, data, address);
+        HexFault f = image.Put(base + offset, data, number, address);
         if (f != HexFault::kNone) return failed(f, address);
         return true;
       }
@@ -234,7 +235,7 @@ HexReading ReadSRecords(std::span<const uint8_t> file) {
     if (type >= 1 && type <= 3) {
       std::span<const uint8_t> data(r.data() + 1 + address_size, r.size() - 2 - address_size);
       int at = 0;
-      HexFault f = image.Put(address, data, at);
+      HexFault f = image.Put(address, data, number, at);
       if (f != HexFault::kNone) return failed(f, at);
     } else if (type >= 7) {
       ended = true;

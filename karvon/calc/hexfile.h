@@ -5,6 +5,7 @@
 // and start-address records) and says what is wrong and on which line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -40,6 +41,7 @@ struct HexReading {
   int line = 0;     // 1-based line of the fault (0: the file as a whole)
   int address = 0;  // for kAddressOutOfRange, kAddressTwice, kMissingAddress
   EpromBytes bytes{};
+  std::array<int, kEpromSize> lines{};  // the line of the record that gave each address
 
   bool ok() const { return fault == HexFault::kNone; }
 };
