@@ -239,7 +239,9 @@ TEST(ZolanKarvon, FaultsWriteNothing) {
        "zolan: suborden desconocida: recode (encode o decode) (véase «zolan karvon --help»)\n"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args[1] + " " + c.args[2]);
+    std::string line;
+    for (const std::string& a : c.args) line += a + " ";
+    SCOPED_TRACE(line);
     const Result r = Zolan(c.args);
     EXPECT_EQ(r.code, c.code);
     EXPECT_EQ(r.err, c.message);
