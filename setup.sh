@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev libvterm-dev libasound2-dev libxml2-dev groff-base)
+          libncurses-dev libvterm-dev libasound2-dev libxml2-dev groff-base srecord)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
