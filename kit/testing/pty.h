@@ -19,8 +19,9 @@ using namespace std::chrono_literals;
 class PtySession {
  public:
   // Starts `program` (a path) with working directory `cwd` in a pseudo-
-  // terminal of cols x rows, TERM=xterm-256color, ZOLAN_TIME_SCALE=0 and
-  // ZOLAN_SOUND=off unless extra_env ("NAME=value") says otherwise.
+  // terminal of cols x rows, TERM=xterm-256color, ZOLAN_TIME_SCALE=0,
+  // ZOLAN_SOUND=off and `cwd` as the workshop folder (ZOLAN_WORKSHOP) unless
+  // extra_env ("NAME=value") says otherwise.
   PtySession(const std::string& program, const std::string& cwd,
              std::vector<std::string> extra_env = {}, int cols = 80, int rows = 25);
   ~PtySession();  // kills the program if it still runs
