@@ -194,6 +194,12 @@ int PtySession::AttrAt(int x, int y) const {
   return fg | (bg << 4) | (cell.attrs.blink ? 0x80 : 0);
 }
 
+struct termios PtySession::Mode() const {
+  struct termios mode {};
+  ::tcgetattr(master_, &mode);
+  return mode;
+}
+
 std::pair<int, int> PtySession::Cursor() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vt_->vt), &pos);

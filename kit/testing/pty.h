@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstdint>
@@ -41,6 +42,8 @@ class PtySession {
   // to PC numbers, blink as bit 7; -1 for the terminal's default colours.
   int AttrAt(int x, int y) const;
   std::pair<int, int> Cursor() const;  // 1-based
+  // The terminal's mode as the program left it (or has it now).
+  struct termios Mode() const;
   size_t BytesReceived() const { return received_; }
   const std::string& Output() const { return output_; }  // every byte received
   void ClearOutput() { output_.clear(); }
