@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev libvterm-dev libasound2-dev)
+          libncurses-dev libvterm-dev libasound2-dev
+          dpkg-dev file groff-base man-db)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
