@@ -23,6 +23,15 @@ Settings ParseSettings(const char* sound, const char* tone_log, const char* time
   return s;
 }
 
+std::string ReadComspec(std::string (*get_env)(std::string_view name)) {
+  return get_env("COMSPEC").substr(0, 80);
+}
+
+std::string ReadHostShell() {
+  const char* sh = std::getenv("SHELL");
+  return sh && *sh ? sh : "/bin/sh";
+}
+
 Settings ReadSettings() {
   return ParseSettings(std::getenv("ZOLAN_SOUND"), std::getenv("ZOLAN_TONE_LOG"),
                        std::getenv("ZOLAN_TIME_SCALE"));

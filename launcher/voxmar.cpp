@@ -7,6 +7,7 @@
 #include "kit/cp437.h"
 #include "kit/frames.h"
 #include "kit/marker.h"
+#include "kit/settings.h"
 #include "kit/text.h"
 #include "kit/tones.h"
 
@@ -221,7 +222,7 @@ void RunShell() {
   WriteLn();
   WriteLn();
   // An empty path makes the kit start the host's own interpreter.
-  const std::string comspec = GetEnv("COMSPEC").substr(0, 80);
+  const std::string comspec = kit::ReadComspec(kit::GetEnv);
   if (ExecShell(comspec) != 0) {
     ClrScr();
     kit::Tick(60, 100);

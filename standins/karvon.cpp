@@ -22,7 +22,7 @@ void DrawItem(int item, bool bar) {
 void DrawMenuScreen() {
   kit::ClrScr();
   DrawBackdrop();
-  DrawBox(4, 3, 77, 7, false);
+  ShadowedBox(4, 3, 77, 7, false);
   kit::GotoXY(5, 4);
   kit::Write("       ");
   kit::HighVideo();

@@ -111,13 +111,13 @@ void SystemProgram() {
 
   ClrScr();
   DrawBackdrop();
-  DrawBox(26, 2, 54, 4, false);
+  ShadowedBox(26, 2, 54, 4, false);
   GotoXY(29, 3);
   HighVideo();
   Write("Información del Sistema");
   LowVideo();
 
-  DrawBox(5, 7, 76, 21, true, " DATOS DEL EQUIPO ");
+  ShadowedBox(5, 7, 76, 21, true, " DATOS DEL EQUIPO ");
   Row(9, "Sistema operativo  :", info.os_name);
   Row(10, "Versión del núcleo :", info.os_release);
   Row(11, "Compilación        :", info.os_build);

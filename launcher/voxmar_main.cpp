@@ -1,8 +1,7 @@
-#include "kit/posix/main.h"
-
 #include <cstdio>
 #include <string>
 
+#include "kit/posix/main.h"
 #include "kit/posix/workshop.h"
 #include "launcher/help.h"
 #include "launcher/voxmar.h"
