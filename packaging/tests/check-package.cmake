@@ -19,6 +19,7 @@ foreach(want "Package: zolan" "libc6 (>= " "libstdc++6 (>= " "libtinfo6 (>= ")
   endif()
 endforeach()
 foreach(want "./usr/bin/voxmar -> ../libexec/zolan/voxmar" "./usr/libexec/zolan/voxmar\n"
+             "./usr/bin/zolan -> ../libexec/zolan/zolan" "./usr/libexec/zolan/zolan\n"
              "./usr/libexec/zolan/calculo\n" "./usr/share/man/man1/voxmar.1.gz\n"
              "./usr/share/doc/zolan/README.md\n")
   string(FIND "${contents}" "${want}" at)

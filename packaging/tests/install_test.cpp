@@ -82,12 +82,15 @@ class Installed : public ::testing::Test {
 
 TEST_F(Installed, CommandsInBinTheOtherProgramsInTheProgramFolderAndTheManualPages) {
   const fs::path programs = prefix / "libexec/zolan";
-  ASSERT_TRUE(fs::is_symlink(prefix / "bin/voxmar"));
-  EXPECT_EQ(fs::read_symlink(prefix / "bin/voxmar"), "../libexec/zolan/voxmar");
+  for (const char* command : {"voxmar", "zolan"}) {
+    ASSERT_TRUE(fs::is_symlink(prefix / "bin" / command)) << command;
+    EXPECT_EQ(fs::read_symlink(prefix / "bin" / command), fs::path("../libexec/zolan") / command);
+  }
   for (const char* p :
-       {"voxmar",     "screen", "system", "karvon", "karvon5913", "karvon5986a", "karvon5986b",
-        "karvon5907", "lx-27",  "main",   "kivra",  "menu",       "mt-318",      "calculo",
-        "inverse",    "diodos", "mtpres", "info",   "q-415",      "415clc",      "qscr"})
+       {"voxmar",      "zolan",       "screen",     "system",  "karvon", "karvon5913",
+        "karvon5986a", "karvon5986b", "karvon5907", "lx-27",   "main",   "kivra",
+        "menu",        "mt-318",      "calculo",    "inverse", "diodos", "mtpres",
+        "info",        "q-415",       "415clc",     "qscr"})
     EXPECT_TRUE(fs::is_regular_file(programs / p) && ::access((programs / p).c_str(), X_OK) == 0)
         << p;
   // Only the commands are typed: the other programs stay out of bin/.
@@ -112,14 +115,18 @@ TEST_F(Installed, AUserRunsTheSuiteByNameAndItsFilesGoToTheWorkshopFolderAlone) 
   // The test runs as root on CI: the user is then nobody, so that write
   // permission means what it does for a person.
   const bool as_root = ::geteuid() == 0;
-  if (as_root) ASSERT_EQ(::chown(home.c_str(), kNobody, kNoGroup), 0);
+  if (as_root) {
+    ASSERT_EQ(::chown(home.c_str(), kNobody, kNoGroup), 0);
+  }
+  // Runs a command line by name as that user, voxmar when none is given.
   const fs::path start = dir.path() / "start";
   std::ofstream(start) << "#!/bin/sh\n"
                        << "PATH=" << (prefix / "bin").string() << ":/usr/bin:/bin\n"
                        << "export PATH\n"
+                       << "[ $# -gt 0 ] || set -- voxmar\n"
                        << (as_root ? "exec setpriv --reuid=65534 --regid=65534 --clear-groups "
                                    : "exec ")
-                       << "voxmar\n";
+                       << "\"$@\"\n";
   fs::permissions(start, fs::perms(0755));
 
   std::string help;
@@ -185,6 +192,15 @@ TEST_F(Installed, AUserRunsTheSuiteByNameAndItsFilesGoToTheWorkshopFolderAlone) 
   EXPECT_EQ(left.c_oflag & OPOST, found.c_oflag & OPOST);
   EXPECT_NE(s.Output().rfind("\x1b[0m\x1b[?25h"), std::string::npos);
 
+  // The command line by name, from the same folder, read-only prefix and all.
+  std::string table;
+  ASSERT_EQ(Shell("cd " + elsewhere.string() + " && HOME=" + home.string() + " " + start.string() +
+                      " zolan mt318 145005",
+                  table),
+            0)
+      << table;
+  EXPECT_NE(table.find("145.005  145.005  362  21"), std::string::npos) << table;
+
   // Nothing new in the prefix nor where the suite was started; the data file
   // alone in the workshop folder, the markers erased, the folder the user's.
   EXPECT_EQ(Listing(prefix), before);
@@ -197,7 +213,9 @@ TEST_F(Installed, AUserRunsTheSuiteByNameAndItsFilesGoToTheWorkshopFolderAlone) 
   struct stat st {};
   ASSERT_EQ(::stat(workshop.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0700u);
-  if (as_root) EXPECT_EQ(st.st_uid, kNobody);
+  if (as_root) {
+    EXPECT_EQ(st.st_uid, kNobody);
+  }
 }
 
 }  // namespace
