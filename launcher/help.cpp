@@ -2,13 +2,18 @@
 
 namespace launcher {
 
-bool AsksForHelp(std::string_view arg) {
-  return arg == "--help" || arg == "-h";
+Asked ReadArguments(int argc, const char* const* argv) {
+  if (argc <= 1) return Asked::kSuite;
+  if (argc > 2) return Asked::kUnknown;
+  const std::string_view arg = argv[1];
+  if (arg == "--help" || arg == "-h") return Asked::kHelp;
+  if (arg == "--version" || arg == "-V") return Asked::kVersion;
+  return Asked::kUnknown;
 }
 
 std::string VoxmarHelp(std::string_view workshop, std::string_view programs) {
   std::string out =
-      "Uso: voxmar [--help]\n"
+      "Uso: voxmar [--help | --version]\n"
       "\n"
       "VOXMAR, el lanzador de la suite ZOLAN del taller de radio: su menú principal\n"
       "abre los menús de las familias KARVON, LX-27, MT-318 y Q-415, \"Info del\n"

@@ -1,5 +1,5 @@
-// What `voxmar --help` prints: how to start the suite and where it keeps the
-// user's files.
+// What voxmar does with its command line: the suite itself takes no
+// arguments; --help and --version answer on stdout without a terminal.
 #pragma once
 
 #include <string>
@@ -7,8 +7,13 @@
 
 namespace launcher {
 
-// True for the arguments that ask for the help text.
-bool AsksForHelp(std::string_view arg);
+inline constexpr char kVoxmarVersion[] = "1.01";
+
+enum class Asked { kSuite, kHelp, kVersion, kUnknown };
+
+// What the arguments after the program name ask for: the suite when there
+// are none; --help (-h) or --version (-V) alone; anything else is unknown.
+Asked ReadArguments(int argc, const char* const* argv);
 
 // The help text, naming the workshop folder and the program folder.
 std::string VoxmarHelp(std::string_view workshop, std::string_view programs);

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "kit/testing/headless.h"
 #include "kit/testing/pty.h"
@@ -35,7 +36,7 @@ TEST(VoxmarHelp, NamesTheWorkshopAndTheProgramFolderWithoutATerminal) {
     const std::string out =
         Output("ZOLAN_WORKSHOP=" + workshop.string() + " " + voxmar + " " + arg, status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
-    EXPECT_EQ(out.rfind("Uso: voxmar [--help]\n", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("Uso: voxmar [--help | --version]\n", 0), 0u) << out;
     EXPECT_NE(out.find("\nCarpeta de trabajo: " + workshop.string() + "\n"), std::string::npos)
         << out;
     EXPECT_NE(
@@ -47,11 +48,35 @@ TEST(VoxmarHelp, NamesTheWorkshopAndTheProgramFolderWithoutATerminal) {
   EXPECT_FALSE(fs::exists(workshop));
 }
 
-TEST(VoxmarHelp, OnlyTheHelpArgumentsAskForIt) {
-  EXPECT_TRUE(launcher::AsksForHelp("--help"));
-  EXPECT_TRUE(launcher::AsksForHelp("-h"));
-  for (const char* other : {"", "help", "--HELP", "-help", "--version"})
-    EXPECT_FALSE(launcher::AsksForHelp(other)) << other;
+TEST(VoxmarHelp, VersionAndUnknownArgumentsWithoutATerminal) {
+  const std::string voxmar = kit::testing::SuiteProgram("voxmar");
+  int status = -1;
+  EXPECT_EQ(Output("{ " + voxmar + " --version 2>/dev/null; }", status), "voxmar 1.01\n");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string out = Output("{ " + voxmar + " --bogus 2>&1 >/dev/null; }", status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << out;
+  EXPECT_EQ(out, "voxmar: argumento desconocido «--bogus» (véase «voxmar --help»)\n");
+}
+
+TEST(VoxmarHelp, WhatTheArgumentsAskFor) {
+  using launcher::Asked;
+  const struct {
+    std::vector<const char*> args;
+    Asked asked;
+  } cases[] = {
+      {{"voxmar"}, Asked::kSuite},
+      {{"voxmar", "--help"}, Asked::kHelp},
+      {{"voxmar", "-h"}, Asked::kHelp},
+      {{"voxmar", "--version"}, Asked::kVersion},
+      {{"voxmar", "-V"}, Asked::kVersion},
+      {{"voxmar", ""}, Asked::kUnknown},
+      {{"voxmar", "help"}, Asked::kUnknown},
+      {{"voxmar", "--HELP"}, Asked::kUnknown},
+      {{"voxmar", "--help", "--version"}, Asked::kUnknown},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(launcher::ReadArguments(static_cast<int>(c.args.size()), c.args.data()), c.asked)
+        << (c.args.size() > 1 ? c.args[1] : "(none)");
 }
 
 }  // namespace
