@@ -12,6 +12,11 @@ endif()
 execute_process(COMMAND dpkg-deb -f ${debs} Package Depends OUTPUT_VARIABLE fields)
 execute_process(COMMAND dpkg-deb -c ${debs} OUTPUT_VARIABLE contents)
 set(failures "")
+string(REPLACE "," ";" pages "${PAGES}")
+set(wanted_pages)
+foreach(page ${pages})
+  list(APPEND wanted_pages "./usr/share/man/man1/${page}.gz\n")
+endforeach()
 foreach(want "Package: zolan" "libc6 (>= " "libstdc++6 (>= " "libtinfo6 (>= ")
   string(FIND "${fields}" "${want}" at)
   if(at EQUAL -1)
@@ -20,7 +25,7 @@ foreach(want "Package: zolan" "libc6 (>= " "libstdc++6 (>= " "libtinfo6 (>= ")
 endforeach()
 foreach(want "./usr/bin/voxmar -> ../libexec/zolan/voxmar" "./usr/libexec/zolan/voxmar\n"
              "./usr/bin/zolan -> ../libexec/zolan/zolan" "./usr/libexec/zolan/zolan\n"
-             "./usr/libexec/zolan/calculo\n" "./usr/share/man/man1/voxmar.1.gz\n"
+             "./usr/libexec/zolan/calculo\n" ${wanted_pages}
              "./usr/share/doc/zolan/README.md\n")
   string(FIND "${contents}" "${want}" at)
   if(at EQUAL -1)
