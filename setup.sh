@@ -7,7 +7,8 @@ cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libncurses-dev libvterm-dev libasound2-dev
-          dpkg-dev file groff-base man-db)
+          dpkg-dev file groff-base man-db
+          console-data zlib1g-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
