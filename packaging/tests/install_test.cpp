@@ -100,6 +100,7 @@ TEST_F(Installed, CommandsInBinTheOtherProgramsInTheProgramFolderAndTheManualPag
   EXPECT_FALSE(fs::exists(programs / ".own-workshop"));
   EXPECT_TRUE(fs::is_regular_file(prefix / "share/man/man1/voxmar.1.gz"));
   EXPECT_TRUE(fs::is_regular_file(prefix / "share/doc/zolan/README.md"));
+  EXPECT_TRUE(fs::is_regular_file(prefix / "share/doc/zolan/docs/menu.png"));
   std::string page;
   EXPECT_EQ(Shell("MANWIDTH=80 man -l " + (prefix / "share/man/man1/voxmar.1.gz").string(), page),
             0);
