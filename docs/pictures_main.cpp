@@ -2,6 +2,7 @@
 // drive the programs: each program runs on the headless console with a
 // script of keys, and the screen it shows when the script is used up is
 // written to FOLDER/<name>.png.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
