@@ -1,0 +1,53 @@
+# Makes the Debian package into OUT and looks into it: the dependencies the
+# Debian tools found, the commands, the program folder, the manual page, and
+# nothing of the build (tests, benchmarks, the build tree's mark).
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND cpack -G DEB -B ${OUT} --config ${BUILD_DIR}/CPackConfig.cmake
+                RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
+file(GLOB debs ${OUT}/*.deb)
+list(LENGTH debs count)
+if(NOT rc EQUAL 0 OR NOT count EQUAL 1)
+  message(FATAL_ERROR "cpack ${rc}, ${count} packages:\n${log}")
+endif()
+execute_process(COMMAND dpkg-deb -f ${debs} Package Depends Recommends OUTPUT_VARIABLE fields)
+execute_process(COMMAND dpkg-deb -c ${debs} OUTPUT_VARIABLE contents)
+set(failures "")
+string(REPLACE "," ";" pages "${PAGES}")
+set(wanted_pages)
+foreach(page ${pages})
+  list(APPEND wanted_pages "./usr/share/man/man1/${page}.gz\n")
+endforeach()
+foreach(want "Package: zolan" "libc6 (>= " "Recommends: libasound2")
+  string(FIND "${fields}" "${want}" at)
+  if(at EQUAL -1)
+    string(APPEND failures "control lacks \"${want}\"\n")
+  endif()
+endforeach()
+# The C++ run-time is linked in, the terminal database read by the suite
+# itself, the sound library loaded at the first tone.
+string(REGEX MATCH "Depends:[^\n]*" depends "${fields}")
+foreach(unwanted "libstdc++" "libgcc" "libtinfo" "libasound")
+  string(FIND "${depends}" "${unwanted}" at)
+  if(NOT at EQUAL -1)
+    string(APPEND failures "Depends names ${unwanted}\n")
+  endif()
+endforeach()
+foreach(want "./usr/bin/voxmar -> ../libexec/zolan/voxmar" "./usr/libexec/zolan/voxmar\n"
+             "./usr/bin/zolan -> ../libexec/zolan/zolan" "./usr/libexec/zolan/zolan\n"
+             "./usr/libexec/zolan/calculo\n" ${wanted_pages}
+             "./usr/share/doc/zolan/README.md\n")
+  string(FIND "${contents}" "${want}" at)
+  if(at EQUAL -1)
+    string(APPEND failures "package lacks ${want}\n")
+  endif()
+endforeach()
+foreach(unwanted "_test" "bench" "probe" ".own-workshop" "/usr/local" "/lib/lib")
+  string(FIND "${contents}" "${unwanted}" at)
+  if(NOT at EQUAL -1)
+    string(APPEND failures "package holds ${unwanted}\n")
+  endif()
+endforeach()
+file(REMOVE_RECURSE ${OUT})
+if(NOT failures STREQUAL "")
+  message(FATAL_ERROR "${failures}\n${fields}\n${contents}")
+endif()
