@@ -461,9 +461,25 @@ class TerminalBackend final : public Backend {
   // run found, below the picture, and the whole run stops as a shell job
   // does; the shell's fg resumes it.
   void SuspendRun() {
+    KeepPendingKeys();
     GiveTerminalBack();
     StopLikeAJob(/*whole_run=*/true);
+    suspend_typed_ = false;  // a second Ctrl-Z read with the first is the same stop
     RetakeTerminal();
+  }
+
+  // Keys typed but not yet read stay this program's: once the terminal is
+  // in normal mode again they would become the shell's input line.
+  void KeepPendingKeys() {
+    pollfd pfd{STDIN_FILENO, POLLIN, 0};
+    while (!terminal_gone_ && ::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLIN)) {
+      uint8_t buf[256];
+      const ssize_t got = ::read(STDIN_FILENO, buf, sizeof buf);
+      if (got <= 0) break;
+      std::string keys;
+      for (ssize_t i = 0; i < got; ++i) decoder_.Feed(buf[i], milliseconds{0}, keys);
+      for (char k : keys) PushKey(static_cast<uint8_t>(k));
+    }
   }
 
   void GiveTerminalBack() {

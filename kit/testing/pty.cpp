@@ -275,6 +275,12 @@ std::vector<pid_t> ChildProcesses(pid_t parent) {
   return out;
 }
 
+char ProcessState(pid_t pid) {
+  for (const ProcStat& p : AllProcesses())
+    if (p.pid == pid) return p.state;
+  return 0;
+}
+
 std::vector<pid_t> PtySession::SessionProcesses() const {
   std::vector<pid_t> out;
   if (!exited_) out.push_back(pid_);

@@ -75,6 +75,9 @@ class PtySession {
 
 // Processes that are children of `parent` (from /proc).
 std::vector<pid_t> ChildProcesses(pid_t parent);
+// The state /proc shows for a process ('S' sleeping, 'T' stopped, ...), 0
+// when there is none.
+char ProcessState(pid_t pid);
 
 // Path of a built program of the suite (ZOLAN_SUITE_DIR/<name>).
 std::string SuiteProgram(const std::string& name);
