@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kit/testing/pty.h"
@@ -104,6 +106,21 @@ TEST(Signals, PassedOnToTheRunningChildAndTheWholeRunEnds) {
         EXPECT_TRUE(run.FileSize(marker) == -1 || run.FileSize(marker) == 256) << marker;
     }
   }
+}
+
+TEST(Signals, AMenuEndedWhileItWritesItsMarkerLeavesItWhole) {
+  RunDir run;
+  PtySession s(run.Program("mt-318"), run.path().string(), {"ZOLAN_TIME_SCALE=1"});
+  // The marker exists, empty, for the half second before it holds its record.
+  for (auto until = std::chrono::steady_clock::now() + 5s;
+       run.FileSize("mt318.ini") == -1 && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(run.FileSize("mt318.ini"), 0);
+  ::kill(s.pid(), SIGTERM);
+  const int status = s.WaitExit(5s);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(run.FileSize("mt318.ini"), 256);
 }
 
 }  // namespace
