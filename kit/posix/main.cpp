@@ -663,19 +663,30 @@ class TerminalBackend final : public Backend {
     g_waiting_for_child = 1;
 
     const bool foreground = ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
-    pid_t pid = ::fork();
+    // Signals wait while the child is made: one for us arrives once its pid
+    // is known and is passed on; one sent to the child before its exec meets
+    // the default handlers, not a copy of ours.
+    sigset_t all, old_mask;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &old_mask);
+    // An end asked for before the start: the child is not started at all.
+    pid_t pid = g_terminate_signal ? -2 : ::fork();
     if (pid == 0) {
       ::close(report[0]);
       DefaultSignalHandlers();
+      ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
       if (ours) ::fcntl(screen_fd_, F_SETFD, 0);
       ::execve(path.c_str(), argv, envp.data());
       int err = errno;
       (void)!::write(report[1], &err, sizeof err);
       ::_exit(127);
     }
+    ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     ::close(report[1]);
     int code = 0;
-    if (pid < 0) {
+    if (pid == -2) {
+      // Terminated is thrown by the caller.
+    } else if (pid < 0) {
       code = dos::kTooManyOpenFiles;
     } else {
       int err = 0;

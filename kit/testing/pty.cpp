@@ -90,7 +90,7 @@ PtySession::PtySession(std::vector<std::string> args, const std::string& cwd,
   for (char** e = environ; *e; ++e) {
     std::string s(*e);
     if (s.rfind("TERM=", 0) == 0 || s.rfind("ZOLAN_", 0) == 0 || s.rfind("COLUMNS=", 0) == 0 ||
-        s.rfind("LINES=", 0) == 0)
+        s.rfind("LINES=", 0) == 0 || has(s.substr(0, s.find('=')).c_str()))
       continue;
     env_store.push_back(s);
   }

@@ -32,6 +32,7 @@ struct Step {
 struct Road {
   const char* program;
   std::vector<Step> steps;
+  std::vector<std::string> env = {};
 };
 
 const std::vector<Road>& Roads() {
@@ -46,6 +47,11 @@ const std::vector<Road>& Roads() {
         {"Frecuencia de Operación", "145005\r"},
         {"Desea ver la plaqueta", "s"},
         {"PLAQUETA DE PROGRAMACION", nullptr}}},
+      {"voxmar",  // the command interpreter, which ignores SIGTERM and SIGQUIT
+       {{"Presione una tecla para continuar", "x"},
+        {" MAIN MENU ", "o"},
+        {"para volver al programa", nullptr}},
+       {"SHELL=/bin/sh", "COMSPEC="}},
       {"karvon", {{"Salir del Programa", "\r"}, {"CUANTOS CANALES", nullptr}}},
       {"lx-27", {{"Presione <SPACE> para continuar", nullptr}}},  // kivra
       {"lx-27",                                                   // its calculator
@@ -87,11 +93,15 @@ TEST(Signals, PassedOnToTheRunningChildAndTheWholeRunEnds) {
       RunDir run;
       // calculo's road starts at its menu.
       const char* program = std::string(road.program) == "calculo" ? "mt-318" : road.program;
-      PtySession s(run.Program(program), run.path().string());
+      PtySession s(run.Program(program), run.path().string(), road.env);
       for (const Step& step : road.steps) {
         ASSERT_TRUE(s.WaitFor(step.wait_for)) << step.wait_for << "\n" << s.ScreenText();
         if (step.send) s.Send(step.send);
       }
+      // The launcher writes its hint before it starts the interpreter.
+      for (auto until = std::chrono::steady_clock::now() + 5s;
+           ChildProcesses(s.pid()).empty() && std::chrono::steady_clock::now() < until;)
+        std::this_thread::sleep_for(1ms);
       ASSERT_FALSE(ChildProcesses(s.pid()).empty()) << "no child running";
 
       ::kill(kill.whole_group ? -s.pid() : s.pid(), kill.signal);
