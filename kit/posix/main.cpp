@@ -423,11 +423,14 @@ class TerminalBackend final : public Backend {
     have_mode_ = true;
   }
 
-  // Gives the terminal back as it was found.
-  void Release() {
+  // Gives the terminal back as it was found. A run ended by a signal has
+  // not written its closing lines: the shell's prompt goes below the picture.
+  void Release(bool by_signal) {
     SettleEscape();
     Flush();
-    if (root_ && !terminal_gone_) {
+    if (root_ && by_signal)
+      GiveTerminalBack();
+    else if (root_ && !terminal_gone_) {
       WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[?25h", 10);
       screen_->shown_attr = -1;
     }
@@ -876,7 +879,7 @@ int Main(int argc, char** argv, const char* program_name, void (*body)()) {
     } catch (const Terminated& t) {
       terminate_signal = t.signal;
     }
-    backend.Release();
+    backend.Release(terminate_signal != 0);
   }
   DefaultSignalHandlers();
   g_fatal_screen = nullptr;

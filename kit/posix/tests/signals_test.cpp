@@ -111,6 +111,7 @@ TEST(Signals, PassedOnToTheRunningChildAndTheWholeRunEnds) {
       EXPECT_EQ(WTERMSIG(status), kill.signal);
       EXPECT_TRUE(s.SessionProcesses().empty()) << "left behind: " << s.SessionProcesses()[0];
       EXPECT_EQ(s.TerminalChanges(), "");
+      EXPECT_EQ(s.Cursor(), (std::pair{1, 25})) << "the shell's prompt on the picture";
       // A marker the menus had written is whole.
       for (const char* marker : {"zolan.ini", "karvon.ini", "lx-27.ini", "mt318.ini", "q-415.ini"})
         EXPECT_TRUE(run.FileSize(marker) == -1 || run.FileSize(marker) == 256) << marker;
