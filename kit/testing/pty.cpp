@@ -97,6 +97,7 @@ PtySession::PtySession(std::vector<std::string> args, const std::string& cwd,
   if (!has("TERM")) env_store.push_back("TERM=xterm-256color");
   if (!has("ZOLAN_TIME_SCALE")) env_store.push_back("ZOLAN_TIME_SCALE=0");
   if (!has("ZOLAN_SOUND")) env_store.push_back("ZOLAN_SOUND=off");
+  if (!has("ZOLAN_WORKSHOP")) env_store.push_back("ZOLAN_WORKSHOP=" + cwd);
   for (auto& e : extra_env) env_store.push_back(e);
   std::vector<char*> envp;
   for (auto& s : env_store) envp.push_back(s.data());
@@ -211,6 +212,12 @@ int PtySession::AttrAt(int x, int y) const {
   int fg = pc(cell.fg.indexed.idx);
   int bg = pc(cell.bg.indexed.idx) & 7;
   return fg | (bg << 4) | (cell.attrs.blink ? 0x80 : 0);
+}
+
+struct termios PtySession::Mode() const {
+  struct termios mode {};
+  ::tcgetattr(master_, &mode);
+  return mode;
 }
 
 std::pair<int, int> PtySession::Cursor() const {
