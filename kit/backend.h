@@ -56,6 +56,9 @@ class Backend {
   virtual int ChangeDir(const std::string& path) = 0;
   // The directory holding the suite's programs ("c:\equipos").
   virtual std::string SuiteDir() = 0;
+  // The directory every file name must stay inside (ZOLAN_CONFINE); empty
+  // when names go where they lead.
+  virtual std::string ConfineDir() { return {}; }
   // Terminal type and size, for the system information screen.
   virtual std::string TerminalType() = 0;
   virtual std::pair<int, int> TerminalSize() = 0;  // columns, lines

@@ -81,6 +81,7 @@ std::string GetEnv(std::string_view name);  // empty when absent
 // Makes a DOS path current ("c:\equipos" is the suite directory); 0 or a code.
 int ChangeDir(std::string_view dos_path);
 std::string SuiteDir();
+std::string ConfineDir();  // empty: not confined
 std::string TerminalType();
 std::pair<int, int> TerminalSize();
 

@@ -146,7 +146,8 @@ class TerminalBackend final : public Backend {
         settings_(ReadSettings()),
         tone_log_(settings_.tone_log, program_),
         speaker_(settings_.sound == Settings::Sound::kOff ? nullptr : MakeSpeaker(settings_)),
-        suite_dir_(ExecutableDir()) {
+        // A confined run sees its folder as c:\equipos.
+        suite_dir_(settings_.confine_dir.empty() ? ExecutableDir() : settings_.confine_dir) {
     caps_.can_repeat = screen_->can_repeat != 0;
     caps_.pending_wrap = screen_->pending_wrap != 0;
     caps_.erase_in_colour = screen_->erase_in_colour != 0;
@@ -293,6 +294,7 @@ class TerminalBackend final : public Backend {
   }
 
   int StartShell(std::string_view path) override {
+    if (!settings_.shell_allowed) return dos::kFileNotFound;
     std::string shell(path);
     if (shell.empty()) {
       const char* sh = std::getenv("SHELL");
@@ -323,6 +325,7 @@ class TerminalBackend final : public Backend {
     return 0;
   }
   std::string SuiteDir() override { return suite_dir_; }
+  std::string ConfineDir() override { return settings_.confine_dir; }
   std::string TerminalType() override { return GetEnv("TERM"); }
   std::pair<int, int> TerminalSize() override { return QuerySize(); }
 
