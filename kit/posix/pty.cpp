@@ -1,0 +1,97 @@
+#include "kit/posix/pty.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace kit::posix {
+namespace {
+
+// The session id of process pid from /proc/<pid>/stat, -1 when gone. The
+// command name in parentheses may hold blanks and parentheses: the fields
+// are counted from the last ')'.
+pid_t SessionOf(pid_t pid) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  char buf[1024];
+  ssize_t n = ::read(fd, buf, sizeof buf - 1);
+  ::close(fd);
+  if (n <= 0) return -1;
+  buf[n] = '\0';
+  const char* p = std::strrchr(buf, ')');
+  if (!p) return -1;
+  char state;
+  int ppid, pgrp, session;
+  if (std::sscanf(p + 1, " %c %d %d %d", &state, &ppid, &pgrp, &session) != 4) return -1;
+  return session;
+}
+
+}  // namespace
+
+PtyChild StartInPty(const std::string& program, const std::string& cwd,
+                    const std::vector<std::string>& env, int pass_fd, int cols, int rows) {
+  std::vector<std::string> env_store = env;
+  std::vector<char*> envp;
+  for (auto& s : env_store) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string arg0 = program;
+  char* argv[] = {arg0.data(), nullptr};
+
+  winsize ws{};
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ws.ws_row = static_cast<unsigned short>(rows);
+  PtyChild child;
+  child.pid = ::forkpty(&child.master, nullptr, nullptr, &ws);
+  if (child.pid < 0) return PtyChild{};
+  if (child.pid == 0) {
+    // Only async-signal-safe calls from here to the exec.
+    if (pass_fd >= 0) {
+      if (pass_fd != 3 && ::dup2(pass_fd, 3) < 0) ::_exit(127);
+      ::fcntl(3, F_SETFD, 0);
+    }
+    ::close_range(pass_fd >= 0 ? 4 : 3, ~0U, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    ::execve(program.c_str(), argv, envp.data());
+    ::_exit(127);
+  }
+  ::fcntl(child.master, F_SETFD, FD_CLOEXEC);
+  ::fcntl(child.master, F_SETFL, ::fcntl(child.master, F_GETFL) | O_NONBLOCK);
+  return child;
+}
+
+int SignalSession(pid_t sid, int sig) {
+  if (sid <= 1) return 0;
+  int found = 0;
+  if (DIR* d = ::opendir("/proc")) {
+    while (dirent* e = ::readdir(d)) {
+      char* end = nullptr;
+      const long pid = std::strtol(e->d_name, &end, 10);
+      if (pid <= 0 || *end != '\0') continue;
+      if (SessionOf(static_cast<pid_t>(pid)) != sid) continue;
+      if (::kill(static_cast<pid_t>(pid), sig) == 0) ++found;
+    }
+    ::closedir(d);
+  }
+  return found;
+}
+
+void AdoptOrphans() {
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+}
+
+}  // namespace kit::posix

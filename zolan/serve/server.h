@@ -1,0 +1,66 @@
+// The HTTP and WebSocket server of `zolan serve`, on Boost.Beast: the page,
+// its files, one console per WebSocket (a session: a folder and the
+// launcher on a pseudo-terminal of its own) and the session's files for
+// download. Everything runs on the one thread that runs the io_context.
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "zolan/serve/options.h"
+
+namespace zolan::serve {
+
+class WebSession;
+
+// Bounds on what a client can make the server hold.
+inline constexpr size_t kMaxMessage = 16 * 1024;         // one WebSocket message
+inline constexpr size_t kMaxDownload = 1024 * 1024;      // one session file
+inline constexpr size_t kMaxQueued = 512 * 1024;         // screen output not yet sent
+inline constexpr std::chrono::seconds kRequestTimeout{30};  // to send one HTTP request
+
+class Server {
+ public:
+  Server(boost::asio::io_context& io, ServeOptions options, std::string suite_dir,
+         std::string folder, std::string token);
+  ~Server();
+
+  // Binds and starts accepting; an empty text, or why it could not.
+  std::string Start();
+  boost::asio::ip::tcp::endpoint endpoint() const;
+  // Ends every session and stops accepting; run() returns once the
+  // sessions' programs have been put away.
+  void Stop();
+
+  // For the connections and sessions.
+  const ServeOptions& options() const { return options_; }
+  const std::string& token() const { return token_; }
+  const std::string& suite_dir() const { return suite_dir_; }
+  const std::string& folder() const { return folder_; }
+  boost::asio::io_context& io() { return io_; }
+  bool Full() const { return static_cast<int>(sessions_.size()) >= options_.max_sessions; }
+  void Add(const std::string& id, const std::shared_ptr<WebSession>& s);
+  void Remove(const std::string& id);
+  std::shared_ptr<WebSession> Find(const std::string& id) const;
+  // Ends every process of session sid: a hang-up first, the kill after a
+  // grace; then the folder goes.
+  void Bury(int sid, std::string folder);
+
+ private:
+  void Accept();
+  void WaitSignals();
+
+  boost::asio::io_context& io_;
+  ServeOptions options_;
+  std::string suite_dir_, folder_, token_;
+  boost::asio::ip::tcp::acceptor acceptor_;
+  boost::asio::signal_set signals_;
+  std::map<std::string, std::weak_ptr<WebSession>> sessions_;
+  bool stopping_ = false;
+};
+
+}  // namespace zolan::serve
