@@ -7,6 +7,7 @@
 #include "kit/cp437.h"
 #include "kit/dospath.h"
 #include "kit/files.h"
+#include "kit/tones.h"
 
 namespace karvon {
 namespace {
@@ -83,7 +84,7 @@ void OfferDataFile() {
   kit::ClrScr();
   ShowDataTable(g_plan.channel_count, g_plan.rx_list, g_plan.tx_list);
   kit::ClrScr();
-  Tick(500, 100);
+  kit::Tick(500, 100);
   kit::WriteLn(Row("    ┌", "─", 45, "┐"));
   kit::WriteLn("    │ Los datos en formato HEXA,le permiten a ud. │░");
   kit::WriteLn("    │ que sean grabados en un archivo para luego  │░");
@@ -92,10 +93,10 @@ void OfferDataFile() {
   kit::WriteLn(Row("    └", "─", 45, "┘░"));
   kit::WriteLn(Row("      ", "░", 46));
   kit::Delay(250);
-  Tick(500, 100);
+  kit::Tick(500, 100);
   ImportantBox();
   Hint("      <ESC>  Menú Principal", 79);
-  Tick(600, 50);
+  kit::Tick(600, 50);
   At(1, 13, "Desea crear un archivo que almacene estos datos ");
   kit::WriteLn();
   At(1, 14, "para su uso posterior con el grabador de EPROM`s ?");
@@ -116,8 +117,7 @@ void OfferDataFile() {
 
 void SaveDataFile() {
   kit::ClrScr();
-  for (unsigned hz = 1500; hz >= 500; --hz) kit::Sound(hz);
-  kit::NoSound();
+  kit::FallingSweep();
   TitleBox();
   At(1, 2, "Ingrese el nombre del archivo donde grabará sus datos: ");
   kit::WriteLn();
@@ -151,7 +151,7 @@ void SaveDataFile() {
   const uint8_t key = kit::ReadKey();
   if (key == 's' || key == 'S') {
     kit::ClrScr();
-    Tick(3000, 100);
+    kit::Tick(3000, 100);
     kit::WriteLn();
     kit::HighVideo();
     kit::Write(" Creando File \" ");
@@ -162,7 +162,7 @@ void SaveDataFile() {
     kit::Rewrite(f, HostName(name));
     kit::CloseFile(f);
     kit::Delay(1000);
-    Tick(3000, 100);
+    kit::Tick(3000, 100);
     kit::Write("----> OK !");
     WriteDataFile(JoinImage(), name);
   } else {
@@ -174,7 +174,7 @@ void SaveDataFile() {
     kit::WriteLn();
     kit::WriteLn("    Operación abortada ! ");
     kit::NormVideo();
-    Tick(60, 1500);
+    kit::Tick(60, 1500);
     ContinueHint();
   }
   kit::ClrScr();
@@ -184,10 +184,11 @@ void WriteDataFile(const std::string& joined, const std::string& name) {
   kit::DosFile f;
   if (kit::Reset(f, HostName(name), kit::IoMode::kReturnCode) != 0) {
     kit::ClrScr();
-    Tick(60, 1000);
+    kit::Tick(60, 1000);
     kit::WriteLn("  FATAL ERROR !");
   } else {
-    const std::array<uint8_t, 256> record = DataFileRecord(joined);
+    const DataFileBytes record =
+        DataFileRecord({reinterpret_cast<const uint8_t*>(joined.data()), joined.size()});
     int code = kit::WriteRecord(f, record.data(), record.size(), kit::IoMode::kReturnCode);
     const int close_code = kit::CloseFile(f, kit::IoMode::kReturnCode);
     if (code == 0) code = close_code;

@@ -2,6 +2,7 @@
 
 #include "kit/attr.h"
 #include "kit/console.h"
+#include "kit/tones.h"
 
 namespace karvon {
 
@@ -10,12 +11,6 @@ std::string Row(std::string_view left, std::string_view glyph, int n, std::strin
   for (int i = 0; i < n; ++i) out += glyph;
   out += right;
   return out;
-}
-
-void Tick(unsigned hz, int ms) {
-  kit::Sound(hz);
-  kit::Delay(ms);
-  kit::NoSound();
 }
 
 void At(int x, int y, std::string_view utf8) {

@@ -12,8 +12,6 @@ using kit::PadTo;
 using kit::Repeat;
 // left, n copies of glyph, right: one line of a frame.
 std::string Row(std::string_view left, std::string_view glyph, int n, std::string_view right = {});
-// A tone of hz for ms, then silence.
-void Tick(unsigned hz, int ms);
 // Writes at (x, y) of the current window.
 void At(int x, int y, std::string_view utf8);
 // A key help line at (1, 20) of the window (screen line 24) in black on

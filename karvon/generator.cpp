@@ -6,6 +6,7 @@
 #include "kit/console.h"
 #include "kit/errorscreen.h"
 #include "kit/marker.h"
+#include "kit/tones.h"
 
 namespace karvon {
 
@@ -21,19 +22,6 @@ std::string CentredStepText(std::string_view text) {
   const int after = free > 0 ? free - before : 0;
   return std::string(static_cast<size_t>(before), ' ') + std::string(text) +
          std::string(static_cast<size_t>(after), ' ');
-}
-
-int OfferedStepCount(const ModelProfile& p) {
-  int n = 0;
-  for (const StepRow& r : p.step_rows) n += r.choosable;
-  return n;
-}
-
-double OfferedStep(const ModelProfile& p, int position) {
-  int n = 0;
-  for (const StepRow& r : p.step_rows)
-    if (r.choosable && ++n == position) return r.khz;
-  return 0;
 }
 
 namespace {
@@ -65,14 +53,14 @@ void RangeErrorBox() {
   ErrorBoxFrame("░");
   BrightBetween(25, 12, "│   ", "FUERA DE RANGO !", "   │░");
   BrightBetween(25, 13, "│   ", "---------------", "    │░");
-  Tick(60, 2000);
+  kit::Tick(60, 2000);
 }
 
 void StepErrorBox(double step) {
   ErrorBoxFrame("▒");
   BrightBetween(25, 12, "│  ", "NO es múltiplo de", "   │▒");
   BrightBetween(25, 13, "│", CentredStepText(TextsOf(step).error), "│▒");
-  Tick(65, 2000);
+  kit::Tick(65, 2000);
 }
 
 namespace {
@@ -101,7 +89,7 @@ void Banner() {
 void AskChannelCount() {
   while (g_plan.channel_count < 1 || g_plan.channel_count > 16) {
     kit::ClrScr();
-    Tick(800, 50);
+    kit::Tick(800, 50);
     ZeroHint();
     At(1, 6, "\\ CUANTOS CANALES (1 a 16) ? ");
     g_plan.channel_count = kit::ReadInt();
@@ -112,14 +100,14 @@ void AskChannelCount() {
 // The screen row of a menu position: the offered steps' own rows, then
 // "MENU PRINCIPAL".
 int RowOf(int position) {
-  int n = 0;
+  const double step = OfferedStep(g_profile->numbers, position);
   for (int i = 0; i < 5; ++i)
-    if (g_profile->step_rows[i].choosable && ++n == position) return 9 + i;
+    if (step != 0 && g_profile->step_rows[i].khz == step) return 9 + i;
   return kMenuPrincipalRow;
 }
 
 std::string_view ItemOf(int position) {
-  const double step = OfferedStep(*g_profile, position);
+  const double step = OfferedStep(g_profile->numbers, position);
   return step == 0 ? kMenuPrincipalItem : TextsOf(step).item;
 }
 
@@ -135,7 +123,7 @@ void DrawStepItem(int position, bool current) {
 
 void ChooseChannelStep() {
   kit::ClrScr();
-  Tick(800, 50);
+  kit::Tick(800, 50);
   At(18, 6, Row("╔", "═", 33, "╗"));
   At(18, 7, "║  ");
   kit::HighVideo();
@@ -160,14 +148,14 @@ void ChooseChannelStep() {
   At(18, 16, Row("╚", "═", 33, "╝░"));
   At(20, 17, Repeat("░", 34));
 
-  const int last = OfferedStepCount(*g_profile) + 1;
+  const int last = g_profile->numbers.offered_step_count + 1;
   int position = 1;
   DrawStepItem(position, true);
   for (;;) {
     const uint8_t key = kit::ReadKey();
     if (key == kit::scan::kUp) position = position == 1 ? last : position - 1;
     if (key == kit::scan::kDown) position = position == last ? 1 : position + 1;
-    g_plan.step = OfferedStep(*g_profile, position);
+    g_plan.step = OfferedStep(g_profile->numbers, position);
     for (int p = 1; p <= last; ++p) DrawStepItem(p, p == position);
     kit::GotoXY(1, 25);  // outside the window: the cursor stays put
     if (key == kit::kEnterKey) return;
@@ -202,16 +190,12 @@ bool ConfirmPlan() {
   }
 }
 
-bool CheckFrequency(double khz) {
-  if (!InBand(*g_profile, khz)) {
-    RangeErrorBox();
-    return false;
-  }
-  if (!OnStep(khz, g_plan.step)) {
-    StepErrorBox(g_plan.step);
-    return false;
-  }
-  return true;
+// The checks of one entered frequency, a refusal shown in its box.
+bool AcceptFrequency(double khz) {
+  const Refusal refusal = CheckFrequency(g_profile->numbers, g_plan.step, khz);
+  if (refusal == Refusal::kOutOfBand) RangeErrorBox();
+  if (refusal == Refusal::kNotStepMultiple) StepErrorBox(g_plan.step);
+  return refusal == Refusal::kNone;
 }
 
 // One frequency prompt on a cleared window, asked until the entry is 0 or
@@ -219,11 +203,11 @@ bool CheckFrequency(double khz) {
 double AskFrequency(const std::string& prompt) {
   for (;;) {
     kit::ClrScr();
-    Tick(800, 50);
+    kit::Tick(800, 50);
     ZeroHint();
     At(1, 6, prompt);
     const double khz = kit::ReadReal();
-    if (khz == 0 || CheckFrequency(khz)) return khz;
+    if (khz == 0 || AcceptFrequency(khz)) return khz;
   }
 }
 
@@ -259,7 +243,7 @@ bool AskChannelMode(int i) {
   g_plan.mode = ' ';
   kit::ClrScr();
   while (!IsModeKey(g_plan.mode)) {
-    Tick(800, 50);
+    kit::Tick(800, 50);
     ModeHint();
     kit::GotoXY(1, 5);
     kit::HighVideo();
@@ -313,7 +297,7 @@ void RunGenerator(const ModelProfile& profile) {
     kit::ClrScr();
     ChooseChannelStep();
     kit::ClrScr();
-    Tick(800, 50);
+    kit::Tick(800, 50);
     if (g_plan.step == 0) EndProgram();
     if (ConfirmPlan()) break;
   }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "karvon/calc/eprom.h"
+#include "karvon/calc/synth.h"
 #include "karvon/profile.h"
 
 namespace karvon {
@@ -25,14 +27,9 @@ struct ChannelPlan {
   std::array<double, 21> rx_list{};
 };
 
-// One nibble (0-15) per EPROM address: 32 words of eight positions, channel k
-// owning word 2(k-1) (receive) and word 2(k-1)+1 (transmit).
-using NibbleTable = std::array<int16_t, 256>;
 // One cell per address, each the single code page 437 character the EPROM
 // byte is; cell 256 stays empty.
 using EpromImage = std::array<std::string, 257>;
-// Positions 0 to 7 of a synthesizer word.
-using SynthWord = std::array<int, 8>;
 
 // The run's globals, reset at the start of every run.
 extern const ModelProfile* g_profile;
@@ -41,31 +38,15 @@ extern NibbleTable g_nibbles;
 extern int16_t g_index;  // address of the last word's position 4
 extern EpromImage g_image;
 
-// ---- arithmetic, no screen
-bool InBand(const ModelProfile& p, double khz);
-bool OnStep(double khz, double step);  // the quotient has no fractional part
-int ReferenceCodeOf(const ModelProfile& p, double step);
-// The frequency the receive synthesizer runs at for a receive frequency.
-double ReceiveSynthKhz(const ModelProfile& p, double rx_khz);
-// The whole word for a synthesizer frequency at a step.
-SynthWord SynthesizerWord(const ModelProfile& p, double step, double synth_khz);
-constexpr uint8_t EpromByte(int nibble) {
-  return static_cast<uint8_t>(240 + nibble);
-}
 // The blanks-centred error text of the step box, 22 columns.
 std::string CentredStepText(std::string_view text);
-// Offered steps in the order the spacing menu visits them (0 ends: MENU PRINCIPAL).
-int OfferedStepCount(const ModelProfile& p);
-double OfferedStep(const ModelProfile& p, int position);  // 1-based; past the last: 0
 
-// ---- the run's data, on the globals
+// ---- the run's data, on the globals, computed by karvon/calc
 void FillReferenceCodes();
 void ComputeChannelWords(char mode, double operating_khz, double rx_khz, double tx_khz);
 // Puts the EPROM byte of every address of channels 1 to count into the image.
 void FillImage(int count);
 std::string JoinImage();
-// The record of the data file: the length of the joined image, then its bytes.
-std::array<uint8_t, 256> DataFileRecord(std::string_view joined);
 
 // ---- screens
 // The boxes of a refused frequency, at (25, 10) of the window, with their low tone.

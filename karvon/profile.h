@@ -1,16 +1,15 @@
-// The four KARVON models: everything in which the generators differ. Each
-// executable is built for one model and holds that model's profile alone; the
-// table below is the one place the models are described.
+// The four KARVON models as the generator's screens show them: the banner, the
+// spacing menu's rows and the texts of each step, over the model's numbers
+// (karvon/calc/model.h). Each executable is built for one model and holds that
+// model's profile alone.
 #pragma once
 
 #include <array>
 #include <string_view>
 
-namespace karvon {
+#include "karvon/calc/model.h"
 
-enum class Model { k5913, k5986a, k5986b, k5907 };
-enum class Family { kUhf, kVhf };
-enum class OffsetSense { kBelow, kAbove };  // receiver synthesizer at RX minus / plus the offset
+namespace karvon {
 
 // The texts that go with a step value, the same in every model offering it.
 struct StepTexts {
@@ -41,62 +40,46 @@ inline constexpr std::string_view kMenuPrincipalItem = "         MENU PRINCIPAL 
 // One of the five rows between the spacing menu's title and "MENU PRINCIPAL".
 struct StepRow {
   double khz;
-  bool choosable;
-};
-
-struct ReferenceCode {
-  double step_khz;
-  int code;  // 12 bits, written into positions 5 to 7 of every synthesizer word
+  bool choosable;  // the model offers the step
 };
 
 struct ModelProfile {
-  std::string_view program;      // the executable's file name
-  std::string_view banner_line;  // 79 columns, the middle line of the banner
-  double lowest_khz;
-  double highest_khz;
+  std::string_view program;          // the executable's file name
+  std::string_view banner_line;      // 79 columns, the middle line of the banner
   std::array<StepRow, 5> step_rows;  // menu rows 9 to 13; the choosable ones are the offered steps
-  Family family;
-  double receiver_offset_khz;
-  OffsetSense sense;
-  std::array<ReferenceCode, 4> reference_codes;
-  int reference_code_count;
+  ModelNumbers numbers;              // band, steps, synthesizer family, offset
 };
 
-// clang-format off
-// R times the step is the same within a family (2400 for UHF, 4800 for VHF).
-inline constexpr std::array<ReferenceCode, 4> kUhfCodes = {{{10, 240}, {12.5, 192}, {15, 160}, {25, 96}}};
-inline constexpr std::array<ReferenceCode, 4> kVhfCodes = {{{5, 960}, {6.25, 768}, {10, 480}, {0, 0}}};
+// The menu rows of a model: its offered steps can be chosen, the rest show
+// "(No accesible)".
+constexpr std::array<StepRow, 5> StepRowsOf(Model m, std::array<double, 5> khz) {
+  std::array<StepRow, 5> rows{};
+  for (int i = 0; i < 5; ++i) rows[i] = {khz[i], Offers(NumbersOf(m), khz[i])};
+  return rows;
+}
 
+// clang-format off
 constexpr ModelProfile ProfileOf(Model m) {
   switch (m) {
     case Model::k5913:
       return {"karvon5913",
               "   ║  ZOLAN ... Two way radios ------ KARVON 5913 -------   UHF (400-512)  ║   ",
-              400000, 512000,
-              {{{6.25, false}, {10, true}, {12.5, true}, {15, true}, {25, true}}},
-              Family::kUhf, 45000, OffsetSense::kBelow, kUhfCodes, 4};
+              StepRowsOf(m, {6.25, 10, 12.5, 15, 25}), NumbersOf(m)};
     case Model::k5986a:
       return {"karvon5986a",
               "   ║  ZOLAN ... Two way radios ------KARVON 5986A-------   VHF (135-175)   ║   ",
-              135000, 175000,
-              {{{5, true}, {6.25, true}, {10, true}, {12.5, false}, {25, false}}},
-              Family::kVhf, 21600, OffsetSense::kBelow, kVhfCodes, 3};
+              StepRowsOf(m, {5, 6.25, 10, 12.5, 25}), NumbersOf(m)};
     case Model::k5986b:
       return {"karvon5986b",
               "   ║  ZOLAN ... Two way radios ------ KARVON 5986B -------   VHF (30-50)   ║   ",
-              30000, 50000,
-              {{{5, true}, {6.25, true}, {10, true}, {12.5, false}, {25, false}}},
-              Family::kVhf, 21600, OffsetSense::kAbove, kVhfCodes, 3};
+              StepRowsOf(m, {5, 6.25, 10, 12.5, 25}), NumbersOf(m)};
     case Model::k5907:
       break;
   }
   return {"karvon5907",
           "   ║  ZOLAN ... Two way radios ------ KARVON 5907 -------   VHF (210-280)  ║   ",
-          210000, 280000,
-          {{{5, false}, {6.25, true}, {10, true}, {12.5, false}, {25, false}}},
-          Family::kVhf, 21600, OffsetSense::kBelow, kVhfCodes, 3};
+          StepRowsOf(m, {5, 6.25, 10, 12.5, 25}), NumbersOf(m)};
 }
-
 // clang-format on
 
 // The profile of one model as a constant of its own, so that an executable

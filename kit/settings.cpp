@@ -36,6 +36,15 @@ void ParseSessionSettings(Settings& s, const char* confine, const char* shell) {
   s.shell_allowed = !(shell && std::string_view(shell) == "off");
 }
 
+std::string ReadComspec(std::string (*get_env)(std::string_view name)) {
+  return get_env("COMSPEC").substr(0, 80);
+}
+
+std::string ReadHostShell() {
+  const char* sh = std::getenv("SHELL");
+  return sh && *sh ? sh : "/bin/sh";
+}
+
 Settings ReadSettings() {
   Settings s = ParseSettings(std::getenv("ZOLAN_SOUND"), std::getenv("ZOLAN_TONE_LOG"),
                              std::getenv("ZOLAN_TIME_SCALE"));

@@ -23,8 +23,10 @@
 //                     "<program> delay <ms>" (nominal values).
 //   ZOLAN_TIME_SCALE  F: every pause lasts F times its nominal length
 //                     (0 makes pauses instant; default 1).
-//   COMSPEC           the command interpreter of the launcher's shell; empty:
-//                     $SHELL, else /bin/sh.
+//   COMSPEC           the command interpreter of the launcher's shell (its
+//                     first 80 characters, as the DOS string held it); empty:
+//                     the host's own interpreter.
+//   SHELL             the host's own interpreter; empty: /bin/sh.
 //   TERM              the terminal type (terminal database look-up).
 //   ZOLAN_CONFINE     DIR: every file name a program opens, creates, erases or
 //                     makes current must stay inside DIR, which is then
@@ -39,6 +41,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace kit {
 
@@ -54,6 +57,13 @@ struct Settings {
 
 // Reads the settings from the process environment.
 Settings ReadSettings();
+
+// The launcher's COMSPEC, looked up through `get_env` so that a program run
+// on a test console sees the console's environment; empty: none is set.
+std::string ReadComspec(std::string (*get_env)(std::string_view name));
+
+// The host's own command interpreter: $SHELL, else /bin/sh.
+std::string ReadHostShell();
 
 // Parses one value each, for tests: unknown or malformed values give defaults.
 Settings ParseSettings(const char* sound, const char* tone_log, const char* time_scale);

@@ -7,7 +7,9 @@
 #include "kit/cp437.h"
 #include "kit/frames.h"
 #include "kit/marker.h"
+#include "kit/settings.h"
 #include "kit/text.h"
+#include "kit/tones.h"
 
 namespace launcher {
 namespace {
@@ -37,12 +39,6 @@ constexpr std::string_view kHouseNotice = "(c) Kivra Software 1996";
 void LightGreyOnBlack() {
   TextColor(kLightGray);
   TextBackground(kBlack);
-}
-
-void Beep(unsigned hz, int ms) {
-  Sound(hz);
-  Delay(ms);
-  NoSound();
 }
 
 // Item n (1-7) in its row: as the bar, or in normal video with its hot
@@ -79,7 +75,7 @@ void StartFamily(std::string_view program) {
 // True when the user confirms leaving; false after N or Esc, with the
 // question erased.
 bool ConfirmExit() {
-  Beep(3000, 50);
+  kit::Tick(3000, 50);
   GotoXY(1, 25);
   NormVideo();
   Write("Está seguro (s/n)? ");
@@ -215,7 +211,7 @@ void ShowLoadingNotice() {
 
 void RunShell() {
   ClrScr();
-  Beep(500, 100);
+  kit::Tick(500, 100);
   WriteLn();
   NormVideo();
   Write(" Tipée ");
@@ -226,10 +222,10 @@ void RunShell() {
   WriteLn();
   WriteLn();
   // An empty path makes the kit start the host's own interpreter.
-  const std::string comspec = GetEnv("COMSPEC").substr(0, 80);
+  const std::string comspec = kit::ReadComspec(kit::GetEnv);
   if (ExecShell(comspec) != 0) {
     ClrScr();
-    Beep(60, 100);
+    kit::Tick(60, 100);
     WriteLn();
     TextColor(143);
     HighVideo();

@@ -1,12 +1,11 @@
 #include "lx27/calc.h"
 
-#include <cmath>
-
 #include "kit/console.h"
 #include "kit/errorscreen.h"
 #include "kit/keys.h"
 #include "kit/marker.h"
 #include "kit/text.h"
+#include "kit/tones.h"
 #include "lx27/draw.h"
 
 namespace lx27 {
@@ -16,10 +15,10 @@ using namespace kit;
 CalcJob job;
 
 const StepChoice kSteps[4] = {
-    {5.0, "   5.00 Khz    ", " ERROR !,No es múltiplo de 5.00 khz ", "5.00"},
-    {6.25, "   6.25 Khz    ", " ERROR !,No es múltiplo de 6.25 khz ", "6.25"},
-    {10.0, "   10.0 Khz    ", " ERROR !,No es múltiplo de 10.0 khz ", "10.0"},
-    {12.5, "   12.5 Khz    ", " ERROR !,No es múltiplo de 12.5 khz ", "12.5"},
+    {"   5.00 Khz    ", " ERROR !,No es múltiplo de 5.00 khz ", "5.00"},
+    {"   6.25 Khz    ", " ERROR !,No es múltiplo de 6.25 khz ", "6.25"},
+    {"   10.0 Khz    ", " ERROR !,No es múltiplo de 10.0 khz ", "10.0"},
+    {"   12.5 Khz    ", " ERROR !,No es múltiplo de 12.5 khz ", "12.5"},
 };
 
 namespace {
@@ -36,15 +35,7 @@ void Unshow(int x, int y, std::string_view utf8) {
 }
 
 void LowTone(int ms) {
-  Sound(60);
-  Delay(ms);
-  NoSound();
-}
-
-void Tick(unsigned hz, int ms) {
-  Sound(hz);
-  Delay(ms);
-  NoSound();
+  kit::Tick(60, ms);
 }
 
 bool IsSimplex(char mode) {
@@ -138,7 +129,7 @@ bool ReadStep() {
       job.stepKhz = 0;
       return false;
     }
-    job.stepKhz = kSteps[selected - 1].khz;
+    job.stepKhz = kStepsKhz[selected - 1];
     DrawStepCells(selected);
     GotoXY(80, 24);
     if (key == kEnterKey) return true;
@@ -167,9 +158,7 @@ double ReadFrequencyField(int x, int y, double stepKhz) {
       continue;
     }
     if (CheckStepMultiple(khz, stepKhz)) {
-      for (const StepChoice& s : kSteps) {
-        if (s.khz == stepKhz) Unshow(18, 20, s.not_multiple);
-      }
+      if (int position = StepPosition(stepKhz)) Unshow(18, 20, kSteps[position - 1].not_multiple);
       continue;
     }
     return khz;
@@ -184,15 +173,6 @@ void DrawBarTail() {
 }
 
 }  // namespace
-
-bool InFrequencyRange(double khz) {
-  return khz >= kLowestKhz && khz <= kHighestKhz;
-}
-
-bool IsStepMultiple(double khz, double stepKhz) {
-  double q = khz / stepKhz;
-  return q - std::trunc(q) == 0;
-}
 
 void ShowEscBar() {
   PutText(1, 24, std::string(80, ' '));
@@ -215,9 +195,7 @@ void ShowZeroBar() {
 bool CheckStepMultiple(double khz, double stepKhz) {
   if (IsStepMultiple(khz, stepKhz)) return false;
   Bright();
-  for (const StepChoice& s : kSteps) {
-    if (s.khz == stepKhz) PutText(18, 20, s.not_multiple);
-  }
+  if (int position = StepPosition(stepKhz)) PutText(18, 20, kSteps[position - 1].not_multiple);
   Normal();
   LowTone(2000);
   return true;
@@ -225,7 +203,7 @@ bool CheckStepMultiple(double khz, double stepKhz) {
 
 void AskModeAndStep() {
   for (;;) {
-    Tick(500, 50);
+    kit::Tick(500, 50);
     DrawEntryBox(51, 55);
     Bright();
     PutText(11, 10, " Ingrese los sig. datos");
@@ -258,7 +236,7 @@ void AskModeAndStep() {
 }
 
 void AskSimplexFrequency() {
-  Tick(500, 50);
+  kit::Tick(500, 50);
   ShowZeroBar();
   DrawEntryBox(50, 51);
   Bright();
@@ -275,7 +253,7 @@ void AskSimplexFrequency() {
 }
 
 void AskDuplexFrequencies() {
-  Tick(500, 50);
+  kit::Tick(500, 50);
   ShowZeroBar();
   DrawEntryBox(51, 55);
   Bright();

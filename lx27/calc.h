@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "lx27/calc/bands.h"
+#include "lx27/calc/divider.h"
+#include "lx27/calc/entry.h"
+
 namespace lx27 {
 
 constexpr char kEsc = 27;
@@ -30,38 +34,13 @@ struct CalcJob {
 // The run's record; MainProgram starts it afresh.
 extern CalcJob job;
 
+// The step list's texts, in the order of kStepsKhz.
 struct StepChoice {
-  double khz;
   const char* cell;          // the step list cell, 15 columns
   const char* not_multiple;  // the message of the multiple test
   const char* result_text;   // as the result screen names it
 };
 extern const StepChoice kSteps[4];
-
-struct CrystalBand {
-  char band;
-  const char* tx_cell;
-  const char* rx_cell;
-  double offsetKhz;
-  const char* txCrystalText;
-  const char* rxCrystalText;
-};
-extern const CrystalBand kCrystalBands[7];
-
-constexpr double kLowestKhz = 135000;
-constexpr double kHighestKhz = 175000;
-
-// ---- pure arithmetic
-bool InFrequencyRange(double khz);
-// True when khz is an exact whole multiple of the step (no tolerance: the
-// fraction of the quotient must be exactly zero).
-bool IsStepMultiple(double khz, double stepKhz);
-// The nearest whole number with an exact half going down; plain truncation
-// toward zero below zero.
-int DividerNumber(double q);
-// Thousands onto the two divider pins: returns the remainder, sets the pins.
-int SplitPins(int n, char& pin15, char& pin16);
-bool DividerInRange(int n);  // 0..2999
 
 // ---- screens (Parts of one run, in order)
 void ShowEscBar();

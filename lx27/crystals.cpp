@@ -9,19 +9,17 @@ namespace lx27 {
 
 using namespace kit;
 
-// The offsets are four times the TX crystal in whole kHz. Band 3's text has
-// a comma for its decimal mark, as the result screen has always shown it.
-const CrystalBand kCrystalBands[7] = {
-    {'1', "33.7513", "29.5623", 135005, "33.7513 Mhz", "29.5623 Mhz"},
-    {'2', "35.0013", "30.7763", 140005, "35.0013 Mhz", "30.7763 Mhz"},
-    {'3', "37.0000", "32.7750", 148000, "37,0000 Mhz", "32.7750 Mhz"},
-    {'4', "37.5013", "33.2763", 150005, "37.5013 Mhz", "33.2763 Mhz"},
-    {'5', "38.1351", "33.9100", 152540, "38.1351 Mhz", "33.9100 Mhz"},
-    {'6', "39.0000", "34.7750", 156000, "39.0000 Mhz", "34.7750 Mhz"},
-    {'7', "40.0013", "35.7763", 160005, "40.0013 Mhz", "35.7763 Mhz"},
-};
-
 namespace {
+
+// The crystals as the menu lists them, TX and RX, band 1 first.
+struct BandCell {
+  const char* tx;
+  const char* rx;
+};
+constexpr BandCell kBandCells[kBandCount] = {
+    {"33.7513", "29.5623"}, {"35.0013", "30.7763"}, {"37.0000", "32.7750"}, {"37.5013", "33.2763"},
+    {"38.1351", "33.9100"}, {"39.0000", "34.7750"}, {"40.0013", "35.7763"},
+};
 
 struct MenuCursor {
   int column = 1;  // 1: bands 1-4, 2: bands 5-7 and the empty cell
@@ -36,7 +34,7 @@ int BandOf(const MenuCursor& c) {
 }
 
 void DrawBandCell(int band, bool selected) {
-  const CrystalBand& b = kCrystalBands[band - 1];
+  const BandCell& cell = kBandCells[band - 1];
   int x = band <= 4 ? 29 : 49;
   int y = 14 + (band <= 4 ? band : band - 4);
   if (selected) {
@@ -44,7 +42,7 @@ void DrawBandCell(int band, bool selected) {
   } else {
     Normal();
   }
-  PutText(x, y, std::string(" ") + b.tx_cell + " │ " + b.rx_cell + " ");
+  PutText(x, y, std::string(" ") + cell.tx + " │ " + cell.rx + " ");
   Normal();
 }
 

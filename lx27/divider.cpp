@@ -1,10 +1,10 @@
-// Divider numbers from the channel and the chosen band, the split of the
-// thousands onto pins 15 and 16 of the divider, and the result screen.
-#include <cmath>
-
+// The divider step of a run: the numbers and their split come from the
+// arithmetic; here the record is filled and either the cannot-program box or
+// the result screen is drawn.
 #include "kit/console.h"
 #include "kit/keys.h"
 #include "kit/numbers.h"
+#include "kit/tones.h"
 #include "lx27/calc.h"
 #include "lx27/draw.h"
 
@@ -12,79 +12,61 @@ namespace lx27 {
 
 using namespace kit;
 
-int DividerNumber(double q) {
-  double t = std::trunc(q);
-  int n = static_cast<int>(t);
-  return q - t > 0.5 ? n + 1 : n;
+namespace {
+
+// The divider cannot reach the channel with the chosen crystals: the box
+// stays until Enter, then the run ends.
+void ShowCannotProgram() {
+  TextColor(kBlack);
+  TextBackground(kLightGray);
+  DrawFrame(9, 7, 70, 15, kDouble);
+  PutText(14, 9, "NO SE PUEDE PROGRAMAR EL HANDIE CON ESTOS CRISTALES");
+  PutText(14, 11, "POR FAVOR REELECCIONE LOS MISMOS .");
+  PutText(14, 14, "Pulse  <ENTER> para continuar . . .");
+  kit::Tick(60, 2000);
+  for (;;) {
+    uint8_t key = ReadKey();
+    kit::Tick(500, 100);
+    if (key == kEnterKey) return;
+  }
 }
 
-bool DividerInRange(int n) {
-  return n >= 0 && n <= 2999;
-}
-
-int SplitPins(int n, char& pin15, char& pin16) {
-  if (n >= 2000) {
-    pin16 = '1';
-    pin15 = '0';
-    return n - 2000;
-  }
-  if (n >= 1000) {
-    pin16 = '0';
-    pin15 = '1';
-    return n - 1000;
-  }
-  pin16 = '0';
-  pin15 = '0';
-  return n;
-}
+}  // namespace
 
 void ComputeDividers() {
   job.nRx = 0;
   job.nTx = 0;
   if (job.mode == 'S' || job.mode == 's') {
-    int n = DividerNumber((job.fopKhz - job.bandOffsetKhz) / job.stepKhz);
-    job.nRx = static_cast<int16_t>(n);
-    job.nTx = static_cast<int16_t>(n);
+    job.nRx = ChannelDivider(job.fopKhz, job.bandOffsetKhz, job.stepKhz);
+    job.nTx = job.nRx;
   } else if (job.mode == 'D' || job.mode == 'd') {
     // Receive uses the transmit crystal's offset too.
-    job.nRx = static_cast<int16_t>(DividerNumber((job.rxKhz - job.bandOffsetKhz) / job.stepKhz));
-    job.nTx = static_cast<int16_t>(DividerNumber((job.txKhz - job.bandOffsetKhz) / job.stepKhz));
+    job.nRx = ChannelDivider(job.rxKhz, job.bandOffsetKhz, job.stepKhz);
+    job.nTx = ChannelDivider(job.txKhz, job.bandOffsetKhz, job.stepKhz);
   }
   SplitThousands();
 }
 
 void SplitThousands() {
-  job.cannotProgram = false;
-  if (!DividerInRange(job.nTx) || !DividerInRange(job.nRx)) {
-    job.cannotProgram = true;
-    TextColor(kBlack);
-    TextBackground(kLightGray);
-    DrawFrame(9, 7, 70, 15, kDouble);
-    PutText(14, 9, "NO SE PUEDE PROGRAMAR EL HANDIE CON ESTOS CRISTALES");
-    PutText(14, 11, "POR FAVOR REELECCIONE LOS MISMOS .");
-    PutText(14, 14, "Pulse  <ENTER> para continuar . . .");
-    Sound(60);
-    Delay(2000);
-    NoSound();
-    for (;;) {
-      uint8_t key = ReadKey();
-      Sound(500);
-      Delay(100);
-      NoSound();
-      if (key == kEnterKey) return;
-    }
+  const DividerPair pair = SplitOntoPins(job.nTx, job.nRx);
+  job.cannotProgram = pair.cannotProgram;
+  if (pair.cannotProgram) {
+    ShowCannotProgram();
+    return;
   }
-  job.nTx = static_cast<int16_t>(SplitPins(job.nTx, job.pin15Tx, job.pin16Tx));
-  job.nRx = static_cast<int16_t>(SplitPins(job.nRx, job.pin15Rx, job.pin16Rx));
+  job.nTx = pair.tx.remainder;
+  job.pin15Tx = pair.tx.pin15;
+  job.pin16Tx = pair.tx.pin16;
+  job.nRx = pair.rx.remainder;
+  job.pin15Rx = pair.rx.pin15;
+  job.pin16Rx = pair.rx.pin16;
 }
 
 namespace {
 
 const char* StepText(double stepKhz) {
-  for (const StepChoice& s : kSteps) {
-    if (s.khz == stepKhz) return s.result_text;
-  }
-  return "";
+  int position = StepPosition(stepKhz);
+  return position ? kSteps[position - 1].result_text : "";
 }
 
 // The left half is 30 columns wide (10 to 39); the number is followed by as
@@ -112,9 +94,7 @@ void WriteFrequency(int y, const char* label, double khz) {
 
 void ShowResult() {
   const char* step_text = StepText(job.stepKhz);
-  Sound(500);
-  Delay(100);
-  NoSound();
+  kit::Tick(500, 100);
 
   Normal();
   FillArea(3, 10, 8, 18, kDarkShade);
@@ -177,9 +157,7 @@ void ShowResult() {
   ShowEscBar();
   for (;;) {
     uint8_t key = ReadKey();
-    Sound(500);
-    Delay(50);
-    NoSound();
+    kit::Tick(500, 50);
     if (key == kEscKey) return;
   }
 }

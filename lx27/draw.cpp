@@ -33,15 +33,4 @@ void FillArea(int x1, int y1, int x2, int y2, uint8_t cp437) {
   for (int y = y1; y <= y2; ++y) PutRun(x1, y, cp437, x2 - x1 + 1);
 }
 
-void DrawFrame(int x1, int y1, int x2, int y2, const FrameStyle& s, bool clear_inside) {
-  const int inner = x2 - x1 - 1;
-  PutText(x1, y1, std::string(s.top_left) + Repeat(s.horizontal, inner) + s.top_right);
-  for (int y = y1 + 1; y < y2; ++y) {
-    PutText(x1, y, s.vertical);
-    if (clear_inside) kit::Write(std::string(inner, ' '));
-    PutText(x2, y, s.vertical);
-  }
-  PutText(x1, y2, std::string(s.bottom_left) + Repeat(s.horizontal, inner) + s.bottom_right);
-}
-
 }  // namespace lx27

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "kit/frames.h"
 #include "kit/text.h"
 
 namespace lx27 {
@@ -25,19 +26,9 @@ void PutRun(int x, int y, uint8_t cp437, int count);
 // The same character on columns x1..x2 of lines y1..y2.
 void FillArea(int x1, int y1, int x2, int y2, uint8_t cp437);
 
-struct FrameStyle {
-  const char* top_left;
-  const char* top_right;
-  const char* bottom_left;
-  const char* bottom_right;
-  const char* horizontal;
-  const char* vertical;
-};
-inline constexpr FrameStyle kSingle{"┌", "┐", "└", "┘", "─", "│"};
-inline constexpr FrameStyle kDouble{"╔", "╗", "╚", "╝", "═", "║"};
-
-// A frame from (x1, y1) to (x2, y2) in the current attribute; the inside is
-// blanked when `clear_inside`.
-void DrawFrame(int x1, int y1, int x2, int y2, const FrameStyle& style, bool clear_inside = true);
+using kit::DrawFrame;
+using kit::FrameStyle;
+inline constexpr FrameStyle kSingle = kit::kSingleFrame;
+inline constexpr FrameStyle kDouble = kit::kDoubleFrame;
 
 }  // namespace lx27

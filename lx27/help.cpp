@@ -6,6 +6,7 @@
 
 #include "kit/console.h"
 #include "kit/keys.h"
+#include "kit/tones.h"
 #include "lx27/draw.h"
 #include "lx27/menu.h"
 
@@ -221,14 +222,9 @@ int PageCount(HelpTopic topic) {
   return Topic(topic).pages;
 }
 
-void SweepTone() {
-  for (unsigned hz = 1500; hz >= 500; --hz) Sound(hz);
-  NoSound();
-}
-
 void HelpMenu() {
   for (;;) {
-    SweepTone();
+    kit::FallingSweep();
     DrawHelpMenuBox();
     Window(19, 7, 57, 19);
     Normal();
@@ -267,7 +263,7 @@ void HelpMenu() {
 }
 
 void PageFrame() {
-  SweepTone();
+  kit::FallingSweep();
   Bright();
   HelpFrame(14, 6, 62, 20);
   Normal();

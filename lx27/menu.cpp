@@ -7,6 +7,7 @@
 #include "kit/console.h"
 #include "kit/keys.h"
 #include "kit/marker.h"
+#include "kit/tones.h"
 #include "lx27/draw.h"
 
 namespace lx27 {
@@ -55,14 +56,14 @@ void Lx27Program() {
   SetBreakCheck(false);
   ClrScr();
   WriteMarker(kMarkerWritten);
-  SweepTone();
+  kit::FallingSweep();
   ShadeFill();
   TitleBox();
   Delay(500);
   Exec("kivra.exe");
   BottomUpFill();
   for (;;) {
-    SweepTone();
+    kit::FallingSweep();
     Exec("menu.exe");
     // The function keys are told by their second code alone.
     uint8_t key = 0;

@@ -9,7 +9,6 @@ inline constexpr char kMarkerErased[] = "lx-27.ini";
 inline constexpr char kThanksLine[] =
     "<< LX - 27  Versión 1.2 >> ,Gracias por usar KIVRA Software !";
 
-void SweepTone();
 void ShadeFill();
 void TitleBox();
 void BottomUpFill();

@@ -1,118 +1,30 @@
 #include "mt318/calculo.h"
 
-#include <cmath>
-
 #include "kit/console.h"
 #include "kit/errorscreen.h"
 #include "kit/marker.h"
 #include "kit/numbers.h"
+#include "kit/tones.h"
+#include "mt318/calc/band.h"
+#include "mt318/calc/channel.h"
 #include "mt318/screen.h"
 
 namespace mt318 {
 
-bool InBand(double khz) {
-  return khz >= kLowestKhz && khz <= kHighestKhz;
-}
-
-bool OnRaster(double khz) {
-  double q = khz / kRasterKhz;
-  return q - std::trunc(q) == 0;
-}
-
-SynthSetting ComputeSynth(double synth_khz) {
-  SynthSetting s;
-  s.n = std::trunc(synth_khz / kNStepKhz);
-  s.a = (synth_khz - kNStepKhz * s.n) / kAStepKhz;
-  // An odd multiple of 5 kHz falls half an A step short: A goes up by the
-  // half step and the k diode takes the 5 kHz back off. A remainder of
-  // 395 kHz so gives A = 40, which is not carried into N.
-  if (s.a - std::trunc(s.a) > 0) {
-    s.a += 0.5;
-    s.k = 1;
-  }
-  return s;
-}
-
-void FillDiodeColumn(double number, int top_bit, DiodeColumn& column) {
-  double rest = number;
-  double w = std::ldexp(1.0, top_bit);
-  for (int i = top_bit; i >= 0; --i) {
-    if (rest < w) {
-      column[i] = 1;
-    } else {
-      column[i] = 0;
-      rest -= w;
-    }
-    w /= 2;
-  }
-}
-
 void ComputeDiodes(CalcJob& job) {
-  job.nt.fill(0);
-  job.at.fill(0);
-  job.nr.fill(0);
-  job.ar.fill(0);
-  job.k_tx = job.k_rx = 0;
-  const bool simplex = job.mode == 'S';
-  const double t = simplex ? job.simplex_khz : job.tx_khz;
-  const double r = (simplex ? job.simplex_khz : job.rx_khz) - kReceiverOffsetKhz;
-  SynthSetting tx = ComputeSynth(t);
-  SynthSetting rx = ComputeSynth(r);
-  job.k_tx = tx.k;
-  job.k_rx = rx.k;
-  FillDiodeColumn(tx.n, 8, job.nt);
-  FillDiodeColumn(tx.a, 5, job.at);
-  FillDiodeColumn(rx.n, 8, job.nr);
-  FillDiodeColumn(rx.a, 5, job.ar);
-}
-
-void DrawDiodeTable(const DiodeColumn& nt, const DiodeColumn& at, const DiodeColumn& nr,
-                    const DiodeColumn& ar) {
-  kit::HighVideo();
-  kit::WriteLn("     ***** TX *****      ***** RX *****");
-  kit::NormVideo();
-  kit::WriteLn();
-  auto row = [](const char* left, const char* right, int i, int l, int r) {
-    kit::Write(left);
-    kit::WriteInt(i);
-    kit::Write("=");
-    kit::WriteInt(l);
-    kit::Write(right);
-    kit::WriteInt(i);
-    kit::Write("=");
-    kit::WriteInt(r);
-    kit::WriteLn();
-  };
-  for (int i = 8; i >= 0; --i) row("          Nt", "               Nr", i, nt[i], nr[i]);
-  for (int i = 5; i >= 0; --i) row("          At", "               Ar", i, at[i], ar[i]);
-}
-
-void DrawLegendBox() {
-  kit::HighVideo();
-  kit::GotoXY(45, 16);
-  kit::Write("╔" + Repeat("═", 21) + "╗");
-  kit::GotoXY(45, 17);
-  kit::Write("║  0 - Sacar   diodo  ║░");
-  kit::GotoXY(45, 18);
-  kit::Write("║" + Repeat(" ", 21) + "║░");
-  kit::GotoXY(45, 19);
-  kit::Write("║  1 - Colocar diodo  ║░");
-  kit::GotoXY(45, 20);
-  kit::Write("╚" + Repeat("═", 21) + "╝░");
-  kit::GotoXY(45, 21);
-  kit::Write("  " + Repeat("░", 22));
-  kit::NormVideo();
+  const ChannelResult r =
+      job.mode == 'S' ? ComputeSimplex(job.simplex_khz) : ComputeDuplex(job.rx_khz, job.tx_khz);
+  job.nt = r.tx.n_column;
+  job.at = r.tx.a_column;
+  job.nr = r.rx.n_column;
+  job.ar = r.rx.a_column;
+  job.k_tx = r.tx.k;
+  job.k_rx = r.rx.k;
 }
 
 namespace {
 
 CalcJob g_job;
-
-void Tick(unsigned hz, int ms) {
-  kit::Sound(hz);
-  kit::Delay(ms);
-  kit::NoSound();
-}
 
 constexpr ChoiceBox kModeBox{" Modo Operación: ", {"  S I M P L E X  ", "   D U P L E X   "}};
 
@@ -123,7 +35,7 @@ void ExitHint() {
 // Tone, prompt at (35, 8) and the " > " mark at (35, 10), in high intensity.
 void Prompt(const char* question, const char* mark) {
   kit::GotoXY(35, 8);
-  Tick(700, 100);
+  kit::Tick(700, 100);
   kit::HighVideo();
   kit::Write(question);
   kit::GotoXY(35, 10);
@@ -138,12 +50,15 @@ void WipeEntry(int width) {
 
 // False when the entry was rejected (its box shown and the entry wiped).
 bool Acceptable(double khz, int wipe) {
-  if (!InBand(khz)) {
-    ShowOutOfRangeBox();
-  } else if (!OnRaster(khz)) {
-    ShowRasterBox();
-  } else {
-    return true;
+  switch (CheckEntry(khz)) {
+    case Rejection::kNone:
+      return true;
+    case Rejection::kOutOfRange:
+      ShowOutOfRangeBox();
+      break;
+    case Rejection::kOffRaster:
+      ShowRasterBox();
+      break;
   }
   WipeEntry(wipe);
   return false;
@@ -212,7 +127,7 @@ void ShowFrequency(int y, const char* label, double khz) {
   kit::GotoXY(45, y);
   kit::Write(label);
   kit::HighVideo();
-  kit::Write(kit::FormatFixed(khz / 1000, 0, 3) + " Mhz");
+  kit::Write(kit::FormatFixed(ShownMhz(khz), 0, 3) + " Mhz");
   kit::NormVideo();
 }
 
@@ -222,7 +137,7 @@ void ResultScreen() {
   const double rx = simplex ? g_job.simplex_khz : g_job.rx_khz;
   kit::ClrScr();
   DrawBanner(kCalculoBanner);
-  Tick(700, 100);
+  kit::Tick(700, 100);
   DrawDiodeTable(g_job.nt, g_job.at, g_job.nr, g_job.ar);
   DrawLegendBox();
   ShowFrequency(12, "Frec.de TX = ", tx);
@@ -253,7 +168,7 @@ void CalculoProgram() {
   kit::CheckMarker("mt318.ini");
   kit::InstallErrorScreen();
   for (;;) {
-    Tick(500, 50);
+    kit::Tick(500, 50);
     g_job.simplex_khz = g_job.rx_khz = g_job.tx_khz = 0;
     ModeMenu();
     if (Left()) return;
@@ -265,7 +180,7 @@ void CalculoProgram() {
       while (kit::ReadKey() != kit::kEscKey) {
       }
     }
-    Tick(500, 50);
+    kit::Tick(500, 50);
     g_job.again_key =
         AskKey(PadTo(Repeat(" ", 19) + "Desea calcular otra frecuencia (S/N) ?", 78), "sSnN");
     kit::TextColor(kit::kLightGray);

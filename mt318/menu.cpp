@@ -3,6 +3,7 @@
 #include "kit/console.h"
 #include "kit/frames.h"
 #include "kit/marker.h"
+#include "kit/tones.h"
 #include "mt318/screen.h"
 
 namespace mt318 {
@@ -63,8 +64,7 @@ int Menu() {
 void Leave() {
   kit::ClrScr();
   kit::EraseMarker("mt318.ini");
-  for (unsigned hz = 1500; hz >= 500; --hz) kit::Sound(hz);
-  kit::NoSound();
+  kit::FallingSweep();
   kit::WriteLn("« MT-318 » Versión 1.5 ");
   kit::WriteLn("Gracias por usar Kivra Software !");
   kit::GotoXY(1, 10);

@@ -2,6 +2,8 @@
 
 #include "kit/attr.h"
 #include "kit/console.h"
+#include "kit/frames.h"
+#include "kit/tones.h"
 
 namespace mt318 {
 
@@ -34,24 +36,7 @@ void DrawChoiceScreen(const ChoiceBox& box) {
   DrawBanner(kCalculoBanner);
   BarLineAndBack(
       "       Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta         <ESC> Salir      ");
-  kit::GotoXY(5, 6);
-  kit::Write("╔" + Repeat("═", 17) + "╗");
-  kit::GotoXY(5, 7);
-  kit::Write("║");
-  kit::HighVideo();
-  kit::Write(box.title);
-  kit::NormVideo();
-  kit::Write("║░");
-  kit::GotoXY(5, 8);
-  kit::Write("╟" + Repeat("─", 17) + "╢░");
-  for (int item = 1; item <= 2; ++item) {
-    kit::GotoXY(5, 8 + item);
-    kit::Write("║" + std::string(box.items[item - 1]) + "║░");
-  }
-  kit::GotoXY(5, 11);
-  kit::Write("╚" + Repeat("═", 17) + "╝░");
-  kit::GotoXY(5, 12);
-  kit::Write("  " + Repeat("░", 18));
+  kit::TwoChoiceBox(5, box.title, box.items[0], box.items[1]);
 }
 
 void DrawChoiceItem(const ChoiceBox& box, int item, bool current) {
@@ -68,9 +53,7 @@ void DrawChoiceItem(const ChoiceBox& box, int item, bool current) {
 namespace {
 
 void LowToneAndPause() {
-  kit::Sound(60);
-  kit::Delay(1000);
-  kit::NoSound();
+  kit::Tick(60, 1000);
   kit::Delay(1500);
 }
 
@@ -125,6 +108,44 @@ void ShowRasterBox() {
   DrawRasterBox();
   LowToneAndPause();
   Blank(25, 15, 18, 31);
+}
+
+void DrawDiodeTable(const DiodeColumn& nt, const DiodeColumn& at, const DiodeColumn& nr,
+                    const DiodeColumn& ar) {
+  kit::HighVideo();
+  kit::WriteLn("     ***** TX *****      ***** RX *****");
+  kit::NormVideo();
+  kit::WriteLn();
+  auto row = [](const char* left, const char* right, int i, int l, int r) {
+    kit::Write(left);
+    kit::WriteInt(i);
+    kit::Write("=");
+    kit::WriteInt(l);
+    kit::Write(right);
+    kit::WriteInt(i);
+    kit::Write("=");
+    kit::WriteInt(r);
+    kit::WriteLn();
+  };
+  for (int i = kNTopBit; i >= 0; --i) row("          Nt", "               Nr", i, nt[i], nr[i]);
+  for (int i = kATopBit; i >= 0; --i) row("          At", "               Ar", i, at[i], ar[i]);
+}
+
+void DrawLegendBox() {
+  kit::HighVideo();
+  kit::GotoXY(45, 16);
+  kit::Write("╔" + Repeat("═", 21) + "╗");
+  kit::GotoXY(45, 17);
+  kit::Write("║  0 - Sacar   diodo  ║░");
+  kit::GotoXY(45, 18);
+  kit::Write("║" + Repeat(" ", 21) + "║░");
+  kit::GotoXY(45, 19);
+  kit::Write("║  1 - Colocar diodo  ║░");
+  kit::GotoXY(45, 20);
+  kit::Write("╚" + Repeat("═", 21) + "╝░");
+  kit::GotoXY(45, 21);
+  kit::Write("  " + Repeat("░", 22));
+  kit::NormVideo();
 }
 
 char AskKey(std::string_view question, std::string_view accepted) {

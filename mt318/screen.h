@@ -1,12 +1,13 @@
 // Screen pieces the MT-318 programs share: the banner over the calculators'
 // screens, the black-on-grey help line, the message boxes of the frequency
-// prompts and the S/N questions.
+// prompts, the diode table of the result screens and the S/N questions.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "kit/text.h"
+#include "mt318/calc/synth.h"
 
 namespace mt318 {
 
@@ -44,6 +45,13 @@ void DrawOutOfRangeBox();
 void DrawRasterBox();
 void ShowOutOfRangeBox();
 void ShowRasterBox();
+
+// The result screens of calculo and inverse: the TX/RX table of lines 5 to
+// 21, written from the cursor on line 5, and the "0 - Sacar diodo / 1 -
+// Colocar diodo" box at (45, 16).
+void DrawDiodeTable(const DiodeColumn& nt, const DiodeColumn& at, const DiodeColumn& nr,
+                    const DiodeColumn& ar);
+void DrawLegendBox();
 
 // Writes the question on line 24 (black on light grey) and reads keys
 // without echo, writing it again before each read, until one of `accepted`

@@ -1,60 +1,21 @@
 #include "q415/clc.h"
 
-#include <cmath>
 #include <string>
 
 #include "kit/console.h"
 #include "kit/errorscreen.h"
+#include "kit/frames.h"
 #include "kit/marker.h"
 #include "kit/numbers.h"
+#include "kit/tones.h"
 #include "q415/text.h"
 
 namespace q415 {
 
 namespace {
 
-bool Whole(double q) {
-  return q - std::trunc(q) == 0;
-}
-
-}  // namespace
-
-Rejection CheckEntry(double khz, double step) {
-  if (khz < kLowestKhz || khz > kHighestKhz) return Rejection::kOutOfRange;
-  if (step == 10.0 && !Whole(khz / 5)) return Rejection::kOffRaster10;
-  if (step == 12.5 && !Whole(khz / 12.5)) return Rejection::kOffRaster125;
-  return Rejection::kNone;
-}
-
-namespace {
-
-void FillColumn(double& x, double top_weight, int top_bit, MatrixColumn& column) {
-  double w = top_weight;
-  for (int i = top_bit; i >= 0; --i) {
-    if (x < w) {
-      column[i] = 1;
-    } else {
-      column[i] = 0;
-      x -= w;
-    }
-    w /= 2;
-  }
-}
-
-}  // namespace
-
-void FillColumns(double x_khz, double step, MatrixColumn& n, MatrixColumn& a) {
-  double x = x_khz;
-  FillColumn(x, step * kPrescaler * 512, 9, n);
-  FillColumn(x, step * 32, 5, a);
-}
-
-namespace {
-
 void LowTone() {
-  kit::Sound(65);
-  kit::Delay(2000);
-  kit::NoSound();
+  kit::Tick(65, 2000);
 }
 
 void BlinkingError(const char* text) {
@@ -164,18 +125,13 @@ void ShowMatrix(int pass, const MatrixColumn& n, const MatrixColumn& a, double k
   kit::HighVideo();
   kit::GotoXY(50, row);
   kit::Write(pass == 1 ? "FRx  " : "FTx  ");
-  kit::Write(kit::FormatFixed(khz / 1000, 0, 4) + " Mhz");
+  kit::Write(kit::FormatFixed(ShownMhz(khz), 0, 4) + " Mhz");
   kit::NormVideo();
 }
 
 namespace {
 
 CalcJob g_job;
-
-void Sweep() {
-  for (unsigned hz = 1; hz <= 1500; ++hz) kit::Sound(hz);
-  kit::NoSound();
-}
 
 void DrawFrame() {
   kit::Window(1, 1, 80, 25);
@@ -207,29 +163,6 @@ void DrawFrame() {
   kit::WriteInt(d.month);
   kit::Write("/");
   kit::WriteInt(d.year);
-}
-
-// The step and the mode boxes share one shape: 19 columns, a title line, a
-// separator, two items and a light shadow.
-void DrawChoiceBox(int x, const char* title, const char* first, const char* second) {
-  kit::GotoXY(x, 6);
-  kit::Write("╔" + Repeat("═", 17) + "╗");
-  kit::GotoXY(x, 7);
-  kit::Write("║");
-  kit::HighVideo();
-  kit::Write(title);
-  kit::NormVideo();
-  kit::Write(std::string(static_cast<size_t>(17 - Cells(title)), ' ') + "║░");
-  kit::GotoXY(x, 8);
-  kit::Write("╟" + Repeat("─", 17) + "╢░");
-  kit::GotoXY(x, 9);
-  kit::Write(std::string("║") + first + "║░");
-  kit::GotoXY(x, 10);
-  kit::Write(std::string("║") + second + "║░");
-  kit::GotoXY(x, 11);
-  kit::Write("╚" + Repeat("═", 17) + "╝░");
-  kit::GotoXY(x, 12);
-  kit::Write("  " + Repeat("░", 18));
 }
 
 void DrawItem(int x, int y, const char* text, bool current) {
@@ -267,7 +200,7 @@ constexpr const char* kModeItems[2] = {"  S I M P L E X  ", "   D U P L E X   "}
 double AskFrequency(const char* question) {
   for (;;) {
     kit::ClrScr();
-    Sweep();
+    kit::RisingSweep();
     kit::GotoXY(1, 5);
     kit::HighVideo();
     kit::WriteLn(question);
@@ -288,21 +221,21 @@ double AskFrequency(const char* question) {
 }
 
 void RunMenus() {
-  Sweep();
+  kit::RisingSweep();
   kit::ClrScr();
   kit::GotoXY(1, 18);
   BarColours();
   kit::Write("    Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta        <ESC> Salir    ");
   PlainColours();
-  DrawChoiceBox(5, "    PASOS de :", kStepItems[0], kStepItems[1]);
+  kit::TwoChoiceBox(5, "    PASOS de :", kStepItems[0], kStepItems[1]);
   const int step_item = SelectItem(5, kStepItems[0], kStepItems[1]);
   if (step_item == 0) {
     g_job.step = 0;
     return;
   }
-  g_job.step = step_item == 1 ? 12.5 : 10.0;
-  Sweep();
-  DrawChoiceBox(35, " Modo Operación: ", kModeItems[0], kModeItems[1]);
+  g_job.step = step_item == 1 ? kStep125Khz : kStep10Khz;
+  kit::RisingSweep();
+  kit::TwoChoiceBox(35, " Modo Operación: ", kModeItems[0], kModeItems[1]);
   const int mode_item = SelectItem(35, kModeItems[0], kModeItems[1]);
   if (mode_item == 0) {
     g_job.mode = kit::kEscKey;
@@ -334,13 +267,17 @@ void ComputeAndShow() {
   const bool simplex = g_job.mode == 'S';
   const double rx = simplex ? g_job.simplex_khz : g_job.rx_khz;
   const double tx = simplex ? g_job.simplex_khz : g_job.tx_khz;
-  FillColumns(rx - kReceiverOffsetKhz, g_job.step, g_job.n_column, g_job.a_column);
+  // One pair of columns serves both passes: the receiver's is shown, then
+  // overwritten by the transmitter's.
+  const MatrixRow rx_row = ReceiveRow(rx, g_job.step);
+  g_job.n_column = rx_row.n_column;
+  g_job.a_column = rx_row.a_column;
   ShowMatrix(1, g_job.n_column, g_job.a_column, rx);
-  FillColumns(tx, g_job.step, g_job.n_column, g_job.a_column);
+  const MatrixRow tx_row = TransmitRow(tx, g_job.step);
+  g_job.n_column = tx_row.n_column;
+  g_job.a_column = tx_row.a_column;
   ShowMatrix(2, g_job.n_column, g_job.a_column, tx);
-  kit::Sound(3000);
-  kit::Delay(50);
-  kit::NoSound();
+  kit::Tick(3000, 50);
   while (!Answered(g_job.answer)) {
     kit::GotoXY(35, 18);
     PlainColours();

@@ -3,18 +3,10 @@
 // and shows them as the points of the programming matrix to connect.
 #pragma once
 
-#include <array>
+#include "q415/calc/band.h"
+#include "q415/calc/matrix.h"
 
 namespace q415 {
-
-constexpr double kLowestKhz = 400000;
-constexpr double kHighestKhz = 520000;
-constexpr double kReceiverOffsetKhz = 21400;
-constexpr int kPrescaler = 64;
-
-// One entry per bit, index = bit number; 1 means the bit is 0 (connect the
-// point), 0 means the bit is 1. N uses 0..9, A uses 0..5.
-using MatrixColumn = std::array<int, 16>;
 
 // Everything one run of 415clc holds.
 struct CalcJob {
@@ -24,17 +16,6 @@ struct CalcJob {
   MatrixColumn n_column{}, a_column{};
   char answer = 0;
 };
-
-// Why an entry is refused; the message box to show for it.
-enum class Rejection { kNone, kOutOfRange, kOffRaster10, kOffRaster125 };
-
-// Range first, then the raster of the step: 5 kHz in 10.0 mode, 12.5 kHz in
-// 12.5 mode.
-Rejection CheckEntry(double khz, double step);
-
-// Successive subtraction of the N weights (step x 64 x 2^i) and then of the A
-// weights (step x 2^i) from x; what is left below one step is dropped.
-void FillColumns(double x_khz, double step, MatrixColumn& n, MatrixColumn& a);
 
 // The boxes of the frequency prompts at column 5, lines 11 to 16 of the
 // current window, with their low tone; they stay on screen.

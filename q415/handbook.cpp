@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/console.h"
+#include "kit/tones.h"
 #include "q415/pages.h"
 #include "q415/text.h"
 
@@ -120,9 +121,7 @@ void ViewPages(int section) {
     if (page >= 1 && page <= last) {
       DrawPage(section, page);
       if (page == last) {
-        kit::Sound(800);
-        kit::Delay(50);
-        kit::NoSound();
+        kit::Tick(800, 50);
       }
     }
     if (page > last) page = last;
@@ -137,7 +136,7 @@ void ViewPages(int section) {
 void RunHandbook() {
   const char choice = HandbookMenu();
   if (choice >= '1' && choice <= '3') {
-    FallingSweep();
+    kit::FallingSweep();
     DrawHandbookFrame();
     ViewPages(choice - '0');
   }

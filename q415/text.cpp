@@ -37,9 +37,4 @@ void DrawHotItem(int x, int y, std::string_view text, bool selected) {
   PlainColours();
 }
 
-void FallingSweep(unsigned lowest) {
-  for (unsigned hz = 1500; hz >= lowest; --hz) kit::Sound(hz);
-  kit::NoSound();
-}
-
 }  // namespace q415

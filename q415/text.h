@@ -26,7 +26,4 @@ namespace q415 {
 // black on light grey. The text starts with the blank before the letter.
 void DrawHotItem(int x, int y, std::string_view text, bool selected);
 
-// Every frequency from 1500 Hz down to `lowest` without pauses, then silence.
-void FallingSweep(unsigned lowest = 500);
-
 }  // namespace q415

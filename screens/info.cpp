@@ -7,6 +7,7 @@
 #include "kit/console.h"
 #include "kit/marker.h"
 #include "kit/text.h"
+#include "kit/tones.h"
 
 namespace screens {
 namespace {
@@ -54,8 +55,7 @@ void InfoProgram() {
   kit::CheckMarker("mt318.ini");
   kit::ClrScr();
   kit::HighVideo();
-  for (unsigned hz = 1500; hz >= 500; --hz) kit::Sound(hz);
-  kit::NoSound();
+  kit::FallingSweep();
 
   const std::string indent(12, ' ');
   kit::WriteLn(indent + "╔" + kit::Repeat("═", 46) + "╗");

@@ -5,6 +5,7 @@
 #include "kit/console.h"
 #include "kit/marker.h"
 #include "kit/text.h"
+#include "kit/tones.h"
 
 namespace screens {
 
@@ -94,9 +95,7 @@ void KivraProgram() {
   Write("  ");
   WriteChars(176, 47);
 
-  Sound(3000);
-  Delay(50);
-  NoSound();
+  kit::Tick(3000, 50);
 
   Bright();
   GotoXY(10, 18);

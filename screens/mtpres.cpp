@@ -6,6 +6,7 @@
 #include "kit/console.h"
 #include "kit/marker.h"
 #include "kit/text.h"
+#include "kit/tones.h"
 
 namespace screens {
 namespace {
@@ -27,19 +28,8 @@ constexpr const char* kNotice[5] = {
     "  Desarrollado por KIVRA Software para ZOLAN - Versión 1.5  ",
 };
 
-std::string Pad(std::string_view utf8, int cells) {
-  return kit::PadTo(utf8, cells);
-}
-
-void FallingSweep() {
-  for (unsigned hz = 1500; hz >= 500; --hz) kit::Sound(hz);
-  kit::NoSound();
-}
-
 void FrameLine(const std::string& text, int pause_ms) {
-  kit::Sound(2000);
-  kit::Delay(50);
-  kit::NoSound();
+  kit::Tick(2000, 50);
   kit::WriteLn(text);
   kit::Delay(pause_ms);
 }
@@ -68,7 +58,7 @@ void NoticeBox() {
   for (int i = 0; i < 5; ++i) {
     kit::GotoXY(17, 16 + i);
     kit::HighVideo();
-    kit::Write("│" + Pad(kNotice[i], 60) + "│");
+    kit::Write("│" + kit::PadTo(kNotice[i], 60) + "│");
     kit::NormVideo();
     kit::Write("▒");
   }
@@ -96,10 +86,10 @@ void MtpresProgram() {
   FrameLine(open, 25);
   FrameLine(edge, 800);
   kit::WriteLn();
-  FallingSweep();
+  kit::FallingSweep();
   Sticker();
   kit::Delay(200);
-  FallingSweep();
+  kit::FallingSweep();
   NoticeBox();
   kit::WriteLn();
   kit::WriteLn();

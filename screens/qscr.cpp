@@ -6,6 +6,7 @@
 #include "kit/console.h"
 #include "kit/marker.h"
 #include "kit/text.h"
+#include "kit/tones.h"
 
 namespace screens {
 namespace {
@@ -28,11 +29,6 @@ constexpr const char* kCaption = " HR-4150U  Transceptor Móvil ";
 constexpr const char* kMaker = "   Fabricado por HOKUSEN Denki - Sendai, Japón  ";
 // 46 columns: the software house's notice.
 constexpr const char* kNotice = " Programa de KIVRA Software  -  Versión 1.2   ";
-
-void FallingSweep(unsigned lowest) {
-  for (unsigned hz = 1500; hz >= lowest; --hz) kit::Sound(hz);
-  kit::NoSound();
-}
 
 void HighThenShade(const std::string& high, const std::string& shade) {
   kit::HighVideo();
@@ -112,11 +108,11 @@ void Sticker() {
 void QscrProgram() {
   kit::ClrScr();
   kit::CheckMarker("q-415.ini");
-  FallingSweep(500);
+  kit::FallingSweep(500);
   Banner();
   KeyCap();
   kit::Delay(1500);
-  FallingSweep(250);
+  kit::FallingSweep(250);
   Sticker();
   while (kit::ReadKey() != kit::kEnterKey) {
   }

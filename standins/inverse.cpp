@@ -1,54 +1,29 @@
 #include "standins/inverse.h"
 
-#include <cmath>
+#include <optional>
 #include <string>
 
 #include "kit/console.h"
 #include "kit/errorscreen.h"
 #include "kit/marker.h"
 #include "kit/numbers.h"
+#include "kit/text.h"
+#include "kit/tones.h"
+#include "mt318/calc/band.h"
+#include "mt318/calc/inverse.h"
+#include "mt318/calc/synth.h"
 #include "mt318/screen.h"
 
 namespace standins {
 
-using mt318::PadTo;
-using mt318::Repeat;
-
-double TxFrequency(int n, int a, int k) {
-  return mt318::kNStepKhz * n + mt318::kAStepKhz * a - mt318::kRasterKhz * k;
-}
-
-double RxFrequency(int n, int a, int k) {
-  return TxFrequency(n, a, k) + mt318::kReceiverOffsetKhz;
-}
-
-int ColumnNumber(const mt318::DiodeColumn& column, int top_bit) {
-  int n = 0;
-  for (int i = top_bit; i >= 0; --i) n = n * 2 + (column[i] == 0 ? 1 : 0);
-  return n;
-}
-
-std::optional<int> ParseDiodes(std::string_view typed, int bits) {
-  if (static_cast<int>(typed.size()) != bits) return std::nullopt;
-  int n = 0;
-  for (char c : typed) {
-    if (c != '0' && c != '1') return std::nullopt;
-    n = n * 2 + (c == '0' ? 1 : 0);
-  }
-  return n;
-}
+using kit::PadTo;
+using kit::Repeat;
 
 namespace {
 
 BoardReading g_reading;
 
-enum class Field { kN, kA, kK };
-
-void Tick(unsigned hz, int ms) {
-  kit::Sound(hz);
-  kit::Delay(ms);
-  kit::NoSound();
-}
+using mt318::Field;
 
 constexpr mt318::ChoiceBox kEntryBox{" Modo de Ingreso:",
                                      {"   D I O D O S   ", "  N U M E R O S  "}};
@@ -86,11 +61,6 @@ std::string ReadNumberWord(double& value) {
   }
 }
 
-std::optional<int> WholeIn(double v, int low, int high) {
-  if (v < low || v > high || v != std::trunc(v)) return std::nullopt;
-  return static_cast<int>(v);
-}
-
 void ShowBadEntryBox(const char* hint) {
   kit::GotoXY(15, 15);
   kit::Write(Repeat(" ", 10) + "┌" + Repeat("─", 27) + "┐ ");
@@ -106,9 +76,7 @@ void ShowBadEntryBox(const char* hint) {
   kit::Write(Repeat(" ", 10) + "└" + Repeat("─", 27) + "┘▒");
   kit::GotoXY(15, 19);
   kit::Write(Repeat(" ", 12) + Repeat("▒", 28));
-  kit::Sound(60);
-  kit::Delay(1000);
-  kit::NoSound();
+  kit::Tick(60, 1000);
   kit::Delay(1500);
   for (int y = 15; y <= 19; ++y) {
     kit::GotoXY(15, y);
@@ -152,7 +120,7 @@ bool ReadField(Field field, bool tx, int& out) {
                               : PadTo("       Ingrese el valor y presione <ENTER>", 80));
     ClearPrompt();
     kit::GotoXY(35, 8);
-    Tick(700, 100);
+    kit::Tick(700, 100);
     kit::HighVideo();
     kit::Write(question);
     kit::GotoXY(35, 10);
@@ -161,12 +129,11 @@ bool ReadField(Field field, bool tx, int& out) {
     double value = 0;
     std::string word = ReadNumberWord(value);
     std::optional<int> got;
-    if (field == Field::kK) {
-      got = WholeIn(value, 0, 1);
-    } else if (diodes) {
-      got = ParseDiodes(word, field == Field::kN ? 9 : 6);
+    if (diodes && field != Field::kK) {
+      got =
+          mt318::ParseDiodes(word, field == Field::kN ? mt318::kNTopBit + 1 : mt318::kATopBit + 1);
     } else {
-      got = field == Field::kN ? WholeIn(value, 1, 511) : WholeIn(value, 0, 63);
+      got = mt318::FieldFromNumber(field, value);
     }
     // A lone 0 leaves; nine typed zeros are a column (N = 511).
     if (field == Field::kN && value == 0 && !(diodes && got)) return false;
@@ -188,13 +155,13 @@ bool ReadSide(bool tx, SideReading& side) {
   return true;
 }
 
-void ShowFrequency(int y, const char* label, double khz) {
+void ShowFrequency(int y, const char* label, double khz, bool in_band) {
   kit::GotoXY(45, y);
   kit::Write(label);
   kit::HighVideo();
-  kit::Write(kit::FormatFixed(khz / 1000, 0, 3) + " Mhz");
+  kit::Write(kit::FormatFixed(mt318::ShownMhz(khz), 0, 3) + " Mhz");
   kit::NormVideo();
-  if (!mt318::InBand(khz)) {
+  if (!in_band) {
     kit::GotoXY(47, y + 1);
     kit::TextColor(143);
     kit::HighVideo();
@@ -204,24 +171,20 @@ void ShowFrequency(int y, const char* label, double khz) {
 }
 
 void ResultScreen() {
-  mt318::DiodeColumn nt{}, at{}, nr{}, ar{};
-  mt318::FillDiodeColumn(g_reading.tx.n, 8, nt);
-  mt318::FillDiodeColumn(g_reading.tx.a, 5, at);
-  mt318::FillDiodeColumn(g_reading.rx.n, 8, nr);
-  mt318::FillDiodeColumn(g_reading.rx.a, 5, ar);
+  const mt318::BoardResult r = mt318::ComputeBoard(g_reading.tx, g_reading.rx);
   kit::ClrScr();
   mt318::DrawBanner(mt318::kCalculoBanner);
-  Tick(700, 100);
-  mt318::DrawDiodeTable(nt, at, nr, ar);
+  kit::Tick(700, 100);
+  mt318::DrawDiodeTable(r.tx.n_column, r.tx.a_column, r.rx.n_column, r.rx.a_column);
   mt318::DrawLegendBox();
-  ShowFrequency(12, "Frec.de TX = ", TxFrequency(g_reading.tx.n, g_reading.tx.a, g_reading.tx.k));
-  ShowFrequency(14, "Frec.de RX = ", RxFrequency(g_reading.rx.n, g_reading.rx.a, g_reading.rx.k));
+  ShowFrequency(12, "Frec.de TX = ", r.tx_khz, r.tx_in_band);
+  ShowFrequency(14, "Frec.de RX = ", r.rx_khz, r.rx_in_band);
   kit::GotoXY(48, 7);
   kit::Write("Diodo k de TX=");
-  kit::WriteInt(g_reading.tx.k);
+  kit::WriteInt(r.tx.k);
   kit::GotoXY(48, 9);
   kit::Write("Diodo k de RX=");
-  kit::WriteInt(g_reading.rx.k);
+  kit::WriteInt(r.rx.k);
 }
 
 }  // namespace
@@ -231,14 +194,14 @@ void InverseProgram() {
   kit::CheckMarker("mt318.ini");
   kit::InstallErrorScreen();
   for (;;) {
-    Tick(500, 50);
+    kit::Tick(500, 50);
     g_reading.tx = g_reading.rx = SideReading{};
     EntryMenu();
     if (g_reading.mode == kit::kEscKey) return;
     if (!ReadSide(true, g_reading.tx)) return;
     if (!ReadSide(false, g_reading.rx)) return;
     ResultScreen();
-    Tick(500, 50);
+    kit::Tick(500, 50);
     g_reading.again_key = mt318::AskKey(
         PadTo(Repeat(" ", 19) + "Desea calcular otra frecuencia (S/N) ?", 78), "sSnN");
     kit::TextColor(kit::kLightGray);

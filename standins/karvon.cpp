@@ -3,6 +3,7 @@
 #include "kit/attr.h"
 #include "kit/console.h"
 #include "kit/marker.h"
+#include "kit/tones.h"
 #include "standins/screen_frame.h"
 
 namespace standins {
@@ -21,7 +22,7 @@ void DrawItem(int item, bool bar) {
 void DrawMenuScreen() {
   kit::ClrScr();
   DrawBackdrop();
-  DrawBox(4, 3, 77, 7, false);
+  ShadowedBox(4, 3, 77, 7, false);
   kit::GotoXY(5, 4);
   kit::Write("       ");
   kit::HighVideo();
@@ -74,8 +75,7 @@ int Menu() {
 void Leave() {
   kit::ClrScr();
   kit::EraseMarker("karvon.ini");
-  for (unsigned hz = 1500; hz >= 500; --hz) kit::Sound(hz);
-  kit::NoSound();
+  kit::FallingSweep();
   kit::WriteLn("« KARVON SRL Series » Versión 1.0 ");
   kit::WriteLn("Gracias por usar Kivra Software !");
   kit::GotoXY(1, 10);

@@ -1,6 +1,7 @@
 #include "standins/screen.h"
 
 #include "kit/console.h"
+#include "kit/tones.h"
 #include "standins/screen_frame.h"
 
 namespace standins {
@@ -30,19 +31,19 @@ void ScreenProgram() {
   ClrScr();
   DrawBackdrop();
 
-  DrawBox(23, 2, 54, 4, false);
+  ShadowedBox(23, 2, 54, 4, false);
   WriteHighAt(26, 3, "ZOLAN . . . Two way radios");
 
   WriteHighAt(20, 7, " Sistema VOXMAR de programación de canales ");
 
-  DrawBox(5, 10, 34, 18, true, " VOXMAR ");
+  ShadowedBox(5, 10, 34, 18, true, " VOXMAR ");
   WriteAt(8, 12, "Programación de canales");
   WriteAt(8, 13, "para los equipos de dos");
   WriteAt(8, 14, "vías: EPROM, cristales,");
   WriteAt(8, 15, "diodos y matrices.");
   WriteAt(8, 17, "Versión 1.01");
 
-  DrawBox(40, 10, 75, 18, true, " EQUIPOS ");
+  ShadowedBox(40, 10, 75, 18, true, " EQUIPOS ");
   WriteHighAt(43, 12, "KARVON SRL");
   WriteAt(57, 12, "Serie sintetizada");
   WriteHighAt(43, 13, "LX-27");
@@ -53,13 +54,11 @@ void ScreenProgram() {
   WriteAt(57, 15, "Móvil");
   WriteAt(43, 17, "Marca ZOLAN");
 
-  DrawBox(20, 20, 59, 22, false);
+  ShadowedBox(20, 20, 59, 22, false);
   WriteAt(25, 21, "Desarrollado por ");
   WriteHighAt(42, 21, "Kivra Software");
 
-  Sound(800);
-  Delay(80);
-  NoSound();
+  kit::Tick(800, 80);
   WriteAt(21, 25, "Presione una tecla para continuar . . .");
   if (ReadKey() == 0) ReadKey();  // the scan code of an extended key
   // The prompt goes; the rest is the launcher's background.

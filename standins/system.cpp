@@ -12,6 +12,7 @@
 
 #include "kit/console.h"
 #include "kit/cp437.h"
+#include "kit/tones.h"
 #include "standins/screen_frame.h"
 
 namespace standins {
@@ -113,13 +114,13 @@ void SystemProgram() {
 
   ClrScr();
   DrawBackdrop();
-  DrawBox(26, 2, 54, 4, false);
+  ShadowedBox(26, 2, 54, 4, false);
   GotoXY(29, 3);
   HighVideo();
   Write("Información del Sistema");
   LowVideo();
 
-  DrawBox(5, 7, 76, 21, true, " DATOS DEL EQUIPO ");
+  ShadowedBox(5, 7, 76, 21, true, " DATOS DEL EQUIPO ");
   Row(9, "Sistema operativo  :", info.os_name);
   Row(10, "Versión del núcleo :", info.os_release);
   Row(11, "Compilación        :", info.os_build);
@@ -143,9 +144,7 @@ void SystemProgram() {
   TextColor(kLightGray);
   TextBackground(kBlack);
 
-  Sound(700);
-  Delay(50);
-  NoSound();
+  kit::Tick(700, 50);
   for (;;) {
     GotoXY(1, 25);
     uint8_t key = ReadKey();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,11 +19,13 @@
 #include "kit/console.h"
 #include "kit/numbers.h"
 #include "kit/testing/headless.h"
+#include "kit/testing/lines.h"
 
 namespace karvon {
 namespace {
 
 using kit::testing::HeadlessConsole;
+using kit::testing::Pad;
 using kit::testing::ScriptExhausted;
 using kit::testing::TempDir;
 using kit::testing::ToneEvent;
@@ -41,10 +44,6 @@ Body BodyOf(Model m) {
       return ModelProgram<Model::k5907>;
   }
   return nullptr;
-}
-
-std::string Pad(std::string_view s, int cells = 80) {
-  return PadTo(s, cells);
 }
 
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {
@@ -99,8 +98,6 @@ TEST_F(KarvonGenerator, WorkedWordsOnTheDataTable) {
     const ModelProfile p = ProfileOf(c.model);
     SCOPED_TRACE(std::string(p.program) + " " + c.khz);
     const double khz = std::atof(c.khz);
-    EXPECT_EQ(SynthesizerWord(p, c.step, ReceiveSynthKhz(p, khz)), c.rx);
-    EXPECT_EQ(SynthesizerWord(p, c.step, khz), c.tx);
 
     HeadlessConsole con;
     Plan(con, "1", c.downs);
@@ -192,7 +189,7 @@ TEST_F(KarvonGenerator, SixteenChannelsFillEveryStoredByte) {
   EXPECT_EQ(bytes[0], 255);
   for (int a = 0; a <= 254; ++a) EXPECT_GE(bytes[1 + a], 0xF0) << a;
   // Channel 16 (simplex 160160 kHz): its transmit word up to address 254.
-  const ModelProfile p = ProfileOf(Model::k5986a);
+  const ModelNumbers p = NumbersOf(Model::k5986a);
   const SynthWord tx = SynthesizerWord(p, 10, 160160);
   for (int pos = 0; pos < 7; ++pos) EXPECT_EQ(bytes[1 + 248 + pos], 240 + tx[pos]) << pos;
   // Channel 1 is duplex: its receive word follows from RX alone.
@@ -211,7 +208,7 @@ TEST_F(KarvonGenerator, EscInTheTableStillStoresEveryChannel) {
   EXPECT_EQ(Run(), 0) << con.Snapshot();
   const std::vector<uint8_t> bytes = ReadBytes("corto");
   ASSERT_EQ(bytes.size(), 256u);
-  const ModelProfile p = ProfileOf(Model::k5913);
+  const ModelNumbers p = NumbersOf(Model::k5913);
   const SynthWord words[6] = {
       SynthesizerWord(p, 10, 400000 - 45000), SynthesizerWord(p, 10, 400000),
       SynthesizerWord(p, 10, 450000 - 45000), SynthesizerWord(p, 10, 460000),
@@ -219,6 +216,33 @@ TEST_F(KarvonGenerator, EscInTheTableStillStoresEveryChannel) {
   };
   for (int a = 0; a < 48; ++a) EXPECT_EQ(bytes[1 + a], 240 + words[a / 8][a % 8]) << a;
   for (int a = 48; a <= 254; ++a) EXPECT_EQ(bytes[1 + a], '.') << a;
+}
+
+// The file the generator writes is the image its arithmetic makes of the same
+// plan, on every model, at the last step of its menu.
+TEST_F(KarvonGenerator, DataFileIsThePlansImage) {
+  for (Model m : kModels) {
+    const ModelNumbers n = NumbersOf(m);
+    SCOPED_TRACE(std::string(ModelId(m)));
+    const double step = OfferedStep(n, n.offered_step_count);
+    const double lowest = std::ceil(n.lowest_khz / step) * step;
+    const double highest = std::floor(n.highest_khz / step) * step;
+    const Channel plan[] = {Simplex(lowest), {lowest + 100 * step, highest}, Simplex(highest)};
+    auto typed = [](double khz) { return kit::FormatFixed(khz, 0, 2); };
+
+    HeadlessConsole con;
+    Plan(con, "3", n.offered_step_count - 1);
+    con.Type("s").Type(typed(plan[0].rx_khz)).Enter();
+    con.Type("D").Type(typed(plan[1].rx_khz)).Enter().Type(typed(plan[1].tx_khz)).Enter();
+    con.Type("S").Type(typed(plan[2].rx_khz)).Enter();
+    Store(con, 3, "plan");
+    ASSERT_EQ(con.Run(std::string(ProfileOf(m).program), BodyOf(m)), 0) << con.Snapshot();
+
+    const PlanImage image = ComputePlan(n, step, plan);
+    ASSERT_TRUE(image.ok());
+    const DataFileBytes expected = DataFileOf(image.image);
+    EXPECT_EQ(ReadBytes("plan"), std::vector<uint8_t>(expected.begin(), expected.end()));
+  }
 }
 
 TEST_F(KarvonGenerator, SpacingMenuOfEveryModel) {
@@ -696,22 +720,13 @@ TEST(KarvonExecutables, EachHoldsItsOwnProfileAlone) {
   }
 }
 
-TEST(KarvonProfiles, BannerLinesAndSharedConstants) {
+TEST(KarvonProfiles, BannerLines) {
   for (Model m : {Model::k5913, Model::k5986a, Model::k5986b, Model::k5907}) {
     const ModelProfile p = ProfileOf(m);
     EXPECT_EQ(PadTo(p.banner_line, 79), p.banner_line) << p.program;
     EXPECT_EQ(PadTo(p.banner_line, 80).size(), p.banner_line.size() + 1) << "79 cells";
     EXPECT_EQ(Pad(p.banner_line).substr(3, 3), "║");
-    // R times the step is the family's constant.
-    for (int i = 0; i < p.reference_code_count; ++i)
-      EXPECT_EQ(p.reference_codes[i].code * p.reference_codes[i].step_khz,
-                p.family == Family::kUhf ? 2400 : 4800);
   }
-  // The transmit word does not depend on the offset sense.
-  const ModelProfile a = ProfileOf(Model::k5986a), b = ProfileOf(Model::k5986b);
-  EXPECT_EQ(SynthesizerWord(a, 5, 45000), SynthesizerWord(b, 5, 45000));
-  EXPECT_NE(SynthesizerWord(a, 5, ReceiveSynthKhz(a, 45000)),
-            SynthesizerWord(b, 5, ReceiveSynthKhz(b, 45000)));
 }
 
 }  // namespace

@@ -296,10 +296,7 @@ class TerminalBackend final : public Backend {
   int StartShell(std::string_view path) override {
     if (!settings_.shell_allowed) return dos::kFileNotFound;
     std::string shell(path);
-    if (shell.empty()) {
-      const char* sh = std::getenv("SHELL");
-      shell = sh && *sh ? sh : "/bin/sh";
-    }
+    if (shell.empty()) shell = ReadHostShell();
     HandOverKeys();
     // Normal mode for the interpreter, colours back to the terminal's own.
     if (!terminal_gone_) {

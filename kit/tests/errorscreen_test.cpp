@@ -5,17 +5,16 @@
 #include "kit/console.h"
 #include "kit/files.h"
 #include "kit/testing/headless.h"
+#include "kit/testing/lines.h"
 #include "kit/text.h"
 
 namespace kit {
 namespace {
 
+using kit::testing::Pad;
+
 using testing::HeadlessConsole;
 using testing::ToneEvent;
-
-std::string Pad(const std::string& s) {
-  return kit::PadTo(s, 80);
-}
 
 void ExpectErrorScreen(const HeadlessConsole& con, const std::string& description, int code) {
   EXPECT_EQ(con.Line(1), Pad(""));

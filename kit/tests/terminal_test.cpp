@@ -8,21 +8,20 @@
 #include <fstream>
 #include <iterator>
 
+#include "kit/testing/lines.h"
 #include "kit/testing/pty.h"
 #include "kit/text.h"
 
 namespace kit {
 namespace {
 
+using kit::testing::Pad;
+
 using testing::PtySession;
 using namespace std::chrono_literals;
 
 std::string Probe(const char* mode) {
   return std::string(PROBE_DIR) + "/" + mode;
-}
-
-std::string Pad(const std::string& s) {
-  return kit::PadTo(s, 80);
 }
 
 TEST(Terminal, ChildDrawsOverTheParentsScreenAndTheParentSeesWhatItLeft) {

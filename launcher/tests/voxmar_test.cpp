@@ -10,20 +10,18 @@
 
 #include "kit/console.h"
 #include "kit/testing/headless.h"
+#include "kit/testing/lines.h"
 #include "kit/text.h"
 #include "standins/screen.h"
 
 namespace {
 
 using kit::testing::HeadlessConsole;
+using kit::testing::Pad;
 using kit::testing::ScriptExhausted;
 using kit::testing::TempDir;
 using kit::testing::ToneEvent;
 namespace fs = std::filesystem;
-
-std::string Pad(const std::string& s) {
-  return kit::PadTo(s, 80);
-}
 
 const std::string kVersionLine =
     "  VOXMAR - Versión 1.01           <<<<>>>>           (c) Kivra Software 1996    ";

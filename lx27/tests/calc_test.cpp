@@ -118,29 +118,6 @@ TEST(Lx27Result, ShowsTheChannelTheBandAndTheStep) {
   EXPECT_EQ(CountTones(t.con, 500, 50), 2 + 2);  // two prompts before, 'a' and ESC here
 }
 
-// ---- the pure arithmetic
-
-TEST(Lx27Divider, NearestWithTheHalfGoingDownAndTruncationBelowZero) {
-  struct {
-    double q;
-    int n;
-  } cases[] = {{2999, 2999}, {1199.6, 1200}, {1499.5, 1499}, {1499.51, 1500},
-               {-0.8, 0},    {-1, -1},       {-1.6, -1},     {0.5, 0}};
-  for (auto c : cases) EXPECT_EQ(DividerNumber(c.q), c.n) << c.q;
-}
-
-TEST(Lx27Entry, RangeAndStepTestsAreExact) {
-  EXPECT_TRUE(InFrequencyRange(135000));
-  EXPECT_TRUE(InFrequencyRange(175000));
-  EXPECT_FALSE(InFrequencyRange(134999));
-  EXPECT_FALSE(InFrequencyRange(175001));
-  EXPECT_TRUE(IsStepMultiple(150006.25, 6.25));
-  EXPECT_FALSE(IsStepMultiple(150006.25, 12.5));
-  EXPECT_FALSE(IsStepMultiple(150001, 5));
-  EXPECT_TRUE(IsStepMultiple(150012.5, 12.5));
-  EXPECT_FALSE(IsStepMultiple(150005, 10));
-}
-
 // ---- the step messages
 
 struct StepCase {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/testing/lines.h"
 #include "kit/testing/pty.h"
 #include "kit/text.h"
 #include "lx27/calc.h"
@@ -20,14 +21,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using kit::testing::HeadlessConsole;
+using kit::testing::Pad;
 using kit::testing::ScriptExhausted;
 using kit::testing::TempDir;
 using kit::testing::ToneEvent;
 using namespace std::chrono_literals;
-
-std::string Pad(const std::string& s) {
-  return kit::PadTo(s, 80);
-}
 
 void RegisterFamily(HeadlessConsole& con) {
   con.Register("kivra.exe", screens::KivraProgram);

@@ -8,19 +8,17 @@
 
 #include "kit/console.h"
 #include "kit/testing/headless.h"
+#include "kit/testing/lines.h"
 #include "mt318/screen.h"
 
 namespace mt318 {
 namespace {
 
 using kit::testing::HeadlessConsole;
+using kit::testing::Pad;
 using kit::testing::ScriptExhausted;
 using kit::testing::TempDir;
 using kit::testing::ToneEvent;
-
-std::string Pad(const std::string& s, int cells = 80) {
-  return PadTo(s, cells);
-}
 
 int Count(const std::vector<ToneEvent>& tones, ToneEvent e) {
   return static_cast<int>(std::count(tones.begin(), tones.end(), e));
@@ -189,16 +187,6 @@ TEST_F(Mt318Calculo, RejectedEntriesShowTheirBoxThenAskAgain) {
     for (int y = 15; y <= 19; ++y) EXPECT_EQ(con.Line(y), Pad("")) << con.Snapshot();
     EXPECT_EQ(con.Text(35, 10, 16), " > " + std::string(13, ' '));
   }
-}
-
-TEST_F(Mt318Calculo, EdgesOfBandAndRaster) {
-  EXPECT_TRUE(InBand(135000));
-  EXPECT_TRUE(InBand(175000));
-  EXPECT_FALSE(InBand(134995));
-  EXPECT_FALSE(InBand(175005));
-  EXPECT_TRUE(OnRaster(145005));
-  EXPECT_FALSE(OnRaster(145002.5));
-  EXPECT_FALSE(OnRaster(145004));
 }
 
 TEST_F(Mt318Calculo, MessageBoxes) {

@@ -8,6 +8,7 @@
 
 #include "kit/console.h"
 #include "kit/testing/headless.h"
+#include "kit/testing/lines.h"
 #include "mt318/calculo.h"
 #include "mt318/screen.h"
 #include "screens/mtpres.h"
@@ -16,13 +17,10 @@ namespace mt318 {
 namespace {
 
 using kit::testing::HeadlessConsole;
+using kit::testing::Pad;
 using kit::testing::ScriptExhausted;
 using kit::testing::TempDir;
 using kit::testing::ToneEvent;
-
-std::string Pad(const std::string& s) {
-  return PadTo(s, 80);
-}
 
 // The item drawn as the bar (0 when none or more than one), after checking
 // that every item cell is either all bar or all normal.
@@ -151,8 +149,7 @@ TEST_F(Mt318Menu, StartUpAndLeaving) {
   EXPECT_EQ(con.Cursor(), (std::pair{1, 10}));
   // The marker's half second, then the falling sweep, 1500 to 500 Hz.
   std::vector<ToneEvent> expected{{ToneEvent::kDelay, 500}};
-  for (unsigned hz = 1500; hz >= 500; --hz) expected.push_back({ToneEvent::kSound, hz});
-  expected.push_back({ToneEvent::kNoSound, 0});
+  for (const ToneEvent& e : kit::testing::FallingSweepTones()) expected.push_back(e);
   EXPECT_EQ(con.Tones(), expected);
 }
 

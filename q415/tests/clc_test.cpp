@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "kit/testing/headless.h"
@@ -95,45 +94,6 @@ TEST(Clc415, TheMatrixScreen) {
   ASSERT_GE(t.size(), 3u);
   EXPECT_EQ(t[t.size() - 3], (ToneEvent{ToneEvent::kSound, 3000}));
   EXPECT_EQ(t[t.size() - 2], (ToneEvent{ToneEvent::kDelay, 50}));
-}
-
-TEST(Clc415, EntriesAreCheckedForRangeThenRaster) {
-  struct Case {
-    double khz, step;
-    Rejection why;
-  } cases[] = {
-      {400000, 12.5, Rejection::kNone},          {520000, 12.5, Rejection::kNone},
-      {400000, 10.0, Rejection::kNone},          {520000, 10.0, Rejection::kNone},
-      {399995, 10.0, Rejection::kOutOfRange},    {520005, 10.0, Rejection::kOutOfRange},
-      {399987.5, 12.5, Rejection::kOutOfRange},  {-450000, 12.5, Rejection::kOutOfRange},
-      {450012.5, 12.5, Rejection::kNone},        {450010, 12.5, Rejection::kOffRaster125},
-      {450005, 10.0, Rejection::kNone},          {450002.5, 10.0, Rejection::kOffRaster10},
-      {450012.5, 10.0, Rejection::kOffRaster10}, {450000.1, 12.5, Rejection::kOffRaster125},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(CheckEntry(c.khz, c.step), c.why) << c.khz << " at " << c.step;
-}
-
-// The rest after subtracting step x (64 N + A) is below one step: nothing in
-// 12.5 kHz mode, 5 kHz on the odd multiples of 5 kHz in 10.0 kHz mode.
-TEST(Clc415, CountersRebuildEveryFrequencyOfTheBand) {
-  for (double step : {12.5, 10.0}) {
-    const double raster = step == 12.5 ? 12.5 : 5;
-    for (double f = 400000; f <= 520000; f += raster) {
-      for (double x : {f, f - kReceiverOffsetKhz}) {
-        MatrixColumn n{}, a{};
-        FillColumns(x, step, n, a);
-        int nv = 0, av = 0;
-        for (int i = 0; i < 10; ++i) nv |= (1 - n[i]) << i;
-        for (int i = 0; i < 6; ++i) av |= (1 - a[i]) << i;
-        const double r = x - step * (kPrescaler * nv + av);
-        const double want = step == 10.0 && std::fmod(x, 10) == 5 ? 5 : 0;
-        ASSERT_EQ(r, want) << x << " at " << step;
-        for (int i = 10; i < 16; ++i) ASSERT_EQ(n[i], 0);
-        for (int i = 6; i < 16; ++i) ASSERT_EQ(a[i], 0);
-      }
-    }
-  }
 }
 
 TEST(Clc415, MessageBoxes) {

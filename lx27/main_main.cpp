@@ -1,4 +1,5 @@
 #include "kit/posix/main.h"
+
 #include "lx27/calc.h"
 
 int main(int argc, char** argv) {

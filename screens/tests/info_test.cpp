@@ -7,19 +7,17 @@
 #include <vector>
 
 #include "kit/testing/headless.h"
+#include "kit/testing/lines.h"
 #include "kit/text.h"
 
 namespace screens {
 namespace {
 
 using kit::testing::HeadlessConsole;
+using kit::testing::Pad;
 using kit::testing::ScriptExhausted;
 using kit::testing::TempDir;
 using kit::testing::ToneEvent;
-
-std::string Pad(const std::string& s) {
-  return kit::PadTo(s, 80);
-}
 
 class Mt318Info : public ::testing::Test {
  protected:
@@ -85,10 +83,7 @@ TEST_F(Mt318Info, CreditsAndToolBox) {
   EXPECT_EQ(con.Line(24), Pad("Presione <SPACE> para continuar. . ."));
   EXPECT_EQ(con.AttrAt(1, 24), 0x07);
 
-  std::vector<ToneEvent> expected;
-  for (unsigned hz = 1500; hz >= 500; --hz) expected.push_back({ToneEvent::kSound, hz});
-  expected.push_back({ToneEvent::kNoSound, 0});
-  EXPECT_EQ(con.Tones(), expected);
+  EXPECT_EQ(con.Tones(), kit::testing::FallingSweepTones());
 }
 
 TEST_F(Mt318Info, EnterDoesNotEndIt) {

@@ -7,19 +7,17 @@
 #include <vector>
 
 #include "kit/testing/headless.h"
+#include "kit/testing/lines.h"
 #include "kit/text.h"
 
 namespace screens {
 namespace {
 
 using kit::testing::HeadlessConsole;
+using kit::testing::Pad;
 using kit::testing::ScriptExhausted;
 using kit::testing::TempDir;
 using kit::testing::ToneEvent;
-
-std::string Pad(const std::string& s) {
-  return kit::PadTo(s, 80);
-}
 
 class Mt318Mtpres : public ::testing::Test {
  protected:
@@ -79,8 +77,7 @@ TEST_F(Mt318Mtpres, ScreenAndItsSounds) {
     expected.push_back({ToneEvent::kDelay, i == 10 ? 800u : 25u});
   }
   auto sweep = [&] {
-    for (unsigned hz = 1500; hz >= 500; --hz) expected.push_back({ToneEvent::kSound, hz});
-    expected.push_back({ToneEvent::kNoSound, 0});
+    for (const ToneEvent& e : kit::testing::FallingSweepTones()) expected.push_back(e);
   };
   sweep();
   expected.push_back({ToneEvent::kDelay, 200});

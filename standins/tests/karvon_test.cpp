@@ -11,6 +11,7 @@
 
 #include "karvon/generator.h"
 #include "kit/testing/headless.h"
+#include "kit/testing/lines.h"
 #include "kit/testing/pty.h"
 #include "kit/text.h"
 #include "standins/screen_frame.h"
@@ -19,12 +20,9 @@ namespace standins {
 namespace {
 
 using kit::testing::HeadlessConsole;
+using kit::testing::Pad;
 using kit::testing::TempDir;
 namespace fs = std::filesystem;
-
-std::string Pad(const std::string& s, int cells = 80) {
-  return kit::PadTo(s, cells);
-}
 
 std::vector<uint8_t> ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

@@ -1,5 +1,4 @@
 #include "kit/posix/main.h"
-
 #include "launcher/voxmar.h"
 
 int main(int argc, char** argv) {

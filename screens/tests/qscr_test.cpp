@@ -7,24 +7,16 @@
 #include <vector>
 
 #include "kit/testing/headless.h"
+#include "kit/testing/lines.h"
 #include "kit/text.h"
 
 namespace screens {
 namespace {
 
 using kit::testing::HeadlessConsole;
+using kit::testing::Pad;
 using kit::testing::TempDir;
 using kit::testing::ToneEvent;
-
-int Cells(const std::string& s) {
-  int n = 0;
-  for (unsigned char c : s) n += (c & 0xC0) != 0x80;
-  return n;
-}
-
-std::string Pad80(const std::string& s) {
-  return s + std::string(static_cast<size_t>(80 - Cells(s)), ' ');
-}
 
 TEST(Qscr, RefusesWithoutTheMarker) {
   TempDir dir;
@@ -44,8 +36,8 @@ TEST(Qscr, ScreenTonesAndOnlyEnterEnds) {
   EXPECT_EQ(con.KeysLeft(), 0u);
 
   const std::string six(6, ' ');
-  EXPECT_EQ(con.Line(1), Pad80(six + kit::Repeat("▒", 63)));
-  EXPECT_EQ(con.Line(2), Pad80(six + "▒▒" + std::string(59, ' ') + "▒▒"));
+  EXPECT_EQ(con.Line(1), Pad(six + kit::Repeat("▒", 63)));
+  EXPECT_EQ(con.Line(2), Pad(six + "▒▒" + std::string(59, ' ') + "▒▒"));
   for (int y = 3; y <= 9; ++y) {
     const std::string row = con.Text(13, y, 49);
     EXPECT_EQ(con.Text(7, y, 6), "▒▒    ") << y;
@@ -58,7 +50,7 @@ TEST(Qscr, ScreenTonesAndOnlyEnterEnds) {
   EXPECT_EQ(con.AttrAt(24, 11), 0x0F);
   EXPECT_EQ(con.AttrAt(52, 11), 0x0F);
   EXPECT_EQ(con.AttrAt(53, 11), 0x07);
-  EXPECT_EQ(con.Line(12), Pad80(six + std::string(63, '-')));
+  EXPECT_EQ(con.Line(12), Pad(six + std::string(63, '-')));
   EXPECT_EQ(con.AttrAt(7, 12), 0x0F);
   EXPECT_EQ(con.Text(1, 13, 14), six + kit::Repeat("▒", 7) + " ");
   EXPECT_EQ(con.Text(63, 13, 7), kit::Repeat("▒", 7));
@@ -66,8 +58,8 @@ TEST(Qscr, ScreenTonesAndOnlyEnterEnds) {
   EXPECT_EQ(con.AttrAt(63, 13), 0x07);
   EXPECT_EQ(con.Line(14), con.Line(12));
   // The sticker covers columns 23 to 54 of lines 15 to 18.
-  EXPECT_EQ(con.Line(15), Pad80(six + kit::Repeat("▒", 16) + "  ┌" + kit::Repeat("─", 26) + "┐  " +
-                                kit::Repeat("▒", 15)));
+  EXPECT_EQ(con.Line(15), Pad(six + kit::Repeat("▒", 16) + "  ┌" + kit::Repeat("─", 26) + "┐  " +
+                              kit::Repeat("▒", 15)));
   EXPECT_EQ(con.Text(23, 16, 32), "  │   *  NUEVA VERSION  *    │  ");
   EXPECT_EQ(con.Text(23, 17, 32), "  │  Revisada Abril del '92  │  ");
   EXPECT_EQ(con.Text(23, 18, 32), "  └──────────────────────────┘  ");
@@ -78,12 +70,12 @@ TEST(Qscr, ScreenTonesAndOnlyEnterEnds) {
   }
   EXPECT_EQ(con.Text(1, 17, 22), "        ┌───────┐     ");
   EXPECT_EQ(con.Text(1, 18, 18), "        │       │▒");
-  EXPECT_EQ(con.Line(19), Pad80("      ┌─│ Pulse │▒ " + kit::Repeat("─", 49) + "┐"));
+  EXPECT_EQ(con.Line(19), Pad("      ┌─│ Pulse │▒ " + kit::Repeat("─", 49) + "┐"));
   EXPECT_EQ(con.Line(20),
-            Pad80("      │ │       │▒     ≡    Z O L A N      Two  Way Radios    ≡     │"));
-  EXPECT_EQ(con.Line(21), Pad80("      └─│ ENTER │▒ " + kit::Repeat("─", 49) + "┘"));
-  EXPECT_EQ(con.Line(22), Pad80("        │       │▒"));
-  EXPECT_EQ(con.Line(23), Pad80("        └───────┘▒"));
+            Pad("      │ │       │▒     ≡    Z O L A N      Two  Way Radios    ≡     │"));
+  EXPECT_EQ(con.Line(21), Pad("      └─│ ENTER │▒ " + kit::Repeat("─", 49) + "┘"));
+  EXPECT_EQ(con.Line(22), Pad("        │       │▒"));
+  EXPECT_EQ(con.Line(23), Pad("        └───────┘▒"));
   for (int y = 18; y <= 23; ++y) EXPECT_EQ(con.AttrAt(18, y), 0x07) << y;
   EXPECT_EQ(con.AttrAt(17, 20), 0x0F);
   EXPECT_EQ(con.AttrAt(24, 20), 0x0F);
@@ -93,12 +85,9 @@ TEST(Qscr, ScreenTonesAndOnlyEnterEnds) {
   EXPECT_EQ(con.AttrAt(69, 24), 0x07);
 
   // Falling sweep to 500 Hz, the pause, then the sweep down to 250 Hz.
-  std::vector<ToneEvent> want;
-  for (unsigned hz = 1500; hz >= 500; --hz) want.push_back({ToneEvent::kSound, hz});
-  want.push_back({ToneEvent::kNoSound, 0});
+  std::vector<ToneEvent> want = kit::testing::FallingSweepTones(500);
   want.push_back({ToneEvent::kDelay, 1500});
-  for (unsigned hz = 1500; hz >= 250; --hz) want.push_back({ToneEvent::kSound, hz});
-  want.push_back({ToneEvent::kNoSound, 0});
+  for (const ToneEvent& e : kit::testing::FallingSweepTones(250)) want.push_back(e);
   EXPECT_EQ(con.Tones(), want);
 }
 

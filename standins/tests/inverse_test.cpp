@@ -29,19 +29,6 @@ class Mt318Inverse : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(Mt318Inverse, EveryChannelOfTheBandComesBack) {
-  for (int khz = 135000; khz <= 175000; khz += 5) {
-    mt318::CalcJob job;
-    job.mode = 'S';
-    job.simplex_khz = khz;
-    mt318::ComputeDiodes(job);
-    for (const auto* column : {&job.nt, &job.at, &job.nr, &job.ar})
-      for (int entry : *column) ASSERT_TRUE(entry == 0 || entry == 1) << khz;
-    ASSERT_EQ(TxFrequency(ColumnNumber(job.nt, 8), ColumnNumber(job.at, 5), job.k_tx), khz);
-    ASSERT_EQ(RxFrequency(ColumnNumber(job.nr, 8), ColumnNumber(job.ar, 5), job.k_rx), khz);
-  }
-}
-
 // calculo's result screen read off and typed into inverse, diode by diode.
 TEST_F(Mt318Inverse, CalculosScreenTypedIntoInverseGivesTheFrequencyBack) {
   for (int khz = 135000; khz <= 175000; khz += 5) {
@@ -180,15 +167,6 @@ TEST(Mt318InverseMarker, RefusesWithoutTheMenu) {
   HeadlessConsole con;
   EXPECT_EQ(con.Run("inverse", InverseProgram), 0);
   EXPECT_EQ(con.Line(2), PadTo("NO PUEDO CORRER , FALTA INICIALIZACION !", 80));
-}
-
-TEST(Mt318InverseParse, DiodeColumns) {
-  EXPECT_EQ(ParseDiodes("010010101", 9), 362);
-  EXPECT_EQ(ParseDiodes("111111", 6), 0);
-  EXPECT_EQ(ParseDiodes("000000", 6), 63);
-  EXPECT_EQ(ParseDiodes("11111", 6), std::nullopt);
-  EXPECT_EQ(ParseDiodes("1111110", 6), std::nullopt);
-  EXPECT_EQ(ParseDiodes("11 111", 6), std::nullopt);
 }
 
 }  // namespace

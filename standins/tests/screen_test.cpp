@@ -3,17 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "kit/testing/headless.h"
+#include "kit/testing/lines.h"
 #include "kit/text.h"
 #include "standins/screen_frame.h"
 
 namespace {
 
 using kit::testing::HeadlessConsole;
+using kit::testing::Pad;
 using standins::Repeat;
-
-std::string Pad(const std::string& s) {
-  return kit::PadTo(s, 80);
-}
 
 TEST(Screen, DrawsThePresentationAndWaitsForAnyKey) {
   HeadlessConsole con;

@@ -1,0 +1,91 @@
+// One LX-27 channel from end to end, with one call and no allocation: the
+// entry checks, the band, both divider numbers, their pins and remainders;
+// which of the seven crystal bands can program a channel; and the inverse,
+// the channel a band, a step and divider numbers give.
+#pragma once
+
+#include <cstdint>
+
+#include "lx27/calc/bands.h"
+#include "lx27/calc/divider.h"
+#include "lx27/calc/entry.h"
+#include "lx27/calc/refusal.h"
+
+namespace lx27 {
+
+struct Channel {
+  double stepKhz = 0;
+  double rxKhz = 0;
+  double txKhz = 0;  // the same as rxKhz on a simplex channel
+  bool duplex = false;
+};
+
+inline Channel Simplex(double stepKhz, double khz) {
+  return {stepKhz, khz, khz, false};
+}
+inline Channel Duplex(double stepKhz, double rxKhz, double txKhz) {
+  return {stepKhz, rxKhz, txKhz, true};
+}
+
+struct EntryCheck {
+  Refusal refusal = Refusal::kNone;
+  Where where = Where::kNone;
+};
+
+// The step, then the frequency fields in the order the calculator asks for
+// them (RX before TX); the first refusal found.
+EntryCheck CheckChannel(const Channel& channel);
+
+struct ChannelResult {
+  Refusal refusal = Refusal::kNone;
+  Where where = Where::kNone;
+  // The crystal pair; nullptr when the entries or the band were refused.
+  const CrystalBand* crystals = nullptr;
+  // Filled once the entries and the band pass; on kCannotProgram the faults
+  // tell which side is out and why.
+  DividerPair dividers;
+
+  bool ok() const { return refusal == Refusal::kNone; }
+};
+
+// Everything the calculator's result shows for the channel on band 1..7,
+// or why it refuses it.
+ChannelResult ProgramChannel(const Channel& channel, int band);
+
+// The crystal bands, as a set of band numbers 1..7.
+struct BandSet {
+  uint8_t bits = 0;  // bit b-1 for band b
+
+  bool Contains(int band) const {
+    return band >= 1 && band <= kBandCount && (bits >> (band - 1)) & 1;
+  }
+  bool empty() const { return bits == 0; }
+};
+
+// The bands whose crystals can program the channel; empty when the entries
+// are refused or no band reaches it.
+BandSet ProgrammableBands(const Channel& channel);
+
+struct InverseResult {
+  Refusal refusal = Refusal::kNone;
+  Where where = Where::kNone;
+  const CrystalBand* crystals = nullptr;
+  // The band offset plus N steps, for each side.
+  double txKhz = 0;
+  double rxKhz = 0;
+  DividerPair dividers;
+  // What the calculator's entry would say to each frequency: kNone, or
+  // kOutOfRange / kNotStepMultiple for a channel it could not have given.
+  Refusal txEntry = Refusal::kNone;
+  Refusal rxEntry = Refusal::kNone;
+
+  bool ok() const { return refusal == Refusal::kNone; }
+};
+
+// The channel of divider number n (both sides) on band 1..7 and the step.
+InverseResult InverseSimplex(int band, double stepKhz, int n);
+// The same with a TX and an RX number; RX counts from the TX crystal's
+// offset too.
+InverseResult InverseDuplex(int band, double stepKhz, int nTx, int nRx);
+
+}  // namespace lx27

@@ -1,0 +1,31 @@
+// What the LX-27 calculator accepts as a channel entry: the four channel
+// steps of its step list, the frequency range and the exact step-multiple
+// test.
+#pragma once
+
+#include "lx27/calc/refusal.h"
+
+namespace lx27 {
+
+// The step list, in the order the list shows it.
+inline constexpr double kStepsKhz[4] = {5.0, 6.25, 10.0, 12.5};
+
+// Position 1..4 of the step in the list, 0 when it is not one of them.
+int StepPosition(double stepKhz);
+
+inline constexpr double kLowestKhz = 135000;
+inline constexpr double kHighestKhz = 175000;
+
+// Both ends included.
+bool InFrequencyRange(double khz);
+
+// True when khz is an exact whole multiple of the step (no tolerance: the
+// fraction of the quotient must be exactly zero, so 150006.25 passes with
+// 6.25 kHz and fails with 12.5 kHz).
+bool IsStepMultiple(double khz, double stepKhz);
+
+// The tests of one frequency field in the order the calculator makes them:
+// the range first, then the multiple. kNone, kOutOfRange or kNotStepMultiple.
+Refusal CheckFrequency(double khz, double stepKhz);
+
+}  // namespace lx27

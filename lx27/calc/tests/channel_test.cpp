@@ -1,0 +1,232 @@
+#include "lx27/calc/channel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace lx27 {
+namespace {
+
+// Pins as the result screen reads them: pin 15 TX, RX, then pin 16 TX, RX.
+std::string Pins(const DividerPair& d) {
+  return {d.tx.pin15, d.rx.pin15, d.tx.pin16, d.rx.pin16};
+}
+
+struct Worked {
+  const char* name;
+  Channel channel;
+  int band;
+  Refusal refusal;
+  Where where;
+  int ntx, nrx;      // the remainders shown, or N itself when refused
+  const char* pins;  // as Pins() gives them
+};
+
+const Worked kWorked[] = {
+    {"top_of_band_1", Simplex(5, 150000), 1, Refusal::kNone, Where::kNone, 999, 999, "0011"},
+    {"one_step_past_band_1", Simplex(5, 150005), 1, Refusal::kCannotProgram, Where::kFrequency,
+     3000, 3000, "0000"},
+    {"band_1_offset", Simplex(5, 135005), 1, Refusal::kNone, Where::kNone, 0, 0, "0000"},
+    {"below_band_2", Simplex(5, 140000), 2, Refusal::kCannotProgram, Where::kFrequency, -1, -1,
+     "0000"},
+    {"below_the_offset_rounds_to_0", Simplex(6.25, 135000), 1, Refusal::kNone, Where::kNone, 0, 0,
+     "0000"},
+    {"half_goes_down", Simplex(10, 150000), 1, Refusal::kNone, Where::kNone, 499, 499, "1100"},
+    {"twelve_and_a_half", Simplex(12.5, 150000), 1, Refusal::kNone, Where::kNone, 200, 200, "1100"},
+    {"band_3_fraction", Simplex(12.5, 150012.5), 3, Refusal::kNone, Where::kNone, 161, 161, "0000"},
+    {"duplex_two_numbers", Duplex(5, 145005, 135500), 1, Refusal::kNone, Where::kNone, 99, 0,
+     "0001"},
+    {"duplex_rx_past_the_divider", Duplex(5, 150005, 150000), 1, Refusal::kCannotProgram,
+     Where::kRx, 2999, 3000, "0000"},
+    {"duplex_tx_below_the_band", Duplex(5, 150005, 150000), 4, Refusal::kCannotProgram, Where::kTx,
+     -1, 0, "0000"},
+    {"duplex_both_out", Duplex(5, 135000, 155005), 2, Refusal::kCannotProgram, Where::kRxAndTx,
+     3000, -1001, "0000"},
+};
+
+void PrintTo(const Worked& w, std::ostream* os) {
+  *os << w.name;
+}
+
+class Lx27Channel : public ::testing::TestWithParam<Worked> {};
+
+TEST_P(Lx27Channel, DividersPinsAndRemaindersOrWhyNot) {
+  const Worked& w = GetParam();
+  const ChannelResult r = ProgramChannel(w.channel, w.band);
+  EXPECT_EQ(r.refusal, w.refusal);
+  EXPECT_EQ(r.where, w.where);
+  ASSERT_NE(r.crystals, nullptr);
+  EXPECT_EQ(r.crystals->band, w.band);
+  EXPECT_EQ(r.dividers.cannotProgram, !r.ok());
+  const DividerSide& tx = r.dividers.tx;
+  const DividerSide& rx = r.dividers.rx;
+  EXPECT_EQ(r.ok() ? tx.remainder : tx.n, w.ntx);
+  EXPECT_EQ(r.ok() ? rx.remainder : rx.n, w.nrx);
+  EXPECT_EQ(Pins(r.dividers), w.pins);
+  EXPECT_EQ(ProgrammableBands(w.channel).Contains(w.band), r.ok());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lx27, Lx27Channel, ::testing::ValuesIn(kWorked),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Lx27ChannelEntry, AreRefusedInTheOrderTheyAreAskedFor) {
+  const struct {
+    Channel channel;
+    int band;
+    Refusal refusal;
+    Where where;
+  } cases[] = {
+      {Simplex(7.5, 150000), 1, Refusal::kStepNotListed, Where::kNone},
+      {Simplex(5, 150001), 1, Refusal::kNotStepMultiple, Where::kFrequency},
+      {Simplex(5, 175005), 1, Refusal::kOutOfRange, Where::kFrequency},
+      {Duplex(5, 134995, 150001), 1, Refusal::kOutOfRange, Where::kRx},
+      {Duplex(5, 150000, 150001), 1, Refusal::kNotStepMultiple, Where::kTx},
+      {Duplex(12.5, 150006.25, 150000), 1, Refusal::kNotStepMultiple, Where::kRx},
+      // The band is chosen after the entries, so a bad entry is told first.
+      {Simplex(5, 150001), 8, Refusal::kNotStepMultiple, Where::kFrequency},
+      {Simplex(5, 150000), 0, Refusal::kNoSuchBand, Where::kNone},
+      {Simplex(5, 150000), 8, Refusal::kNoSuchBand, Where::kNone},
+  };
+  for (const auto& c : cases) {
+    const ChannelResult r = ProgramChannel(c.channel, c.band);
+    EXPECT_EQ(r.refusal, c.refusal) << c.channel.rxKhz << "/" << c.channel.txKhz;
+    EXPECT_EQ(r.where, c.where) << c.channel.rxKhz << "/" << c.channel.txKhz;
+    EXPECT_EQ(r.crystals, nullptr);
+    // The entries alone know nothing of the band.
+    const Refusal entry = c.refusal == Refusal::kNoSuchBand ? Refusal::kNone : c.refusal;
+    EXPECT_EQ(CheckChannel(c.channel).refusal, entry);
+  }
+}
+
+std::string Bands(BandSet set) {
+  std::string s;
+  for (int b = 1; b <= kBandCount; ++b) {
+    if (set.Contains(b)) s += static_cast<char>('0' + b);
+  }
+  return s;
+}
+
+TEST(Lx27Bands, WhichCrystalPairsReachTheChannel) {
+  const struct {
+    Channel channel;
+    const char* bands;
+  } cases[] = {
+      {Simplex(5, 150000), "123"},  // band 4's offset lies 5 kHz above
+      {Simplex(12.5, 175000), "234567"},
+      {Simplex(5, 135000), ""},  // below every offset by more than half a step
+      {Simplex(6.25, 135000), "1"},
+      {Duplex(5, 135000, 175000), ""},  // 8000 steps apart
+      {Duplex(12.5, 160000, 150000), "1234"},
+      {Simplex(5, 150001), ""},  // refused entry
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Bands(ProgrammableBands(c.channel)), c.bands)
+        << c.channel.rxKhz << "/" << c.channel.txKhz;
+  }
+  EXPECT_FALSE(BandSet{0x7F}.Contains(0));
+  EXPECT_FALSE(BandSet{0xFF}.Contains(8));
+}
+
+TEST(Lx27Bands, AgreeWithTheChannelOnEveryRasterPoint) {
+  for (double step : kStepsKhz) {
+    for (double f = kLowestKhz; f <= kHighestKhz; f += step) {
+      const Channel c = Simplex(step, f);
+      const BandSet set = ProgrammableBands(c);
+      for (int b = 1; b <= kBandCount; ++b) {
+        ASSERT_EQ(set.Contains(b), ProgramChannel(c, b).ok())
+            << f << " at " << step << " band " << b;
+      }
+    }
+  }
+}
+
+TEST(Lx27Bands, OffsetIsFourTimesTheTxCrystalInWholeKhzAndTheTextsNameTheCrystals) {
+  for (int b = 1; b <= kBandCount; ++b) {
+    const CrystalBand* row = FindBand(b);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->band, b);
+    EXPECT_EQ(row->offsetKhz, std::floor(row->txCrystalMhz * 4000 + 1e-6)) << b;
+    char tx[16], rx[16];
+    std::snprintf(tx, sizeof tx, "%.4f Mhz", row->txCrystalMhz);
+    std::snprintf(rx, sizeof rx, "%.4f Mhz", row->rxCrystalMhz);
+    if (b == 3) tx[2] = ',';  // as the workshop has always read it
+    EXPECT_STREQ(row->txCrystalText, tx);
+    EXPECT_STREQ(row->rxCrystalText, rx);
+  }
+  EXPECT_EQ(FindBand(0), nullptr);
+  EXPECT_EQ(FindBand(8), nullptr);
+}
+
+TEST(Lx27Inverse, GivesTheChannelTheCalculatorTurnsBackIntoTheSameNumbers) {
+  const int numbers[] = {0, 1, 499, 999, 1000, 1999, 2000, 2999};
+  for (const CrystalBand& b : kCrystalBands) {
+    for (double step : kStepsKhz) {
+      for (int n : numbers) {
+        const InverseResult inv = InverseDuplex(b.band, step, n, 2999 - n);
+        ASSERT_TRUE(inv.ok());
+        EXPECT_EQ(inv.txKhz, b.offsetKhz + n * step);
+        EXPECT_EQ(ChannelDivider(inv.txKhz, b.offsetKhz, step), n);
+        EXPECT_EQ(ChannelDivider(inv.rxKhz, b.offsetKhz, step), 2999 - n);
+        if (inv.txEntry != Refusal::kNone || inv.rxEntry != Refusal::kNone) continue;
+        const ChannelResult fwd = ProgramChannel(Duplex(step, inv.rxKhz, inv.txKhz), b.band);
+        ASSERT_TRUE(fwd.ok()) << inv.rxKhz << "/" << inv.txKhz;
+        EXPECT_EQ(Pins(fwd.dividers), Pins(inv.dividers));
+        EXPECT_EQ(fwd.dividers.tx.remainder, inv.dividers.tx.remainder);
+        EXPECT_EQ(fwd.dividers.rx.remainder, inv.dividers.rx.remainder);
+      }
+    }
+  }
+}
+
+TEST(Lx27Inverse, ToldWhenTheCalculatorCouldNotHaveGivenTheChannel) {
+  const struct {
+    int band;
+    double step;
+    int n;
+    double khz;
+    Refusal entry;
+  } cases[] = {
+      {1, 5, 2999, 150000, Refusal::kNone},
+      {3, 12.5, 161, 150012.5, Refusal::kNone},
+      {1, 10, 1499, 149995, Refusal::kNotStepMultiple},  // band 1 sits 5 kHz off the 10 kHz raster
+      {7, 12.5, 2999, 197492.5, Refusal::kOutOfRange},
+  };
+  for (auto c : cases) {
+    const InverseResult r = InverseSimplex(c.band, c.step, c.n);
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r.txKhz, c.khz);
+    EXPECT_EQ(r.rxKhz, c.khz);
+    EXPECT_EQ(r.txEntry, c.entry) << c.khz;
+    EXPECT_EQ(r.rxEntry, c.entry) << c.khz;
+  }
+  const InverseResult r = InverseSimplex(1, 5, 2999);
+  EXPECT_EQ(Pins(r.dividers), "0011");
+  EXPECT_EQ(r.dividers.tx.remainder, 999);
+  EXPECT_STREQ(r.crystals->txCrystalText, "33.7513 Mhz");
+}
+
+TEST(Lx27Inverse, RefusesWhatTheDividerCannotTake) {
+  const struct {
+    InverseResult result;
+    Refusal refusal;
+    Where where;
+  } cases[] = {
+      {InverseSimplex(1, 5, 3000), Refusal::kDividerOutOfRange, Where::kFrequency},
+      {InverseSimplex(1, 5, -1), Refusal::kDividerOutOfRange, Where::kFrequency},
+      {InverseDuplex(1, 5, 100, -1), Refusal::kDividerOutOfRange, Where::kRx},
+      {InverseDuplex(1, 5, 3000, 100), Refusal::kDividerOutOfRange, Where::kTx},
+      {InverseDuplex(1, 5, 3000, 70000), Refusal::kDividerOutOfRange, Where::kRxAndTx},
+      {InverseSimplex(8, 5, 100), Refusal::kNoSuchBand, Where::kNone},
+      {InverseSimplex(1, 7, 100), Refusal::kStepNotListed, Where::kNone},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.result.refusal, c.refusal);
+    EXPECT_EQ(c.result.where, c.where);
+    EXPECT_EQ(c.result.txKhz, 0);
+  }
+}
+
+}  // namespace
+}  // namespace lx27

@@ -1,0 +1,69 @@
+#include "zolan/cli.h"
+
+#include <string>
+
+namespace zolan {
+namespace {
+
+struct Command {
+  std::string_view name;
+  int (*run)(std::span<const std::string_view> args, Io& io);
+};
+
+constexpr Command kCommands[] = {
+    {"mt318", RunMt318},
+    {"lx27", RunLx27},
+    {"q415", RunQ415},
+    {"karvon", RunKarvon},
+};
+
+constexpr std::string_view kHelp =
+    R"(Uso: zolan FAMILIA [opciones] CANAL...
+       zolan FAMILIA inverse ...
+       zolan --help | --version
+
+Los cálculos de la suite ZOLAN desde la línea de órdenes, un canal o un plan
+de canales entero por llamada.
+
+Familias:
+  mt318   diodos N, A y k de TX y RX del móvil MT-318 (135-175 MHz)
+  lx27    cristales de banda, número divisor, patas y resto del LX-27
+  q415    puntos N/A de la matriz del móvil Q-415 (400-520 MHz)
+  karvon  imágenes de EPROM de la serie KARVON
+
+CANAL es F (simplex) o RX/TX (duplex). Un número solo está en kHz, como en las
+pantallas; 145.005M, 145005k, MHz y kHz dicen la unidad.
+
+Opciones de cada familia:
+  --plan ARCHIVO      canales de un CSV (rx,tx o el formato de CHIRP); - es la
+                      entrada estándar
+  --format FORMATO    text (tabla), csv, json (un objeto por línea) o html
+                      (hoja de trabajo para imprimir en A4)
+  -o, --output ARCHIVO
+                      escribe en ARCHIVO (de una vez: nunca a medias)
+  -h, --help          la ayuda de la familia
+
+Salida: 0 todo calculado; 1 algún canal rechazado (los demás se calculan);
+2 error de uso, o un plan que no se puede leer.
+
+Más: «zolan FAMILIA --help» y man zolan.
+)";
+
+}  // namespace
+
+int Main(std::span<const std::string_view> args, Io& io) {
+  if (args.empty()) {
+    Complain(io, "falta la familia: mt318, lx27, q415 o karvon (véase «zolan --help»)");
+    return 2;
+  }
+  std::string_view first = args[0];
+  if (first == "--help" || first == "-h") return ShowHelp(io, kHelp);
+  if (first == "--version") return ShowHelp(io, std::string(kVersion) + "\n");
+  for (const Command& c : kCommands)
+    if (c.name == first) return c.run(args.subspan(1), io);
+  if (first.starts_with("-"))
+    return UsageFault(io, "opción desconocida: " + std::string(first), "zolan");
+  return UsageFault(io, "familia desconocida: " + std::string(first), "zolan");
+}
+
+}  // namespace zolan

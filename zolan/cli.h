@@ -1,0 +1,22 @@
+// zolan: the suite's arithmetic from the command line, one family a call.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "zolan/command.h"
+
+namespace zolan {
+
+constexpr std::string_view kVersion = "zolan 1.0";
+
+// The whole program over its arguments (without the program name).
+int Main(std::span<const std::string_view> args, Io& io);
+
+// One per family, each in its own file; args follow the family's name.
+int RunMt318(std::span<const std::string_view> args, Io& io);
+int RunLx27(std::span<const std::string_view> args, Io& io);
+int RunQ415(std::span<const std::string_view> args, Io& io);
+int RunKarvon(std::span<const std::string_view> args, Io& io);
+
+}  // namespace zolan

@@ -1,0 +1,125 @@
+#include "zolan/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace zolan {
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The mode a new file gets, or the mode of the file being replaced.
+mode_t TargetMode(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return st.st_mode & 07777;
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
+  size_t slash = path_.rfind('/');
+  std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
+  std::string folder = FolderOf(path_);
+  std::string pattern = folder + "/." + base + ".XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  fd_ = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    error_ = errno;
+    return;
+  }
+  temp_ = name.data();
+  if (::fchmod(fd_, TargetMode(path_)) != 0) error_ = errno;
+}
+
+AtomicFile::~AtomicFile() {
+  if (fd_ >= 0) ::close(fd_);
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+}
+
+bool AtomicFile::Write(std::string_view bytes) {
+  if (fd_ < 0 || error_) return false;
+  FdSink sink(fd_);
+  if (!sink.Write(bytes)) {
+    error_ = sink.error();
+    return false;
+  }
+  return true;
+}
+
+bool AtomicFile::Commit() {
+  if (fd_ < 0 || error_) return false;
+  if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
+    error_ = errno;
+    fd_ = -1;
+    return false;
+  }
+  fd_ = -1;
+  if (::rename(temp_.c_str(), path_.c_str()) != 0) {
+    error_ = errno;
+    return false;
+  }
+  temp_.clear();
+  // The rename itself reaches the disk with the folder.
+  int dir = ::open(FolderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+int ReadBlocks(int fd, const std::function<bool(std::string_view)>& feed) {
+  std::vector<char> block(1 << 16);
+  for (;;) {
+    ssize_t n = ::read(fd, block.data(), block.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) return 0;
+    if (!feed(std::string_view(block.data(), static_cast<size_t>(n)))) return 0;
+  }
+}
+
+std::string SystemReason(int err) {
+  switch (err) {
+    case ENOENT:
+      return "no existe";
+    case EACCES:
+    case EPERM:
+      return "permiso denegado";
+    case EISDIR:
+      return "es una carpeta";
+    case ENOTDIR:
+      return "una parte de la ruta no es una carpeta";
+    case ENOSPC:
+      return "no queda espacio en el disco";
+    case EDQUOT:
+      return "cuota de disco agotada";
+    case EROFS:
+      return "sistema de archivos de solo lectura";
+    case EIO:
+      return "error de entrada/salida";
+    case EPIPE:
+      return "la tubería se cerró";
+    default:
+      return std::strerror(err);
+  }
+}
+
+}  // namespace zolan

@@ -1,0 +1,42 @@
+// Files zolan reads and writes. Output to a file is written beside it under a
+// temporary name and renamed over it only once complete and on disk, so a
+// file that existed is never left half written.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "zolan/out.h"
+
+namespace zolan {
+
+class AtomicFile final : public ByteSink {
+ public:
+  // Creates the temporary file in the target's folder; error() is non-zero
+  // when it could not.
+  explicit AtomicFile(std::string path);
+  ~AtomicFile() override;  // a file never committed is removed
+  AtomicFile(const AtomicFile&) = delete;
+  AtomicFile& operator=(const AtomicFile&) = delete;
+
+  bool Write(std::string_view bytes) override;
+  // Flushes to disk and renames over the target. False with error() set.
+  bool Commit();
+  int error() const { return error_; }
+
+ private:
+  std::string path_;
+  std::string temp_;
+  int fd_ = -1;
+  int error_ = 0;
+};
+
+// Reads fd to its end in blocks, handing each to feed until it returns
+// false. Returns 0, or the errno of a failed read.
+int ReadBlocks(int fd, const std::function<bool(std::string_view)>& feed);
+
+// The reason of a failed system call, in Spanish.
+std::string SystemReason(int err);
+
+}  // namespace zolan

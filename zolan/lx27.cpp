@@ -1,0 +1,368 @@
+// zolan lx27: for each channel of the LX-27 handheld, the band crystal pair,
+// the divider numbers, the state of pins 15 and 16 of the divider and the
+// remainders for the diode matrix, as the calculator works them out. Without
+// --band every band whose crystals can program the channel gets a row. And
+// inverse: the channel that a band, a step and divider numbers give.
+#include <cmath>
+#include <string>
+
+#include "kit/numbers.h"
+#include "lx27/calc/channel.h"
+#include "zolan/cli.h"
+#include "zolan/html.h"
+
+namespace zolan {
+namespace {
+
+constexpr std::string_view kCommand = "zolan lx27";
+
+constexpr std::string_view kHelp =
+    R"(Uso: zolan lx27 --step KHZ [--band 1..7] [opciones] CANAL...
+       zolan lx27 inverse --band B --step KHZ N [N_RX] [opciones]
+
+El par de cristales de banda, el número divisor N, el estado lógico de las
+patas 15 y 16 del divisor (IC 9122) y el resto para la matriz de diodos del
+portátil LX-27, como los calcula el programa de cálculo. Cada frecuencia debe
+estar entre 135000 y 175000 kHz y ser múltiplo exacto del paso.
+
+  --step KHZ          paso de canal: 5, 6.25, 10 o 12.5 (obligatorio)
+  --band B            banda de cristales 1 a 7; sin ella, una fila por cada
+                      banda que puede programar el canal
+
+CANAL es F (simplex) o RX/TX (duplex), en kHz salvo que diga M/MHz o k/kHz.
+Ntx y Nrx son el resto (0 a 999) para la matriz; la pata 15 en 1 suma 1000 y
+la pata 16 en 1 suma 2000.
+
+inverse: la frecuencia que dan la banda, el paso y el número divisor N (0 a
+2999) de TX y, si se da, el de RX (sin él, RX usa el mismo N).
+
+Opciones:
+  --plan ARCHIVO      canales de un CSV (rx,tx o el formato de CHIRP); - es la
+                      entrada estándar
+  --format FORMATO    text, csv, json o html
+  -o, --output ARCHIVO
+                      escribe en ARCHIVO, de una vez
+  -h, --help          esta ayuda
+
+Ejemplos:
+  zolan lx27 --step 12.5 150000
+  zolan lx27 --step 5 --band 1 150000 146000/146600
+  zolan lx27 inverse --band 1 --step 5 2999
+)";
+
+// The step as the result screen names it.
+std::string_view StepText(double step) {
+  static constexpr std::string_view kTexts[] = {"5.00", "6.25", "10.0", "12.5"};
+  int position = lx27::StepPosition(step);
+  return position ? kTexts[position - 1] : std::string_view();
+}
+
+constexpr Column kColumns[] = {
+    {"band", "Banda", 1, Kind::kInt},
+    {"tx_crystal", "Xtal TX", 11, Kind::kText, In::kTextOnly},
+    {"rx_crystal", "Xtal RX", 11, Kind::kText, In::kTextOnly},
+    {"tx_crystal_mhz", "", 0, Kind::kNumber, In::kDataOnly},
+    {"rx_crystal_mhz", "", 0, Kind::kNumber, In::kDataOnly},
+    {"n_tx", "Ntx", 3, Kind::kInt},
+    {"pin15_tx", "P15 TX", 1, Kind::kInt},
+    {"pin16_tx", "P16 TX", 1, Kind::kInt},
+    {"n_rx", "Nrx", 3, Kind::kInt},
+    {"pin15_rx", "P15 RX", 1, Kind::kInt},
+    {"pin16_rx", "P16 RX", 1, Kind::kInt},
+    {"divider_tx", "N TX", 4, Kind::kInt},
+    {"divider_rx", "N RX", 4, Kind::kInt},
+    {"step_text", "Pasos", 4, Kind::kText, In::kTextOnly},
+    {"step_khz", "", 0, Kind::kNumber, In::kDataOnly},
+};
+
+// The crystal pair, the divider chip's two pins and the matrix remainders,
+// the pin that is high and the parts to fit drawn solid.
+class CrystalBoard final : public Board {
+ public:
+  CrystalBoard(const lx27::CrystalBand& band, const lx27::DividerPair& d, double step)
+      : band_(band), d_(d), step_(step) {}
+  double Width() const override { return 180; }
+  double Height() const override { return 46; }
+  void Draw(Svg& svg) const override {
+    svg.Rect(0.5, 0.5, 179, 45, "board");
+    svg.Text(4, 6, "Xtals de Banda " + std::to_string(band_.band), "title");
+    Crystal(svg, 6, "TX", band_.txCrystalText);
+    Crystal(svg, 50, "RX", band_.rxCrystalText);
+    Divider(svg);
+    svg.Text(4, 43, "Pasos de : " + std::string(StepText(step_)) + " Khz", "label");
+  }
+
+ private:
+  static void Crystal(Svg& svg, double x, std::string_view side, std::string_view text) {
+    svg.Rect(x, 10, 38, 16, "part");
+    svg.Rect(x + 3, 13, 32, 10, "empty");
+    svg.Text(x + 19, 17.2, side, "title", "middle");
+    svg.Text(x + 19, 21.5, text, "label", "middle");
+  }
+
+  void Divider(Svg& svg) const {
+    const double x = 100;
+    svg.Rect(x, 10, 36, 26, "empty");
+    svg.Text(x + 18, 15, "IC 9122", "title", "middle");
+    svg.Text(x + 18, 19.5, "Estado Lógico", "small", "middle");
+    Pins(svg, x, 26, "TX", d_.tx);
+    Pins(svg, x, 32, "RX", d_.rx);
+    svg.Text(x + 44, 13, "Matriz de diodos", "label");
+    svg.Text(x + 44, 20, "Ntx = " + std::to_string(d_.tx.remainder), "title");
+    svg.Text(x + 44, 27, "Nrx = " + std::to_string(d_.rx.remainder), "title");
+  }
+
+  static void Pins(Svg& svg, double x, double y, std::string_view side,
+                   const lx27::DividerSide& s) {
+    svg.Text(x + 3, y, side, "label");
+    Pin(svg, x + 14, y, "15", s.pin15 == '1');
+    Pin(svg, x + 26, y, "16", s.pin16 == '1');
+  }
+
+  static void Pin(Svg& svg, double x, double y, std::string_view number, bool high) {
+    svg.Circle(x, y - 0.9, 1.6, high ? "part" : "empty");
+    svg.Text(x + 2.5, y, std::string(number) + (high ? "=1" : "=0"), "small");
+  }
+
+  const lx27::CrystalBand& band_;
+  const lx27::DividerPair& d_;
+  double step_;
+};
+
+std::optional<double> ReadStep(const Arguments& args, std::string& fault) {
+  auto text = args.Get("step");
+  if (!text) {
+    fault = "falta --step (5, 6.25, 10 o 12.5)";
+    return std::nullopt;
+  }
+  auto step = kit::ParseReal(*text);
+  if (!step || lx27::StepPosition(*step) == 0) {
+    fault = "paso no válido: " + std::string(*text) + " (5, 6.25, 10 o 12.5)";
+    return std::nullopt;
+  }
+  return step;
+}
+
+// 0 when --band is not given.
+std::optional<int> ReadBand(const Arguments& args, bool required, std::string& fault) {
+  auto text = args.Get("band");
+  if (!text) {
+    if (!required) return 0;
+    fault = "falta --band (1 a 7)";
+    return std::nullopt;
+  }
+  auto band = kit::ParseInt(*text);
+  if (!band || !lx27::FindBand(*band)) {
+    fault = "banda no válida: " + std::string(*text) + " (1 a 7)";
+    return std::nullopt;
+  }
+  return *band;
+}
+
+std::string_view SideName(lx27::Where where) {
+  switch (where) {
+    case lx27::Where::kRx:
+      return "RX: ";
+    case lx27::Where::kTx:
+      return "TX: ";
+    case lx27::Where::kRxAndTx:
+      return "RX y TX: ";
+    default:
+      return "";
+  }
+}
+
+class Lx27 final : public Family {
+ public:
+  Lx27(double step, int band) : step_(step), band_(band) {}
+  const Schema& schema() const override { return schema_; }
+
+  bool Channel(const Entry& entry, Writer& writer) override {
+    const zolan::Channel& c = *entry.channel;
+    const lx27::Channel channel =
+        c.duplex ? lx27::Duplex(step_, c.rx_khz, c.tx_khz) : lx27::Simplex(step_, c.rx_khz);
+    if (band_ != 0) {
+      lx27::ChannelResult r = lx27::ProgramChannel(channel, band_);
+      if (!r.ok()) return Refuse(entry, writer, r.refusal, r.where, &r.dividers);
+      Row(entry, writer, r);
+      return true;
+    }
+    lx27::EntryCheck check = lx27::CheckChannel(channel);
+    if (check.refusal != lx27::Refusal::kNone)
+      return Refuse(entry, writer, check.refusal, check.where, nullptr);
+    lx27::BandSet bands = lx27::ProgrammableBands(channel);
+    if (bands.empty()) return Refuse(entry, writer, lx27::Refusal::kCannotProgram, {}, nullptr);
+    for (int b = 1; b <= lx27::kBandCount; ++b)
+      if (bands.Contains(b)) Row(entry, writer, lx27::ProgramChannel(channel, b));
+    return true;
+  }
+
+ private:
+  bool Refuse(const Entry& entry, Writer& writer, lx27::Refusal refusal, lx27::Where where,
+              const lx27::DividerPair* dividers) {
+    Refusal why{"", ""};
+    reason_ = SideName(where);
+    switch (refusal) {
+      case lx27::Refusal::kOutOfRange:
+        why.code = "out_of_band";
+        reason_ += "fuera de rango (135 - 175 Mhz)";
+        break;
+      case lx27::Refusal::kNotStepMultiple:
+        why.code = "off_raster";
+        reason_ += "no es múltiplo de " + std::string(StepText(step_)) + " khz";
+        break;
+      default:
+        why.code = "not_programmable";
+        if (dividers) {
+          reason_ = "no se puede programar el handie con los cristales de la banda " +
+                    std::to_string(band_) + " (N TX " + std::to_string(dividers->tx.n) + ", N RX " +
+                    std::to_string(dividers->rx.n) + "; el divisor va de 0 a 2999)";
+        } else {
+          reason_ = "ninguna banda de cristales puede programar el canal";
+        }
+    }
+    why.reason = reason_;
+    writer.Row(entry, {}, &why, nullptr);
+    return false;
+  }
+
+  void Row(const Entry& entry, Writer& writer, const lx27::ChannelResult& r) {
+    const lx27::DividerSide& tx = r.dividers.tx;
+    const lx27::DividerSide& rx = r.dividers.rx;
+    const Value values[] = {
+        Value::Int(r.crystals->band),
+        Value::Text(r.crystals->txCrystalText),
+        Value::Text(r.crystals->rxCrystalText),
+        Value::Real(r.crystals->txCrystalMhz),
+        Value::Real(r.crystals->rxCrystalMhz),
+        Value::Int(tx.remainder),
+        Value::Int(tx.pin15 - '0'),
+        Value::Int(tx.pin16 - '0'),
+        Value::Int(rx.remainder),
+        Value::Int(rx.pin15 - '0'),
+        Value::Int(rx.pin16 - '0'),
+        Value::Int(tx.n),
+        Value::Int(rx.n),
+        Value::Text(StepText(step_)),
+        Value::Real(step_),
+    };
+    CrystalBoard board(*r.crystals, r.dividers, step_);
+    writer.Row(entry, values, nullptr, &board);
+  }
+
+  double step_;
+  int band_;
+  Schema schema_{"LX-27 · cristales de banda y divisor", kColumns, 4};
+  std::string reason_;
+};
+
+// ---- inverse
+
+constexpr Column kInverseColumns[] = {
+    {"tx_khz", "Frec.TX", 8, Kind::kKhz},
+    {"tx_accepted", "TX válida", 1, Kind::kInt},
+    {"rx_khz", "Frec.RX", 8, Kind::kKhz},
+    {"rx_accepted", "RX válida", 1, Kind::kInt},
+    {"band", "Banda", 1, Kind::kInt},
+    {"tx_crystal", "Xtal TX", 11, Kind::kText, In::kTextOnly},
+    {"rx_crystal", "Xtal RX", 11, Kind::kText, In::kTextOnly},
+    {"tx_crystal_mhz", "", 0, Kind::kNumber, In::kDataOnly},
+    {"rx_crystal_mhz", "", 0, Kind::kNumber, In::kDataOnly},
+    {"n_tx", "Ntx", 3, Kind::kInt},
+    {"pin15_tx", "P15 TX", 1, Kind::kInt},
+    {"pin16_tx", "P16 TX", 1, Kind::kInt},
+    {"n_rx", "Nrx", 3, Kind::kInt},
+    {"pin15_rx", "P15 RX", 1, Kind::kInt},
+    {"pin16_rx", "P16 RX", 1, Kind::kInt},
+    {"divider_tx", "N TX", 4, Kind::kInt},
+    {"divider_rx", "N RX", 4, Kind::kInt},
+};
+
+std::optional<int> ReadDivider(std::string_view word) {
+  auto n = kit::ParseReal(word);
+  if (!n || *n != std::trunc(*n) || *n < 0 || *n > 2999) return std::nullopt;
+  return static_cast<int>(*n);
+}
+
+int RunInverse(std::span<const std::string_view> args, Io& io) {
+  std::string fault;
+  const OptionSpec specs[] = {
+      {"band"}, {"step"}, {"format"}, {"output", 'o'}, {"help", 'h', false}};
+  auto parsed = ParseArguments(args, specs, fault);
+  if (!parsed) return UsageFault(io, fault, kCommand);
+  if (parsed->Has("help")) return ShowHelp(io, kHelp);
+  ChannelOptions options;
+  if (auto f = ReadChannelOptions(*parsed, options)) return UsageFault(io, *f, kCommand);
+  auto band = ReadBand(*parsed, true, fault);
+  if (!band) return UsageFault(io, fault, kCommand);
+  auto step = ReadStep(*parsed, fault);
+  if (!step) return UsageFault(io, fault, kCommand);
+  const auto& words = parsed->positional;
+  if (words.size() != 1 && words.size() != 2)
+    return UsageFault(io, "inverse lleva N de TX, y N de RX si se quiere", kCommand);
+  std::optional<int> n_tx = ReadDivider(words[0]);
+  std::optional<int> n_rx = words.size() == 2 ? ReadDivider(words[1]) : n_tx;
+  if (!n_tx || !n_rx) {
+    std::string_view bad = !n_tx ? words[0] : words[1];
+    return UsageFault(io, "número divisor no válido: " + std::string(bad) + " (0 a 2999)",
+                      kCommand);
+  }
+  lx27::InverseResult r = words.size() == 2 ? lx27::InverseDuplex(*band, *step, *n_tx, *n_rx)
+                                            : lx27::InverseSimplex(*band, *step, *n_tx);
+  if (!r.ok()) return UsageFault(io, "número divisor fuera de 0 a 2999", kCommand);
+  const lx27::DividerSide& tx = r.dividers.tx;
+  const lx27::DividerSide& rx = r.dividers.rx;
+  const Value values[] = {
+      Value::Real(r.txKhz),
+      Value::Int(r.txEntry == lx27::Refusal::kNone),
+      Value::Real(r.rxKhz),
+      Value::Int(r.rxEntry == lx27::Refusal::kNone),
+      Value::Int(r.crystals->band),
+      Value::Text(r.crystals->txCrystalText),
+      Value::Text(r.crystals->rxCrystalText),
+      Value::Real(r.crystals->txCrystalMhz),
+      Value::Real(r.crystals->rxCrystalMhz),
+      Value::Int(tx.remainder),
+      Value::Int(tx.pin15 - '0'),
+      Value::Int(tx.pin16 - '0'),
+      Value::Int(rx.remainder),
+      Value::Int(rx.pin15 - '0'),
+      Value::Int(rx.pin16 - '0'),
+      Value::Int(tx.n),
+      Value::Int(rx.n),
+  };
+  Schema schema{"LX-27 · frecuencia de un número divisor", kInverseColumns, 4};
+  schema.channels = false;
+  CrystalBoard board(*r.crystals, r.dividers, *step);
+  return WriteOne(options, schema, values, &board, io);
+}
+
+}  // namespace
+
+int RunLx27(std::span<const std::string_view> args, Io& io) {
+  if (!args.empty() && args[0] == "inverse") return RunInverse(args.subspan(1), io);
+  std::string fault;
+  const OptionSpec specs[] = {
+      kChannelOptionSpecs[0],
+      kChannelOptionSpecs[1],
+      kChannelOptionSpecs[2],
+      kChannelOptionSpecs[3],
+      {"step"},
+      {"band"},
+  };
+  auto parsed = ParseArguments(args, specs, fault);
+  if (!parsed) return UsageFault(io, fault, kCommand);
+  if (parsed->Has("help")) return ShowHelp(io, kHelp);
+  ChannelOptions options;
+  if (auto f = ReadChannelOptions(*parsed, options)) return UsageFault(io, *f, kCommand);
+  auto step = ReadStep(*parsed, fault);
+  if (!step) return UsageFault(io, fault, kCommand);
+  auto band = ReadBand(*parsed, false, fault);
+  if (!band) return UsageFault(io, fault, kCommand);
+  if (options.channels.empty() && !options.plan)
+    return UsageFault(io, "faltan los canales (CANAL... o --plan ARCHIVO)", kCommand);
+  Lx27 family(*step, *band);
+  return RunChannels(options, family, io);
+}
+
+}  // namespace zolan

@@ -1,0 +1,259 @@
+// zolan mt318: the diodes of N, A and k of both synthesizers of the MT-318
+// for each channel, as calculo works them out; and inverse, the frequencies
+// a programmed board sets.
+#include <array>
+#include <string>
+
+#include "kit/numbers.h"
+#include "mt318/calc/channel.h"
+#include "mt318/calc/inverse.h"
+#include "zolan/cli.h"
+#include "zolan/columns.h"
+#include "zolan/html.h"
+
+namespace zolan {
+namespace {
+
+constexpr std::string_view kHelp =
+    R"(Uso: zolan mt318 [opciones] CANAL...
+       zolan mt318 inverse N_TX A_TX K_TX [N_RX A_RX K_RX] [opciones]
+
+Los diodos de la plaqueta de programación del móvil MT-318 (VHF 135-175 MHz),
+como los calcula «Cálculo de Diodos»: N (9 bits), A (6 bits) y el diodo k del
+sintetizador de TX y del de RX (21.4 MHz por debajo de RX). Cada frecuencia
+debe estar entre 135000 y 175000 kHz y ser múltiplo de 5 kHz.
+
+CANAL es F (simplex) o RX/TX (duplex), en kHz salvo que diga M/MHz o k/kHz.
+En las columnas de diodos, del bit más alto al más bajo: 1 = colocar diodo,
+0 = sacar diodo. El diodo k: 1 = colocado.
+
+inverse: de una plaqueta ya programada a sus frecuencias. N de 1 a 511 y A de
+0 a 63 como números, o como las columnas de diodos que muestra el cálculo
+(exactamente 9 cifras 0/1 para N, 6 para A; 1 = diodo colocado); k es 0 o 1.
+Sin los tres de RX, los de TX valen para los dos lados: lo que ese ajuste da
+en TX y en RX.
+
+Opciones:
+  --plan ARCHIVO      canales de un CSV (rx,tx o el formato de CHIRP); - es la
+                      entrada estándar
+  --format FORMATO    text, csv, json o html
+  -o, --output ARCHIVO
+                      escribe en ARCHIVO, de una vez
+  -h, --help          esta ayuda
+
+Ejemplos:
+  zolan mt318 145005 146000/150005
+  zolan mt318 --plan repetidores.csv --format json
+  zolan mt318 inverse 362 21 1 309 1 1
+  zolan mt318 inverse 010010101 101010 1
+)";
+
+constexpr Column kColumns[] = {
+    {"nt", "Nt", 3, Kind::kInt},
+    {"at", "At", 2, Kind::kInt},
+    {"k_tx", "k TX", 1, Kind::kInt},
+    {"nt_diodes", "Nt8..0", 9, Kind::kText},
+    {"at_diodes", "At5..0", 6, Kind::kText},
+    {"nr", "Nr", 3, Kind::kInt},
+    {"ar", "Ar", 2, Kind::kInt},
+    {"k_rx", "k RX", 1, Kind::kInt},
+    {"nr_diodes", "Nr8..0", 9, Kind::kText},
+    {"ar_diodes", "Ar5..0", 6, Kind::kText},
+};
+
+// The diode board the way diodos draws it: a TX and an RX row of positions
+// N8..N0, A5..A0 and k between their bus lines, each diode to fit drawn
+// solid and each place to leave empty drawn hollow.
+class DiodeBoard final : public Board {
+ public:
+  explicit DiodeBoard(const mt318::SideResult& tx, const mt318::SideResult& rx)
+      : tx_(tx), rx_(rx) {}
+  double Width() const override { return 180; }
+  double Height() const override { return 58; }
+  void Draw(Svg& svg) const override {
+    svg.Rect(0.5, 0.5, 179, 57, "board");
+    svg.Text(4, 6, "PLAQUETA DE PROGRAMACION  -  vista del lado de los diodos", "title");
+    Row(svg, 12, "TX", tx_);
+    Row(svg, 32, "RX", rx_);
+    svg.Text(4, 54, "▼ relleno = colocar diodo (1)     ▽ hueco = sacar diodo (0)", "label");
+  }
+
+ private:
+  static void Row(Svg& svg, double y, std::string_view side, const mt318::SideResult& s) {
+    svg.Text(6, y + 9, side, "title");
+    double x = 20;
+    auto group = [&](const char* letter, int top, const mt318::DiodeColumn* column, int k) {
+      const int count = top + 1;
+      const double x1 = x - 3, x2 = x + 8 * (count - 1) + 3;
+      svg.Line(x1, y + 4, x2, y + 4, "wire");
+      svg.Line(x1, y + 14, x2, y + 14, "wire");
+      for (int i = top; i >= 0; --i, x += 8) {
+        const bool fit = column ? (*column)[i] == 1 : k == 1;
+        std::string label = letter;
+        if (column) label += std::to_string(i);
+        svg.Text(x, y + 1.5, label, "label", "middle");
+        svg.Line(x, y + 4, x, y + 14, "wire");
+        Diode(svg, x, y + 9, fit);
+        svg.Text(x, y + 18.5, fit ? "1" : "0", "label", "middle");
+      }
+      x += 6;
+    };
+    group("N", mt318::kNTopBit, &s.n_column, 0);
+    group("A", mt318::kATopBit, &s.a_column, 0);
+    group("k", 0, nullptr, s.k);
+  }
+
+  // A diode pointing down the board, as "▼": a triangle and its bar.
+  static void Diode(Svg& svg, double x, double y, bool fit) {
+    svg.Rect(x - 2.2, y - 2.5, 4.4, 5, fit ? "part" : "empty");
+    svg.Line(x - 2.2, y + 1.2, x + 2.2, y + 1.2, fit ? "empty" : "wire");
+  }
+
+  const mt318::SideResult& tx_;
+  const mt318::SideResult& rx_;
+};
+
+std::string_view ReasonOf(mt318::Rejection why) {
+  return why == mt318::Rejection::kOutOfRange ? "fuera de rango (rango posible 135-175 MHz)"
+                                              : "no es múltiplo de 5 Khz";
+}
+
+class Mt318 final : public Family {
+ public:
+  const Schema& schema() const override { return schema_; }
+
+  bool Channel(const Entry& entry, Writer& writer) override {
+    const zolan::Channel& c = *entry.channel;
+    mt318::ChannelResult r =
+        c.duplex ? mt318::ComputeDuplex(c.rx_khz, c.tx_khz) : mt318::ComputeSimplex(c.rx_khz);
+    if (!r.Accepted()) {
+      reason_ = ReasonOf(r.rejection);
+      if (c.duplex) reason_.insert(0, r.rejected == mt318::Entry::kRx ? "RX: " : "TX: ");
+      Refusal why{r.rejection == mt318::Rejection::kOutOfRange ? "out_of_band" : "off_raster",
+                  reason_};
+      writer.Row(entry, {}, &why, nullptr);
+      return false;
+    }
+    auto nt = ShowColumn(r.tx.n_column, mt318::kNTopBit);
+    auto at = ShowColumn(r.tx.a_column, mt318::kATopBit);
+    auto nr = ShowColumn(r.rx.n_column, mt318::kNTopBit);
+    auto ar = ShowColumn(r.rx.a_column, mt318::kATopBit);
+    const Value values[] = {
+        Value::Int(r.tx.n),     Value::Int(r.tx.a),     Value::Int(r.tx.k), Value::Text(nt.view()),
+        Value::Text(at.view()), Value::Int(r.rx.n),     Value::Int(r.rx.a), Value::Int(r.rx.k),
+        Value::Text(nr.view()), Value::Text(ar.view()),
+    };
+    DiodeBoard board(r.tx, r.rx);
+    writer.Row(entry, values, nullptr, &board);
+    return true;
+  }
+
+ private:
+  Schema schema_{"MT-318 · diodos de la plaqueta de programación", kColumns, 3};
+  std::string reason_;
+};
+
+// ---- inverse
+
+constexpr Column kInverseColumns[] = {
+    {"tx_khz", "Frec.de TX", 7, Kind::kKhz},
+    {"tx_in_band", "TX en banda", 1, Kind::kInt},
+    {"rx_khz", "Frec.de RX", 7, Kind::kKhz},
+    {"rx_in_band", "RX en banda", 1, Kind::kInt},
+    {"nt", "Nt", 3, Kind::kInt},
+    {"at", "At", 2, Kind::kInt},
+    {"k_tx", "k TX", 1, Kind::kInt},
+    {"nt_diodes", "Nt8..0", 9, Kind::kText},
+    {"at_diodes", "At5..0", 6, Kind::kText},
+    {"nr", "Nr", 3, Kind::kInt},
+    {"ar", "Ar", 2, Kind::kInt},
+    {"k_rx", "k RX", 1, Kind::kInt},
+    {"nr_diodes", "Nr8..0", 9, Kind::kText},
+    {"ar_diodes", "Ar5..0", 6, Kind::kText},
+};
+
+// N or A as a number in its range, or as its diode column.
+std::optional<int> ReadField(std::string_view word, mt318::Field field) {
+  const int bits = field == mt318::Field::kN ? mt318::kNTopBit + 1 : mt318::kATopBit + 1;
+  if (field != mt318::Field::kK) {
+    if (auto diodes = mt318::ParseDiodes(word, bits)) return diodes;
+  }
+  auto number = kit::ParseReal(word);  // as the inverse's screen reads a word
+  if (!number) return std::nullopt;
+  return mt318::FieldFromNumber(field, *number);
+}
+
+std::optional<mt318::BoardSide> ReadSide(std::span<const std::string_view> words,
+                                         std::string& fault) {
+  static constexpr const char* kWhat[] = {"N (1 a 511, o 9 diodos 0/1)",
+                                          "A (0 a 63, o 6 diodos 0/1)", "k (0 o 1)"};
+  static constexpr mt318::Field kFields[] = {mt318::Field::kN, mt318::Field::kA, mt318::Field::kK};
+  int got[3];
+  for (int i = 0; i < 3; ++i) {
+    auto v = ReadField(words[i], kFields[i]);
+    if (!v) {
+      fault = "valor no válido: " + std::string(words[i]) + " (se espera " + kWhat[i] + ")";
+      return std::nullopt;
+    }
+    got[i] = *v;
+  }
+  return mt318::BoardSide{got[0], got[1], got[2]};
+}
+
+int RunInverse(std::span<const std::string_view> args, Io& io) {
+  constexpr std::string_view kCommand = "zolan mt318";
+  std::string fault;
+  const OptionSpec specs[] = {{"format"}, {"output", 'o'}, {"help", 'h', false}};
+  auto parsed = ParseArguments(args, specs, fault);
+  if (!parsed) return UsageFault(io, fault, kCommand);
+  if (parsed->Has("help")) return ShowHelp(io, kHelp);
+  ChannelOptions options;
+  if (auto f = ReadChannelOptions(*parsed, options)) return UsageFault(io, *f, kCommand);
+  const auto& words = parsed->positional;
+  if (words.size() != 3 && words.size() != 6)
+    return UsageFault(io, "inverse lleva N A K de TX, y N A K de RX si se quiere", kCommand);
+  auto tx = ReadSide(std::span(words).subspan(0, 3), fault);
+  if (!tx) return UsageFault(io, "TX: " + fault, kCommand);
+  std::optional<mt318::BoardSide> rx = tx;
+  if (words.size() == 6) {
+    rx = ReadSide(std::span(words).subspan(3, 3), fault);
+    if (!rx) return UsageFault(io, "RX: " + fault, kCommand);
+  }
+  // With TX alone, RX reads the same numbers: what that setting gives on
+  // either side.
+  mt318::BoardResult r = mt318::ComputeBoard(*tx, *rx);
+  auto nt = ShowColumn(r.tx.n_column, mt318::kNTopBit);
+  auto at = ShowColumn(r.tx.a_column, mt318::kATopBit);
+  auto nr = ShowColumn(r.rx.n_column, mt318::kNTopBit);
+  auto ar = ShowColumn(r.rx.a_column, mt318::kATopBit);
+  const Value values[] = {
+      Value::Real(r.tx_khz),    Value::Int(r.tx_in_band), Value::Real(r.rx_khz),
+      Value::Int(r.rx_in_band), Value::Int(r.tx.n),       Value::Int(r.tx.a),
+      Value::Int(r.tx.k),       Value::Text(nt.view()),   Value::Text(at.view()),
+      Value::Int(r.rx.n),       Value::Int(r.rx.a),       Value::Int(r.rx.k),
+      Value::Text(nr.view()),   Value::Text(ar.view()),
+  };
+  Schema schema{"MT-318 · frecuencias de una plaqueta programada", kInverseColumns, 3};
+  schema.channels = false;
+  DiodeBoard board(r.tx, r.rx);
+  return WriteOne(options, schema, values, &board, io);
+}
+
+}  // namespace
+
+int RunMt318(std::span<const std::string_view> args, Io& io) {
+  constexpr std::string_view kCommand = "zolan mt318";
+  if (!args.empty() && args[0] == "inverse") return RunInverse(args.subspan(1), io);
+  std::string fault;
+  auto parsed = ParseArguments(args, kChannelOptionSpecs, fault);
+  if (!parsed) return UsageFault(io, fault, kCommand);
+  if (parsed->Has("help")) return ShowHelp(io, kHelp);
+  ChannelOptions options;
+  if (auto f = ReadChannelOptions(*parsed, options)) return UsageFault(io, *f, kCommand);
+  if (options.channels.empty() && !options.plan)
+    return UsageFault(io, "faltan los canales (CANAL... o --plan ARCHIVO)", kCommand);
+  Mt318 family;
+  return RunChannels(options, family, io);
+}
+
+}  // namespace zolan

@@ -1,0 +1,50 @@
+#include "zolan/out.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+
+namespace zolan {
+
+bool FdSink::Write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error_ = errno;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+Out& Out::Int(long long n) {
+  char tmp[24];
+  auto r = std::to_chars(tmp, tmp + sizeof tmp, n);
+  buf_.append(tmp, r.ptr);
+  return *this;
+}
+
+Out& Out::Shortest(double v) {
+  char tmp[32];
+  auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
+  buf_.append(tmp, r.ptr);
+  return *this;
+}
+
+Out& Out::Fixed(double v, int decimals) {
+  char tmp[400];
+  auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, decimals);
+  buf_.append(tmp, r.ptr);
+  return *this;
+}
+
+bool Out::Flush() {
+  if (!failed_ && !buf_.empty() && !sink_.Write(buf_)) failed_ = true;
+  buf_.clear();
+  return !failed_;
+}
+
+}  // namespace zolan

@@ -1,0 +1,85 @@
+// Buffered output: rows are formatted into one buffer that goes out in large
+// writes, so a plan of any length is written with constant memory.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace zolan {
+
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // False when the bytes could not be written; the caller gives up.
+  virtual bool Write(std::string_view bytes) = 0;
+};
+
+// Appends to a string (tests, and messages collected for one line).
+class StringSink final : public ByteSink {
+ public:
+  bool Write(std::string_view bytes) override {
+    text.append(bytes);
+    return true;
+  }
+  std::string text;
+};
+
+// Writes to a file descriptor, through short writes and interruptions.
+class FdSink final : public ByteSink {
+ public:
+  explicit FdSink(int fd) : fd_(fd) {}
+  bool Write(std::string_view bytes) override;
+  int error() const { return error_; }  // errno of the failed write
+
+ private:
+  int fd_;
+  int error_ = 0;
+};
+
+class Out {
+ public:
+  explicit Out(ByteSink& sink, size_t flush_at = 1 << 16) : sink_(sink), flush_at_(flush_at) {
+    buf_.reserve(flush_at + 4096);
+  }
+  ~Out() { Flush(); }
+  Out(const Out&) = delete;
+  Out& operator=(const Out&) = delete;
+
+  Out& operator<<(std::string_view s) {
+    buf_.append(s);
+    return *this;
+  }
+  Out& operator<<(char c) {
+    buf_.push_back(c);
+    return *this;
+  }
+  Out& Int(long long n);
+  // The shortest decimal that reads back as v ("145005", "150006.25").
+  Out& Shortest(double v);
+  // v with exactly `decimals` decimals, as the screens show frequencies.
+  Out& Fixed(double v, int decimals);
+  Out& Spaces(int n) {
+    if (n > 0) buf_.append(static_cast<size_t>(n), ' ');
+    return *this;
+  }
+  // Rows are flushed only when done, so the row being written is all here.
+  void TrimTrailingBlanks() {
+    while (!buf_.empty() && buf_.back() == ' ') buf_.pop_back();
+  }
+  // Ends a row: the buffer goes out once it is large enough.
+  void RowDone() {
+    if (buf_.size() >= flush_at_) Flush();
+  }
+  bool Flush();
+  bool failed() const { return failed_; }
+  size_t Pending() const { return buf_.size(); }
+
+ private:
+  ByteSink& sink_;
+  size_t flush_at_;
+  std::string buf_;
+  bool failed_ = false;
+};
+
+}  // namespace zolan

@@ -1,0 +1,106 @@
+// The rows zolan writes and the formats it writes them in. Every row comes
+// from one entry (a channel of the command line or a row of a plan) and holds
+// either the family's results or the reason the entry was refused; a refused
+// entry keeps its place in the output.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "zolan/frequency.h"
+#include "zolan/out.h"
+
+namespace zolan {
+
+enum class Kind : uint8_t {
+  kInt,     // a whole number
+  kKhz,     // a frequency: kHz in csv and json, MHz in text with the schema's decimals
+  kNumber,  // any other number, shortest everywhere
+  kText,    // text, diode and matrix columns included ("010010101")
+};
+
+// Which formats show a column: some values read best as the screens' text
+// for people and as numbers for scripts.
+enum class In : uint8_t { kAll, kTextOnly, kDataOnly };
+
+struct Column {
+  std::string_view key;      // csv heading and json key
+  std::string_view heading;  // text heading, in the screens' words
+  int width;                 // text width (the heading may be wider)
+  Kind kind;
+  In in = In::kAll;
+
+  bool ForPeople() const { return in != In::kDataOnly; }  // text and html
+  bool ForData() const { return in != In::kTextOnly; }    // csv and json
+};
+
+struct Value {
+  enum class Tag : uint8_t { kNone, kInt, kReal, kText };
+  Tag tag = Tag::kNone;
+  long long i = 0;
+  double d = 0;
+  std::string_view s;
+
+  static Value Int(long long n) { return Value{Tag::kInt, n, 0, {}}; }
+  static Value Real(double v) { return Value{Tag::kReal, 0, v, {}}; }
+  static Value Text(std::string_view t) { return Value{Tag::kText, 0, 0, t}; }
+};
+
+struct Schema {
+  std::string_view title;           // the job sheet's title, e.g. "MT-318 · diodos"
+  std::span<const Column> columns;  // the family's result columns
+  int mhz_decimals = 3;             // frequencies in text, as the family's screen shows them
+  std::string_view rx_heading = "Frec.RX";
+  std::string_view tx_heading = "Frec.TX";
+  bool from_plan = false;  // entries come with plan lines and names
+  bool channels = true;    // rows are channels (false: an inverse's one answer)
+};
+
+// Where one row came from.
+struct Entry {
+  long number = 0;                   // 1, 2, ... in input order
+  long line = 0;                     // line in the plan; 0 on the command line
+  std::string_view name;             // the plan's name for the channel, if any
+  const Channel* channel = nullptr;  // null when the entry is no channel
+};
+
+struct Refusal {
+  std::string_view code;    // for scripts: "out_of_band", "off_raster", ...
+  std::string_view reason;  // for people, in Spanish
+};
+
+class Svg;
+
+// A family's programming board for the job sheet.
+class Board {
+ public:
+  virtual ~Board() = default;
+  // Size of the drawing in millimetres, as it prints.
+  virtual double Width() const = 0;
+  virtual double Height() const = 0;
+  virtual void Draw(Svg& svg) const = 0;
+};
+
+class Writer {
+ public:
+  virtual ~Writer() = default;
+  virtual void Begin(const Schema& schema) = 0;
+  // values: one per schema column (ignored when refused).
+  virtual void Row(const Entry& entry, std::span<const Value> values, const Refusal* refused,
+                   const Board* board) = 0;
+  virtual void End() = 0;
+};
+
+enum class Format { kText, kCsv, kJson, kHtml };
+std::optional<Format> ParseFormat(std::string_view name);
+
+std::unique_ptr<Writer> MakeWriter(Format format, Out& out);
+std::unique_ptr<Writer> MakeHtmlWriter(Out& out);
+
+// Text of a value as the text table and the job sheet show it.
+void AppendText(Out& out, const Value& v, Kind kind, int mhz_decimals);
+
+}  // namespace zolan
