@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,25 +17,49 @@
 namespace kit::posix {
 namespace {
 
-// The session id of process pid from /proc/<pid>/stat, -1 when gone. The
-// command name in parentheses may hold blanks and parentheses: the fields
-// are counted from the last ')'.
-pid_t SessionOf(pid_t pid) {
+struct ProcStat {
+  char state = '?';
+  pid_t ppid = -1;
+  pid_t session = -1;
+};
+
+// The state, parent and session of process pid from /proc/<pid>/stat;
+// session -1 when gone. The command name in parentheses may hold blanks and
+// parentheses: the fields are counted from the last ')'.
+ProcStat StatOf(pid_t pid) {
   char path[32];
   std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
   int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
+  if (fd < 0) return {};
   char buf[1024];
   ssize_t n = ::read(fd, buf, sizeof buf - 1);
   ::close(fd);
-  if (n <= 0) return -1;
+  if (n <= 0) return {};
   buf[n] = '\0';
   const char* p = std::strrchr(buf, ')');
-  if (!p) return -1;
-  char state;
+  if (!p) return {};
+  ProcStat st;
   int ppid, pgrp, session;
-  if (std::sscanf(p + 1, " %c %d %d %d", &state, &ppid, &pgrp, &session) != 4) return -1;
-  return session;
+  if (std::sscanf(p + 1, " %c %d %d %d", &st.state, &ppid, &pgrp, &session) != 4) return {};
+  st.ppid = ppid;
+  st.session = session;
+  return st;
+}
+
+// Calls f(pid, stat) for every process of session sid.
+template <typename F>
+void ForEachOfSession(pid_t sid, F f) {
+  if (sid <= 1) return;
+  DIR* d = ::opendir("/proc");
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    char* end = nullptr;
+    const long pid = std::strtol(e->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0') continue;
+    const ProcStat st = StatOf(static_cast<pid_t>(pid));
+    if (st.session == sid) f(static_cast<pid_t>(pid), st);
+  }
+  ::closedir(d);
 }
 
 }  // namespace
@@ -75,19 +100,21 @@ PtyChild StartInPty(const std::string& program, const std::string& cwd,
 }
 
 int SignalSession(pid_t sid, int sig) {
-  if (sid <= 1) return 0;
   int found = 0;
-  if (DIR* d = ::opendir("/proc")) {
-    while (dirent* e = ::readdir(d)) {
-      char* end = nullptr;
-      const long pid = std::strtol(e->d_name, &end, 10);
-      if (pid <= 0 || *end != '\0') continue;
-      if (SessionOf(static_cast<pid_t>(pid)) != sid) continue;
-      if (::kill(static_cast<pid_t>(pid), sig) == 0) ++found;
-    }
-    ::closedir(d);
-  }
+  ForEachOfSession(sid, [&](pid_t pid, const ProcStat&) {
+    if (::kill(pid, sig) == 0) ++found;
+  });
   return found;
+}
+
+int ReapSession(pid_t sid) {
+  int reaped = 0;
+  const pid_t self = ::getpid();
+  ForEachOfSession(sid, [&](pid_t pid, const ProcStat& st) {
+    int status;
+    if (st.state == 'Z' && st.ppid == self && ::waitpid(pid, &status, WNOHANG) == pid) ++reaped;
+  });
+  return reaped;
 }
 
 void AdoptOrphans() {

@@ -27,6 +27,12 @@ PtyChild StartInPty(const std::string& program, const std::string& cwd,
 // groups of their own, a shell's jobs, included); returns how many it found.
 int SignalSession(pid_t sid, int sig);
 
+// Waits for every ended process of session sid that is a child of the
+// caller (its leader, and any descendant adopted after its parent ended),
+// so none is left a zombie; children of the caller outside the session are
+// left alone. Returns how many it reaped.
+int ReapSession(pid_t sid);
+
 // Makes the calling process the parent of every descendant that loses its
 // own parent, so none is left to run unseen and each can be reaped.
 void AdoptOrphans();

@@ -66,7 +66,8 @@ std::vector<SessionFile> ListSessionFiles(const std::string& folder) {
 bool ReadSessionFile(const std::string& folder, const std::string& name, size_t max_bytes,
                      std::string& bytes) {
   const std::vector<SessionFile> files = ListSessionFiles(folder);
-  if (std::none_of(files.begin(), files.end(), [&](const SessionFile& f) { return f.name == name; }))
+  if (std::none_of(files.begin(), files.end(),
+                   [&](const SessionFile& f) { return f.name == name; }))
     return false;
   const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return false;
@@ -99,12 +100,11 @@ std::vector<std::string> SessionEnvironment(const std::string& folder, bool shel
       "HOME=" + folder,
       "TERM=xterm-256color",
       "ZOLAN_SOUND=fd:3",
-      "ZOLAN_WORKSHOP=" + folder,
       "ZOLAN_CONFINE=" + folder,
   };
   if (!shell_allowed) env.push_back("ZOLAN_SHELL=off");
-  static const char* const kPassed[] = {"LANG=", "LC_", "TZ=", "ZOLAN_TIME_SCALE=",
-                                        "ZOLAN_TONE_LOG="};
+  static const char* const kPassed[] = {"LANG=", "LC_",
+                                        "TZ=", "ZOLAN_TIME_SCALE=", "ZOLAN_TONE_LOG="};
   for (const char* const* e = host_env; e && *e; ++e)
     for (const char* prefix : kPassed)
       if (std::strncmp(*e, prefix, std::strlen(prefix)) == 0) env.emplace_back(*e);

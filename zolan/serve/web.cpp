@@ -206,7 +206,8 @@ std::string EndMessage(std::string_view reason) {
 
 std::string AttachmentHeader(std::string_view name) {
   std::string ascii;
-  for (unsigned char c : name) ascii.push_back(c >= 0x20 && c < 0x7F && c != '"' && c != '\\' ? static_cast<char>(c) : '_');
+  for (unsigned char c : name)
+    ascii.push_back(c >= 0x20 && c < 0x7F && c != '"' && c != '\\' ? static_cast<char>(c) : '_');
   return "attachment; filename=\"" + ascii + "\"; filename*=UTF-8''" + PercentEncode(name);
 }
 
