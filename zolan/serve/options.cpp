@@ -26,7 +26,10 @@ const char kServeUsage[] =
     "  --idle MINUTOS             una sesión sin teclas durante ese tiempo se cierra (30)\n"
     "  --allow-shell              el \"Shell al DOS\" del menú, solo para clientes locales\n"
     "  --suite CARPETA            la carpeta de los programas (la de este programa)\n"
-    "  --folder CARPETA           dónde crear las carpetas de las sesiones (una temporal)\n";
+    "  --folder CARPETA           dónde crear las carpetas de las sesiones, que se\n"
+    "                             conservan (sin esta opción: una temporal, que se borra)\n"
+    "\n"
+    "Salida: 0 detenido con Ctrl-C o SIGTERM; 1 no pudo empezar; 2 error de uso.\n";
 
 bool ParseListen(const std::string& text, std::string& host, unsigned short& port) {
   size_t colon;

@@ -48,6 +48,16 @@ async function toMainMenu(page) {
   fail('no main menu\n' + (await screen(page)));
 }
 
+async function page_settle(page) {
+  let last = '';
+  for (let i = 0; i < 40; ++i) {
+    await page.waitForTimeout(100);
+    const s = await screen(page);
+    if (s === last) return;
+    last = s;
+  }
+}
+
 async function openTab(context) {
   const page = await context.newPage();
   const session = new Promise((resolve) => {
@@ -134,8 +144,12 @@ async function openTab(context) {
     console.log('session ' + (await karvon.session));
 
     if (screenshot) {
-      await p.bringToFront();
-      await p.locator('main').screenshot({ path: screenshot });
+      // The KARVON tab back at its menu, its data file listed below.
+      await k.locator('.xterm').click();
+      await k.keyboard.press('Space');
+      await page_settle(k);
+      await k.bringToFront();
+      await k.locator('main').screenshot({ path: screenshot });
     }
     await context.close();
   } finally {

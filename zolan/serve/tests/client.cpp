@@ -163,9 +163,10 @@ bool WsClient::WaitFor(const std::string& text, std::chrono::milliseconds timeou
   return true;
 }
 
-bool WsClient::WaitMessage(const std::string& part, std::chrono::milliseconds timeout) {
+bool WsClient::WaitMessage(const std::string& part, std::chrono::milliseconds timeout,
+                           size_t from) {
   const auto end = std::chrono::steady_clock::now() + timeout;
-  for (size_t seen = 0;; ++seen) {
+  for (size_t seen = from;; ++seen) {
     for (; seen < messages_.size(); ++seen)
       if (messages_[seen].find(part) != std::string::npos) return true;
     --seen;

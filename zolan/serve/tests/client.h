@@ -47,9 +47,10 @@ class WsClient {
   // Reads messages until the screen shows `text`, or the server sends the
   // end message (then false), or the timeout.
   bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = 15s);
-  // Reads until a text message holding `part` arrives; false on close or
-  // timeout.
-  bool WaitMessage(const std::string& part, std::chrono::milliseconds timeout = 15s);
+  // Reads until a text message holding `part` arrives (or is among those
+  // from number `from` on); false on close or timeout.
+  bool WaitMessage(const std::string& part, std::chrono::milliseconds timeout = 15s,
+                   size_t from = 0);
   // Reads until the server closes the connection; false on timeout.
   bool WaitClosed(std::chrono::milliseconds timeout = 15s);
   bool Send(const std::string& keys);

@@ -295,8 +295,11 @@ TEST_F(ServeTest, ClosingTheTabEndsItsProgramsAndFolder) {
   WsClient a(port_, kToken);
   ASSERT_TRUE(a.WaitMessage("\"type\":\"hello\""));
   ASSERT_TRUE(ToMainMenu(a)) << a.ScreenText();
+  const size_t before = a.messages().size();
   ASSERT_TRUE(a.Send("m"));  // the launcher, the family menu and its presentation
   ASSERT_TRUE(a.WaitFor("Presione <SPACE>"));
+  // The programs the launcher starts sound on the page too.
+  EXPECT_TRUE(a.WaitMessage("[\"s\",", 5s, before)) << "no tone";
   const fs::path mine = FolderOf(a);
   EXPECT_GE(ProcessesIn(mine), 2);
   a.Close();
