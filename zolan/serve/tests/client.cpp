@@ -210,14 +210,16 @@ void WsClient::Close() {
   io_.run_for(100ms);  // a read still waiting ends here
 }
 
-RawSocket::RawSocket(unsigned short port, const std::string& token) : socket_(io_) {
+RawSocket::RawSocket(unsigned short port, const std::string& token, const std::string& headers)
+    : socket_(io_) {
   beast::error_code ec;
   socket_.connect(Local(port), ec);
   if (ec) return;
   const std::string req = "GET /ws?token=" + token +
                           " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
                           "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
-                          "Sec-WebSocket-Version: 13\r\n\r\n";
+                          "Sec-WebSocket-Version: 13\r\n" +
+                          headers + "\r\n";
   net::write(socket_, net::buffer(req), ec);
   std::string head;
   if (!ec) net::read_until(socket_, net::dynamic_buffer(head), "\r\n\r\n", ec);

@@ -83,7 +83,8 @@ class WsClient {
 // whatever bytes the test gives it.
 class RawSocket {
  public:
-  RawSocket(unsigned short port, const std::string& token);
+  // `headers`: more request header lines, each ending in "\r\n".
+  RawSocket(unsigned short port, const std::string& token, const std::string& headers = "");
   bool upgraded() const { return upgraded_; }
   void Write(const std::string& bytes);
   // True when the server closes the connection within the timeout.

@@ -138,10 +138,14 @@ TEST_F(ServeTest, EveryRequestNeedsTheToken) {
   EXPECT_EQ(page.status, 200);
   EXPECT_NE(page.body.find("xterm.js?token=" + kToken), std::string::npos);
   EXPECT_EQ(page.body.find("http"), std::string::npos) << "the page loads nothing from elsewhere";
-  // A WebSocket without the token is refused before any session exists.
+  // A WebSocket without the token, or opened by a page of another site, is
+  // refused before any session exists.
   WsClient no_token(port_, "");
   EXPECT_FALSE(no_token.open());
+  EXPECT_FALSE(RawSocket(port_, kToken, "Origin: http://otro.example\r\n").upgraded());
+  EXPECT_FALSE(RawSocket(port_, kToken, "Origin: http://127.0.0.1:1\r\n").upgraded());
   EXPECT_EQ(Sessions(), 0u);
+  EXPECT_TRUE(RawSocket(port_, kToken, "Origin: http://127.0.0.1\r\n").upgraded());
 }
 
 TEST_F(ServeTest, DownloadGivesOnlyTheSessionsOwnFiles) {
