@@ -28,6 +28,10 @@
 //                     the host's own interpreter.
 //   SHELL             the host's own interpreter; empty: /bin/sh.
 //   TERM              the terminal type (terminal database look-up).
+//   ZOLAN_WORKSHOP    the workshop folder, where the suite keeps a user's
+//                     files (kit/workshop.h); unset: "zolan" in the XDG data
+//                     home, XDG_DATA_HOME (when absolute), else
+//                     HOME/.local/share.
 //   ZOLAN_CONFINE     DIR: every file name a program opens, creates, erases or
 //                     makes current must stay inside DIR, which is then
 //                     c:\equipos, the whole disk the run sees; a name that
@@ -69,5 +73,13 @@ std::string ReadHostShell();
 Settings ParseSettings(const char* sound, const char* tone_log, const char* time_scale);
 // The same for the settings a browser session gives its programs.
 void ParseSessionSettings(Settings& s, const char* confine, const char* shell);
+
+// What places the workshop folder; empty when unset.
+struct WorkshopSettings {
+  std::string workshop;   // ZOLAN_WORKSHOP
+  std::string data_home;  // XDG_DATA_HOME
+  std::string home;       // HOME
+};
+WorkshopSettings ReadWorkshopSettings();
 
 }  // namespace kit

@@ -144,7 +144,7 @@ class WebSession : public std::enable_shared_from_this<WebSession> {
   }
 
   std::string Launch() {
-    if (std::string why = MakeSessionFolder(folder_, server_.suite_dir()); !why.empty()) {
+    if (std::string why = MakeSessionFolder(folder_); !why.empty()) {
       folder_.clear();  // not ours to remove
       return why;
     }
@@ -155,7 +155,7 @@ class WebSession : public std::enable_shared_from_this<WebSession> {
     ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
     const std::vector<std::string> env = SessionEnvironment(folder_, shell_allowed_, environ);
     const kit::posix::PtyChild child =
-        kit::posix::StartInPty(folder_ + "/voxmar", folder_, env, fds[1], 80, 25);
+        kit::posix::StartInPty(server_.suite_dir() + "/voxmar", folder_, env, fds[1], 80, 25);
     const int start_errno = errno;
     ::close(fds[1]);
     if (child.pid < 0) {

@@ -31,21 +31,14 @@ bool IsProgram(const fs::path& path) {
 
 }  // namespace
 
-std::string MakeSessionFolder(const std::string& folder, const std::string& suite_dir) {
+std::string MakeSessionFolder(const std::string& folder) {
   if (::mkdir(folder.c_str(), 0700) != 0) return folder + ": " + std::strerror(errno);
-  std::error_code ec;
-  for (const fs::directory_entry& e : fs::directory_iterator(suite_dir, ec)) {
-    if (!IsProgram(e.path())) continue;
-    fs::create_symlink(fs::absolute(e.path()), fs::path(folder) / e.path().filename(), ec);
-    if (ec) return e.path().string() + ": " + ec.message();
-  }
-  if (ec) return suite_dir + ": " + ec.message();
   return {};
 }
 
 void RemoveSessionFolder(const std::string& folder) {
   std::error_code ec;
-  fs::remove_all(folder, ec);  // links are removed, not followed
+  fs::remove_all(folder, ec);  // a link is removed, not followed
 }
 
 std::vector<SessionFile> ListSessionFiles(const std::string& folder) {
@@ -100,6 +93,7 @@ std::vector<std::string> SessionEnvironment(const std::string& folder, bool shel
       "HOME=" + folder,
       "TERM=xterm-256color",
       "ZOLAN_SOUND=fd:3",
+      "ZOLAN_WORKSHOP=" + folder,
       "ZOLAN_CONFINE=" + folder,
   };
   if (!shell_allowed) env.push_back("ZOLAN_SHELL=off");

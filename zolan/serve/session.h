@@ -1,7 +1,6 @@
 // The folder and the programs of one browser tab's run of the suite, apart
-// from the network: the folder holds a link to each program of the suite
-// (they start one another by file name from the current directory) and
-// whatever the technician's programs write there.
+// from the network: the folder is the run's workshop, where its programs
+// write whatever they write.
 #pragma once
 
 #include <string>
@@ -11,13 +10,12 @@
 
 namespace zolan::serve {
 
-// Makes `folder` (mode 0700) with a link to every program of suite_dir.
-// Returns an empty text, or what went wrong.
-std::string MakeSessionFolder(const std::string& folder, const std::string& suite_dir);
+// Makes `folder` (mode 0700). Returns an empty text, or what went wrong.
+std::string MakeSessionFolder(const std::string& folder);
 void RemoveSessionFolder(const std::string& folder);
 
-// The files a technician may take away: the regular files of the folder,
-// not the links to the programs, not the marker files, sorted by name.
+// The files a technician may take away: the regular files of the folder
+// (no link, no folder), not the marker files, sorted by name.
 std::vector<SessionFile> ListSessionFiles(const std::string& folder);
 
 // The bytes of one of those files; false when `name` is not one of them

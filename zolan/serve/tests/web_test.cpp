@@ -93,6 +93,7 @@ TEST(ServeSession, ProgramsGetTheirFolderAndLittleElse) {
       return std::find(env.begin(), env.end(), e) != env.end();
     };
     EXPECT_TRUE(has("ZOLAN_CONFINE=/s/f"));
+    EXPECT_TRUE(has("ZOLAN_WORKSHOP=/s/f"));
     EXPECT_TRUE(has("ZOLAN_SOUND=fd:3"));
     EXPECT_TRUE(has("HOME=/s/f"));
     EXPECT_TRUE(has("LANG=es_AR.UTF-8"));
