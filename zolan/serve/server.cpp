@@ -319,8 +319,10 @@ class WebSession : public std::enable_shared_from_this<WebSession> {
 // upgrade to a session's WebSocket.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
-  HttpConnection(Server& server, tcp::socket socket)
-      : server_(server), stream_(std::move(socket)) {}
+  HttpConnection(Server& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {
+    ++server_.connections_;
+  }
+  ~HttpConnection() { --server_.connections_; }
 
   void Read() {
     parser_.emplace();
@@ -494,7 +496,12 @@ void Server::Accept() {
       });
       return;
     }
-    std::make_shared<HttpConnection>(*this, std::move(socket))->Read();
+    if (connections_ >= kMaxConnections) {
+      beast::error_code ignored;
+      socket.close(ignored);  // a flood of idle connections is not let in
+    } else {
+      std::make_shared<HttpConnection>(*this, std::move(socket))->Read();
+    }
     Accept();
   });
 }

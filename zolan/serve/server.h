@@ -28,6 +28,7 @@ inline constexpr size_t kMaxDownload = 1024 * 1024;         // one session file
 inline constexpr size_t kMaxQueued = 512 * 1024;            // screen output not yet sent
 inline constexpr std::chrono::seconds kRequestTimeout{30};  // to send one HTTP request
 inline constexpr std::chrono::seconds kGrace{2};            // from the hang-up to the kill
+inline constexpr size_t kMaxConnections = 64;  // HTTP connections at once (not sessions)
 
 class Server {
  public:
@@ -80,6 +81,8 @@ class Server {
   boost::asio::steady_timer stop_timer_;
   std::map<std::string, std::weak_ptr<WebSession>> sessions_;
   size_t burying_ = 0;
+  size_t connections_ = 0;
+  friend class HttpConnection;
   bool stopping_ = false;
 };
 

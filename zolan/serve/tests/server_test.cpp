@@ -148,6 +148,21 @@ TEST_F(ServeTest, EveryRequestNeedsTheToken) {
   EXPECT_TRUE(RawSocket(port_, kToken, "Origin: http://127.0.0.1\r\n").upgraded());
 }
 
+// Past a bound of open connections that send nothing, new ones are turned
+// away at once; the server serves again once those are gone.
+TEST_F(ServeTest, IdleConnectionsAreBounded) {
+  Start();
+  boost::asio::io_context io;
+  std::vector<boost::asio::ip::tcp::socket> idle;
+  for (size_t i = 0; i < kMaxConnections; ++i) {
+    idle.emplace_back(io);
+    idle.back().connect({boost::asio::ip::make_address("127.0.0.1"), port_});
+  }
+  EXPECT_TRUE(Eventually([&] { return HttpGet(port_, Url("/")).status == 0; }));
+  idle.clear();
+  EXPECT_TRUE(Eventually([&] { return HttpGet(port_, Url("/")).status == 200; }));
+}
+
 TEST_F(ServeTest, DownloadGivesOnlyTheSessionsOwnFiles) {
   Start();
   WsClient c(port_, kToken);
