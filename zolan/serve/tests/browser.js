@@ -92,7 +92,12 @@ async function openTab(context) {
     // The screen's text is in the page itself, not only painted.
     const rows = await p.locator('.xterm-rows').innerText();
     if (!rows.includes('MAIN MENU')) fail('the page holds no screen text');
-    await p.keyboard.press('m');
+    // "Móbil  MT-318" by the arrows, as the terminal sends them.
+    await p.keyboard.press('ArrowDown');
+    await p.keyboard.press('ArrowDown');
+    await p.keyboard.press('ArrowDown');
+    await p.keyboard.press('ArrowUp');
+    await p.keyboard.press('Enter');
     await waitFor(p, 'Presione <SPACE>');
     await p.keyboard.press('Space');
     await waitFor(p, 'Cálculo de Diodos');
