@@ -17,10 +17,18 @@ void WriteMarker(std::string_view name) {
   std::copy_n("ESTOY", 5, record.begin() + 1);
   DosFile f;
   if (Rewrite(f, file, IoMode::kReturnCode) == 0) CloseFile(f, IoMode::kReturnCode);
-  Delay(500);
-  if (Reset(f, file, IoMode::kReturnCode) != 0) return;
-  WriteRecord(f, record.data(), record.size(), IoMode::kReturnCode);
-  CloseFile(f, IoMode::kReturnCode);
+  auto fill = [&] {
+    if (Reset(f, file, IoMode::kReturnCode) != 0) return;
+    WriteRecord(f, record.data(), record.size(), IoMode::kReturnCode);
+    CloseFile(f, IoMode::kReturnCode);
+  };
+  try {
+    Delay(500);
+  } catch (...) {
+    fill();  // a program ended during the pause leaves its marker whole
+    throw;
+  }
+  fill();
 }
 
 void CheckMarker(std::string_view name) {
