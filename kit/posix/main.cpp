@@ -367,6 +367,7 @@ class TerminalBackend final : public Backend {
   }
 
   int StartShell(std::string_view path) override {
+    if (!settings_.shell_allowed) return dos::kFileNotFound;
     std::string shell(path);
     if (shell.empty()) shell = ReadHostShell();
     HandOverKeys();
@@ -395,6 +396,7 @@ class TerminalBackend final : public Backend {
     return 0;
   }
   std::string SuiteDir() override { return workshop_dir_; }
+  std::string ConfineDir() override { return settings_.confine_dir; }
   std::string TerminalType() override { return GetEnv("TERM"); }
   std::pair<int, int> TerminalSize() override { return QuerySize(); }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/sound/events.h"
 #include "kit/sound/speakers.h"
 #include "kit/speaker.h"
 
@@ -14,6 +15,8 @@ std::unique_ptr<Speaker> MakeSpeaker(const Settings& settings) {
       return nullptr;
     case Settings::Sound::kWav:
       return std::make_unique<sound::WavSpeaker>(settings.wav_path);
+    case Settings::Sound::kFd:
+      return std::make_unique<sound::EventSpeaker>(settings.tone_fd);
     case Settings::Sound::kAuto:
       break;
   }
