@@ -1,4 +1,4 @@
-# zolan_fuzz(<name> SOURCE <file> LIBS <libraries...>) declares the fuzz
+# zolan_fuzz(<name> SOURCE <files...> LIBS <libraries...>) declares the fuzz
 # target of one reader of outside input. Next to the calling CMakeLists.txt:
 #   corpus/<name>/       seed inputs, kept small;
 #   regressions/<name>/  every input that once made the target fail;
@@ -16,7 +16,7 @@ if(ZOLAN_FUZZ)
 endif()
 
 function(zolan_fuzz name)
-  cmake_parse_arguments(F "" "SOURCE" "LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "" "SOURCE;LIBS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   set(dict "")
   if(EXISTS ${dir}/${name}.dict)
