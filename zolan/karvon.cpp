@@ -317,8 +317,11 @@ std::string Hex2(int v) {
   return buf;
 }
 
-std::string AddressText(int a) {
-  return Hex2(a);
+// A record's own address may take all of 32 bits.
+std::string AddressText(long a) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "0x%02lX", static_cast<unsigned long>(a));
+  return buf;
 }
 
 std::string HexReason(const karvon::ImageReading& r) {

@@ -65,15 +65,15 @@ std::string_view FirstLine(std::span<const uint8_t> file) {
 // Collects data bytes into the 256 addresses and checks what is left over.
 class ImageCollector {
  public:
-  HexFault Put(uint32_t address, std::span<const uint8_t> data, int line, int& fault_address) {
+  HexFault Put(uint32_t address, std::span<const uint8_t> data, int line, long& fault_address) {
     for (size_t i = 0; i < data.size(); ++i) {
       const uint32_t a = address + static_cast<uint32_t>(i);
       if (a >= reading_.bytes.size()) {
-        fault_address = static_cast<int>(a);
+        fault_address = static_cast<long>(a);
         return HexFault::kAddressOutOfRange;
       }
       if (seen_[a] && reading_.bytes[a] != data[i]) {
-        fault_address = static_cast<int>(a);
+        fault_address = static_cast<long>(a);
         return HexFault::kAddressTwice;
       }
       seen_[a] = true;
@@ -89,7 +89,7 @@ class ImageCollector {
     return reading_;
   }
 
-  static HexReading Fault(HexFault fault, int line, int address = 0) {
+  static HexReading Fault(HexFault fault, int line, long address = 0) {
     HexReading r;
     r.fault = fault;
     r.line = line;
@@ -164,7 +164,7 @@ HexReading ReadIntelHex(std::span<const uint8_t> file) {
   uint32_t base = 0;
   ForEachLine(file, [&](int number, std::string_view line) {
     if (line.empty()) return true;
-    auto failed = [&](HexFault f, int address = 0) {
+    auto failed = [&](HexFault f, long address = 0) {
       fault = ImageCollector::Fault(f, number, address);
       return false;
     };
@@ -179,7 +179,7 @@ HexReading ReadIntelHex(std::span<const uint8_t> file) {
     std::span<const uint8_t> data(r.data() + 4, r[0]);
     switch (r[3]) {
       case 0x00: {
-        int address = 0;
+        long address = 0;
         HexFault f = image.Put(base + offset, data, number, address);
         if (f != HexFault::kNone) return failed(f, address);
         return true;
@@ -213,7 +213,7 @@ HexReading ReadSRecords(std::span<const uint8_t> file) {
   bool ended = false;
   ForEachLine(file, [&](int number, std::string_view line) {
     if (line.empty()) return true;
-    auto failed = [&](HexFault f, int address = 0) {
+    auto failed = [&](HexFault f, long address = 0) {
       fault = ImageCollector::Fault(f, number, address);
       return false;
     };
@@ -234,7 +234,7 @@ HexReading ReadSRecords(std::span<const uint8_t> file) {
     for (size_t i = 0; i < address_size; ++i) address = address << 8 | r[1 + i];
     if (type >= 1 && type <= 3) {
       std::span<const uint8_t> data(r.data() + 1 + address_size, r.size() - 2 - address_size);
-      int at = 0;
+      long at = 0;
       HexFault f = image.Put(address, data, number, at);
       if (f != HexFault::kNone) return failed(f, at);
     } else if (type >= 7) {

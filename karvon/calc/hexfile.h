@@ -38,8 +38,8 @@ enum class HexFault {
 
 struct HexReading {
   HexFault fault = HexFault::kNone;
-  int line = 0;     // 1-based line of the fault (0: the file as a whole)
-  int address = 0;  // for kAddressOutOfRange, kAddressTwice, kMissingAddress
+  int line = 0;      // 1-based line of the fault (0: the file as a whole)
+  long address = 0;  // for kAddressOutOfRange, kAddressTwice, kMissingAddress (32 bits)
   EpromBytes bytes{};
   std::array<int, kEpromSize> lines{};  // the line of the record that gave each address
 

@@ -64,7 +64,7 @@ struct ImageReading {
   ImageFormat format = ImageFormat::kBinary;
   // Where: the EPROM address, the file's byte offset for the binary formats,
   // the record's line for the text ones (0 where it does not apply).
-  int address = -1;
+  long address = -1;
   long offset = -1;
   int line = 0;
   int channel = 0;

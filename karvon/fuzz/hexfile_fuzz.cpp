@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    Format{karvon::ReadSRecords, karvon::WriteSRecords}}) {
     karvon::HexReading r = f.read(file);
     FUZZ_CHECK(r.line >= 0 && r.line <= lines);
-    FUZZ_CHECK(r.address >= 0);
+    FUZZ_CHECK(r.address >= 0 && r.address <= 0xFFFFFFFFL);
     if (!r.ok()) continue;
     for (int line : r.lines) FUZZ_CHECK(line >= 1 && line <= lines);
     const std::string again = f.write(r.bytes);

@@ -275,6 +275,10 @@ TEST(ZolanKarvon, DecodeFaultsNameThePlace) {
   EXPECT_EQ(Zolan({"karvon", "decode", "d"}).err,
             "zolan: d: canal 1, palabra de RX (dirección 0x00): divisores que ningún modelo "
             "produce\n");
+  // A record far above the EPROM is named by its whole address.
+  Write("h", ":02000004FFFFFC\n:01000400AA51\n:00000001FF\n");
+  EXPECT_EQ(Zolan({"karvon", "decode", "h"}).err,
+            "zolan: h, línea 2: dirección 0xFFFF0004 fuera de la EPROM (0 a 255)\n");
 }
 
 }  // namespace

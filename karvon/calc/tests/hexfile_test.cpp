@@ -110,7 +110,8 @@ TEST(HexFile, BrokenFilesSayWhatAndWhere) {
     std::string text;
     bool srecords;
     HexFault fault;
-    int line, address;
+    int line;
+    long address;
   };
   std::string bad_sum = hex;
   char& digit = bad_sum[line_of(hex, 3) + 42];  // the checksum's last digit
@@ -123,6 +124,9 @@ TEST(HexFile, BrokenFilesSayWhatAndWhere) {
   missing.erase(line_of(hex, 16), line_of(hex, 17) - line_of(hex, 16));
   std::string outside = hex;
   outside.insert(0, ":01010000AA54\n");
+  // Above 2^31: the address as the record gives it, never a negative number.
+  std::string far = ":02000004FFFFFC\n:01000400AA51\n" + hex;
+  std::string s_far = "S306FFFF0004AA4D\n" + srec;
   std::string twice = hex;
   twice.insert(0, ":0100000001FE\n");
   std::string no_end = hex.substr(0, line_of(hex, 17));
@@ -144,6 +148,7 @@ TEST(HexFile, BrokenFilesSayWhatAndWhere) {
       {"digit", bad_digit, false, HexFault::kBadDigits, 4, 0},
       {"missing address", missing, false, HexFault::kMissingAddress, 0, 240},
       {"outside", outside, false, HexFault::kAddressOutOfRange, 1, 256},
+      {"far outside", far, false, HexFault::kAddressOutOfRange, 2, 0xFFFF0004},
       {"twice", twice, false, HexFault::kAddressTwice, 2, 0},
       {"no end", no_end, false, HexFault::kNoEndRecord, 0, 0},
       {"after end", after_end, false, HexFault::kAfterEnd, 18, 0},
@@ -153,6 +158,7 @@ TEST(HexFile, BrokenFilesSayWhatAndWhere) {
       {"S length", s_len, true, HexFault::kBadLength, 2, 0},
       {"S odd digits", s_odd, true, HexFault::kBadDigits, 3, 0},
       {"S4", s_four, true, HexFault::kUnknownRecord, 1, 0},
+      {"S far outside", s_far, true, HexFault::kAddressOutOfRange, 1, 0xFFFF0004},
       {"S not a record", garbage, true, HexFault::kNotHex, 1, 0},
   };
   for (const Case& c : cases) {
