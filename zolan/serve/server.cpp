@@ -319,10 +319,13 @@ class WebSession : public std::enable_shared_from_this<WebSession> {
 // upgrade to a session's WebSocket.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
-  HttpConnection(Server& server, tcp::socket socket) : server_(server), stream_(std::move(socket)) {
-    ++server_.connections_;
+  HttpConnection(Server& server, tcp::socket socket)
+      : server_(server), connections_(server.connections_), stream_(std::move(socket)) {
+    ++*connections_;
   }
-  ~HttpConnection() { --server_.connections_; }
+  // The count outlives the server: a connection still queued in the
+  // io_context when the server goes is destroyed with the io_context.
+  ~HttpConnection() { --*connections_; }
 
   void Read() {
     parser_.emplace();
@@ -442,6 +445,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   }
 
   Server& server_;
+  std::shared_ptr<size_t> connections_;
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
@@ -496,7 +500,7 @@ void Server::Accept() {
       });
       return;
     }
-    if (connections_ >= kMaxConnections) {
+    if (*connections_ >= kMaxConnections) {
       beast::error_code ignored;
       socket.close(ignored);  // a flood of idle connections is not let in
     } else {

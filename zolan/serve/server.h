@@ -81,7 +81,7 @@ class Server {
   boost::asio::steady_timer stop_timer_;
   std::map<std::string, std::weak_ptr<WebSession>> sessions_;
   size_t burying_ = 0;
-  size_t connections_ = 0;
+  std::shared_ptr<size_t> connections_ = std::make_shared<size_t>(0);  // open HTTP connections
   friend class HttpConnection;
   bool stopping_ = false;
 };
