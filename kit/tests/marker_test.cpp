@@ -25,6 +25,8 @@ std::string Contents(const char* name) {
 
 TEST(Marker, WriteMakesTheRecordInTheLowerCaseFileAfterHalfASecond) {
   TempDir dir;
+  // One left by an earlier run, longer than a record: nothing of it stays.
+  std::ofstream("mt318.ini") << std::string(1000, 'x');
   HeadlessConsole con;
   con.Run("menu", [] { WriteMarker("mt318.INI"); });
   std::string record = Contents("mt318.ini");
@@ -46,7 +48,7 @@ TEST(Marker, CheckPassesForAnyMarkerThatOpens) {
   flag = &ran;
   EXPECT_EQ(con.Run("calculo",
                     [] {
-                      CheckMarker("mt318.ini");
+                      CheckMarker("MT318.INI");  // the name in any case
                       *flag = true;
                     }),
             0);
@@ -76,22 +78,40 @@ TEST(Marker, CheckRefusesWithoutTheMarker) {
 }
 
 TEST(Marker, CheckRefusesAReadOnlyMarker) {
-  for (bool ordinary_user : {true, false}) {  // the superuser is refused as well
+  struct Case {
+    mode_t mode;
+    bool ordinary_user;
+    bool refused;
+  } cases[] = {
+      {0444, true, true},
+      {0444, false, true},  // the superuser is refused as well
+      // Written by the group and the others: no read-only file; the
+      // superuser, and the others (an ordinary user), may open it.
+      {0066, true, false},
+      {0066, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::oct << c.mode << " ordinary " << c.ordinary_user);
+    // Only the superuser has an ordinary user (not the owner) at hand.
+    if (!c.refused && ::geteuid() != 0) continue;
     TempDir dir;
     std::ofstream("q-415.ini").flush();
-    ::chmod("q-415.ini", 0444);
+    ::chmod("q-415.ini", c.mode);
     HeadlessConsole con;
+    static bool ran;
+    ran = false;
     int code;
     {
       std::optional<testing::AsOrdinaryUser> user;
-      if (ordinary_user) user.emplace();
+      if (c.ordinary_user) user.emplace();
       code = con.Run("qscr", [] {
         CheckMarker("q-415.ini");
-        ADD_FAILURE() << "ran with a read-only marker";
+        ran = true;
       });
     }
     EXPECT_EQ(code, 0);
-    ExpectRefusal(con);
+    EXPECT_EQ(ran, !c.refused);
+    if (c.refused) ExpectRefusal(con);
   }
 }
 
@@ -113,8 +133,8 @@ TEST(Marker, EraseRemovesTheMarkerWrittenInCapitals) {
   HeadlessConsole con;
   con.Run("menu", [] {
     WriteMarker("lx-27.INI");
-    EraseMarker("lx-27.ini");
-    EraseMarker("lx-27.ini");  // already gone: no error
+    EraseMarker("LX-27.INI");
+    EraseMarker("LX-27.INI");  // already gone: no error
   });
   EXPECT_FALSE(std::filesystem::exists("lx-27.ini"));
 }
