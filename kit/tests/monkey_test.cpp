@@ -1,0 +1,348 @@
+// Random keys for every program of the suite in a real terminal: cursor and
+// function keys, Enter and Esc, letters, numbers a technician might type and
+// bytes no keyboard sends. A program that ends is started again. A run fails
+// on a crash, on a hang (keys left unread, or output and CPU going on with
+// no end, for 5 s after a key), on an exit code the program does not
+// document, and on a terminal left changed at the end.
+//
+// A few seconds per program; ZOLAN_MONKEY_SECONDS runs each longer, and
+// ZOLAN_MONKEY_SEED repeats the keys of a failed run (its seed is printed).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "kit/testing/headless.h"
+#include "kit/testing/pty.h"
+
+namespace kit {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testing::PtySession;
+using testing::SuiteProgram;
+using testing::TempDir;
+
+struct Program {
+  const char* name;
+  const char* marker;  // the family marker it checks at start, or nullptr
+  bool break_check;    // Ctrl-Break (byte 3) ends it with exit code 255
+};
+
+const Program kPrograms[] = {
+    {"voxmar", nullptr, true},
+    {"screen", nullptr, true},
+    {"system", nullptr, true},
+    {"karvon", nullptr, false},
+    {"karvon5913", "karvon.ini", false},
+    {"karvon5986a", "karvon.ini", false},
+    {"karvon5986b", "karvon.ini", false},
+    {"karvon5907", "karvon.ini", false},
+    {"lx-27", nullptr, false},
+    {"main", "lx-27.ini", false},
+    {"kivra", "lx-27.ini", true},
+    {"menu", nullptr, true},
+    {"mt-318", nullptr, false},
+    {"calculo", "mt318.ini", true},
+    {"inverse", "mt318.ini", true},
+    {"diodos", "mt318.ini", true},
+    {"mtpres", "mt318.ini", true},
+    {"info", "mt318.ini", true},
+    {"q-415", nullptr, false},
+    {"415clc", "q-415.ini", false},
+    {"qscr", "q-415.ini", true},
+};
+
+void PrintTo(const Program& p, std::ostream* os) {
+  *os << p.name;
+}
+
+// Every program of the suite linked into one directory, as they find one
+// another by file name in the current directory.
+void LinkSuite(const std::filesystem::path& dir) {
+  for (const Program& p : kPrograms)
+    std::filesystem::create_symlink(SuiteProgram(p.name), dir / p.name);
+}
+
+// ---- the keys
+
+std::string Printable(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c >= 0x20 && c < 0x7F && c != '\\') {
+      out.push_back(static_cast<char>(c));
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    }
+  }
+  return out;
+}
+
+class KeyMonkey {
+ public:
+  explicit KeyMonkey(unsigned seed) : rng_(seed) {}
+
+  std::string Next() {
+    static const char* const kSequences[] = {
+        "\x1b[A",   "\x1b[B",  "\x1b[C",    "\x1b[D",   "\x1bOA",   "\x1bOB",       "\x1b[H",
+        "\x1b[F",   "\x1b[5~", "\x1b[6~",   "\x1b[2~",  "\x1b[3~",  "\x1bOP",       "\x1bOQ",
+        "\x1bOR",   "\x1bOS",  "\x1b[15~",  "\x1b[17~", "\x1b[18~", "\x1b[19~",     "\x1b[20~",
+        "\x1b[21~", "\x1b[[A", "\x1b[1;5A", "\x1b[b",   "\x1b[a",   "\x1b[<0;3;4M", "\x1b[99~"};
+    static const char* const kNumbers[] = {
+        "0",         "1",      "2",      "3",      "16",
+        "145005",    "135000", "175000", "175005", "450000",
+        "440000",    "511990", "160160", "146000", "150005",
+        "27000",     "12.5",   "-5",     "1e9",    "99999999999999999999",
+        "",          "  7 ",   "abc",    "362",    "63",
+        "010010101", "101010", "4.2E3",  "0.0001", "-0"};
+    static const char kLetters[] = "sSnNaAhHpPkKmMqQiIdDxyz ;<.,*+";
+    const int pick = Uniform(0, 99);
+    if (pick < 18) return "\r";
+    if (pick < 26) return "\x1b";
+    if (pick < 52) return kSequences[Uniform(0, std::size(kSequences) - 1)];
+    if (pick < 70) return std::string(kNumbers[Uniform(0, std::size(kNumbers) - 1)]) + "\r";
+    if (pick < 84) return std::string(1, kLetters[Uniform(0, sizeof kLetters - 2)]);
+    if (pick < 88) return std::string(1, static_cast<char>('0' + Uniform(0, 9)));
+    if (pick < 90) return "\x03";  // Ctrl-Break
+    if (pick < 93) return Uniform(0, 1) ? "ñ" : "á";
+    if (pick < 96) return "\x7f";
+    // A byte no key sends, or a control key; never Ctrl-Z (suspends) and
+    // never a slash (a data file name must stay in the run's directory).
+    for (;;) {
+      const int b = Uniform(0, 255);
+      if (b != 0x1A && b != '/' && b != '\\') return std::string(1, static_cast<char>(b));
+    }
+  }
+
+ private:
+  int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
+  std::mt19937 rng_;
+};
+
+// ---- watching the program
+
+// CPU time of every process in the terminal's session, in clock ticks.
+long SessionCpu(pid_t session) {
+  long total = 0;
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = e.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(e.path() / "stat");
+    std::string line;
+    if (!std::getline(in, line)) continue;
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    std::vector<std::string> f;
+    while (rest >> field) f.push_back(field);
+    // state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime
+    if (f.size() < 13 || std::stol(f[3]) != session) continue;
+    total += std::stol(f[11]) + std::stol(f[12]);
+  }
+  return total;
+}
+
+// The program's end of the pseudo-terminal, opened beside it: what it left
+// unread, and the line discipline it leaves.
+class Slave {
+ public:
+  // Once the program has started (its first output came): its standard
+  // input is the terminal by then.
+  explicit Slave(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/fd/0";
+    std::error_code ec;
+    if (std::filesystem::read_symlink(path, ec).string().rfind("/dev/pts/", 0) == 0)
+      fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  }
+  bool open() const { return fd_ >= 0; }
+  ~Slave() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Unread() const {
+    int n = 0;
+    return fd_ >= 0 && ::ioctl(fd_, FIONREAD, &n) == 0 ? n : 0;
+  }
+  bool Mode(termios& t) const { return fd_ >= 0 && ::tcgetattr(fd_, &t) == 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The last of the private mode `mode` ("?25", "?7", "?1049") set (h) or
+// reset (l) in the output; 0 when never.
+char LastMode(const std::string& out, const std::string& mode) {
+  const size_t h = out.rfind("\x1b[" + mode + "h"), l = out.rfind("\x1b[" + mode + "l");
+  if (h == std::string::npos && l == std::string::npos) return 0;
+  if (h == std::string::npos) return 'l';
+  if (l == std::string::npos) return 'h';
+  return h > l ? 'h' : 'l';
+}
+
+// What the program left changed in the terminal, empty when nothing.
+std::string TerminalLeftChanged(const std::string& out, const Slave& slave) {
+  std::string changes;
+  termios fresh{}, now{};
+  int m = -1, s = -1;
+  if (::openpty(&m, &s, nullptr, nullptr, nullptr) == 0) {
+    ::tcgetattr(s, &fresh);
+    ::close(s);
+    ::close(m);
+    if (slave.Mode(now) && (now.c_lflag != fresh.c_lflag || now.c_iflag != fresh.c_iflag ||
+                            now.c_oflag != fresh.c_oflag))
+      changes += "line discipline not restored; ";
+  }
+  if (LastMode(out, "?25") == 'l') changes += "cursor hidden; ";
+  if (LastMode(out, "?7") == 'l') changes += "autowrap off; ";
+  if (LastMode(out, "?1049") == 'h') changes += "alternate screen; ";
+  // The last attribute change must be a reset.
+  size_t sgr = std::string::npos;
+  for (size_t at = out.rfind("\x1b["); at != std::string::npos && sgr == std::string::npos;
+       at = at ? out.rfind("\x1b[", at - 1) : std::string::npos) {
+    size_t end = out.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && out[end] == 'm') sgr = at;
+    if (at == 0) break;
+  }
+  if (sgr != std::string::npos) {
+    const std::string last = out.substr(sgr, out.find('m', sgr) - sgr + 1);
+    if (last != "\x1b[0m" && last != "\x1b[m")
+      changes += "attributes left set (" + Printable(last) + "); ";
+  }
+  return changes;
+}
+
+// Text no screen shows: WaitFor then only reads output for its timeout.
+constexpr const char* kNever = "\x01\x02";
+
+// After a key: waits until the program has read it and its output and CPU
+// have gone quiet, or it ended. False when 5 s pass first.
+bool Calm(PtySession& s, const Slave& slave, std::string* why) {
+  const auto start = Clock::now();
+  const long cpu_start = SessionCpu(s.pid());
+  size_t seen = s.BytesReceived();
+  for (;;) {
+    s.WaitFor(kNever, 10ms);
+    if (s.Exited()) return true;
+    const size_t now = s.BytesReceived();
+    if (now == seen && slave.Unread() == 0) return true;
+    seen = now;
+    if (Clock::now() - start > 5s) {
+      const long ticks = SessionCpu(s.pid()) - cpu_start;
+      *why = slave.Unread() ? std::to_string(slave.Unread()) + " bytes of keys left unread"
+                            : "output going on without end";
+      *why += " (CPU " + std::to_string(ticks * 1000 / ::sysconf(_SC_CLK_TCK)) + " ms)";
+      return false;
+    }
+  }
+}
+
+// Waits for the program's first output (or its end), 5 s at most.
+bool Started(PtySession& s) {
+  const auto start = Clock::now();
+  while (s.BytesReceived() == 0 && !s.Exited()) {
+    if (Clock::now() - start > 5s) return false;
+    s.WaitFor(kNever, 10ms);
+  }
+  return true;
+}
+
+long MonkeySeconds() {
+  const char* v = std::getenv("ZOLAN_MONKEY_SECONDS");
+  const long s = v ? std::atol(v) : 0;
+  return s > 0 ? s : 3;
+}
+
+unsigned MonkeySeed(const std::string& program) {
+  if (const char* v = std::getenv("ZOLAN_MONKEY_SEED")) return static_cast<unsigned>(std::atol(v));
+  return std::random_device{}() ^ static_cast<unsigned>(std::hash<std::string>{}(program));
+}
+
+class Monkey : public ::testing::TestWithParam<Program> {};
+
+TEST_P(Monkey, RandomKeysNeitherCrashNorHangNorLeaveTheTerminalChanged) {
+  const Program& p = GetParam();
+  const unsigned seed = MonkeySeed(p.name);
+  TempDir dir;
+  LinkSuite(dir.path());
+  KeyMonkey monkey(seed);
+  std::vector<std::string> keys;  // of the current run, for the report
+  auto report = [&](const std::string& what, PtySession& s) {
+    std::string last;
+    for (size_t i = keys.size() > 60 ? keys.size() - 60 : 0; i < keys.size(); ++i)
+      last += Printable(keys[i]) + " ";
+    return std::string(p.name) + ": " + what + "\n  seed " + std::to_string(seed) +
+           " (ZOLAN_MONKEY_SEED=" + std::to_string(seed) + " repeats it)\n  last keys: " + last +
+           "\n  screen:\n" + s.ScreenText();
+  };
+
+  const auto deadline = Clock::now() + std::chrono::seconds(MonkeySeconds());
+  int runs = 0;
+  long total_keys = 0;
+  while (Clock::now() < deadline) {
+    if (p.marker)
+      std::ofstream(dir.path() / p.marker) << "\x05"
+                                              "ESTOY";
+    // No shell of the host: the launcher's shell item comes straight back.
+    PtySession s((dir.path() / p.name).string(), dir.path().string(), {"COMSPEC=/bin/true"});
+    ++runs;
+    keys.clear();
+    std::string why;
+    ASSERT_TRUE(Started(s)) << report("nothing shown 5 s after the start", s);
+    Slave slave(s.pid());
+    ASSERT_TRUE(slave.open() || s.Exited()) << report("no terminal to watch", s);
+    ASSERT_TRUE(Calm(s, slave, &why)) << report("no calm after start: " + why, s);
+    bool sent_break = false;
+    while (!s.Exited() && Clock::now() < deadline) {
+      const std::string key = monkey.Next();
+      keys.push_back(key);
+      ++total_keys;
+      sent_break |= key == "\x03";
+      s.Send(key);
+      if (key == "\x1b") ::usleep(80 * 1000);  // a lone Esc is one after 50 ms
+      ASSERT_TRUE(Calm(s, slave, &why)) << report("hang: " + why, s);
+    }
+    if (!s.Exited()) {  // time is up while it runs: end it with all it started
+      ::kill(-s.pid(), SIGKILL);
+      break;
+    }
+    const int status = s.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status))
+        << report(WIFSIGNALED(status) ? "killed by signal " + std::to_string(WTERMSIG(status))
+                                      : "no exit status",
+                  s);
+    const int code = WEXITSTATUS(status);
+    const bool documented = code == 0 || (code == 255 && p.break_check && sent_break);
+    ASSERT_TRUE(documented) << report("exit code " + std::to_string(code), s);
+    const std::string changed = TerminalLeftChanged(s.Output(), slave);
+    ASSERT_EQ(changed, "") << report("terminal left changed", s);
+  }
+  RecordProperty("runs", runs);
+  RecordProperty("keys", static_cast<int>(total_keys));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, Monkey, ::testing::ValuesIn(kPrograms),
+                         [](const ::testing::TestParamInfo<Program>& info) {
+                           std::string name;
+                           for (char c : std::string(info.param.name))
+                             name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace kit
