@@ -1,6 +1,8 @@
 #include "kit/marker.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,22 +141,66 @@ TEST(Marker, EraseRemovesTheMarkerWrittenInCapitals) {
   EXPECT_FALSE(std::filesystem::exists("lx-27.ini"));
 }
 
-TEST(Marker, AMenuInAReadOnlyDirectoryGoesOn) {
-  TempDir dir;
-  ::chmod(dir.path().c_str(), 0555);
-  HeadlessConsole con;
-  int code;
-  {
-    testing::AsOrdinaryUser user;
-    code = con.Run("menu", [] {
-      WriteMarker("zolan.ini");
-      EraseMarker("zolan.ini");
-      Write("sigue");
-    });
+// Where the marker cannot be made, the launcher (whose marker no program
+// checks) goes on; a family menu ends through the error screen with the DOS
+// code, since none of its programs would run. A full disk that still lets
+// the file be made leaves a marker that opens: the family works.
+TEST(Marker, AMarkerThatCannotBeMade) {
+  enum Where { kReadOnlyFolder, kReadOnlyMarker, kFullDisk };
+  struct Case {
+    const char* what;
+    Where where;
+    int code;  // of WriteMarker; the family menu's error screen shows it
+  } cases[] = {
+      {"read-only folder", kReadOnlyFolder, 5},
+      {"read-only marker left behind", kReadOnlyMarker, 5},
+      {"full disk", kFullDisk, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    if (c.where == kReadOnlyMarker) {
+      std::ofstream("q-415.ini").flush();
+      ::chmod("q-415.ini", 0444);
+    }
+    ::chmod(dir.path().c_str(), c.where == kReadOnlyFolder ? 0555 : 0777);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    if (c.where == kFullDisk) {
+      rlimit none = limit;
+      none.rlim_cur = 100;
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    }
+    static int code;
+    HeadlessConsole launcher, menu;
+    menu.Enter();
+    int launcher_exit, menu_exit;
+    {
+      testing::AsOrdinaryUser user;
+      launcher_exit = launcher.Run("voxmar", [] {
+        code = WriteMarker("q-415.INI");
+        Write("sigue");
+      });
+      menu_exit = menu.Run("q-415", [] {
+        WriteFamilyMarker("q-415.INI");
+        Write("sigue");
+      });
+    }
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, previous);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(launcher_exit, 0);
+    EXPECT_EQ(launcher.Text(1, 1, 5), "sigue");
+    EXPECT_EQ(menu_exit, 0);
+    if (c.code) {
+      EXPECT_EQ(menu.Line(2).substr(0, 12), "E R R O R ! ") << menu.Snapshot();
+      EXPECT_EQ(menu.Text(1, 4, 35), "Código :5, Operación ABORTADA !    ");
+    } else {
+      EXPECT_EQ(menu.Text(1, 1, 5), "sigue");
+      EXPECT_TRUE(std::filesystem::exists("q-415.ini"));
+    }
   }
-  EXPECT_EQ(code, 0);
-  EXPECT_EQ(con.Text(1, 1, 5), "sigue");
-  EXPECT_FALSE(std::filesystem::exists("zolan.ini"));
 }
 
 }  // namespace

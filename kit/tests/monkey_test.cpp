@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -273,13 +274,20 @@ unsigned MonkeySeed(const std::string& program) {
   return std::random_device{}() ^ static_cast<unsigned>(std::hash<std::string>{}(program));
 }
 
-class Monkey : public ::testing::TestWithParam<Program> {};
+// The programs that write files: menus their markers, the generators their
+// data files.
+const Program kWriters[] = {
+    {"voxmar", nullptr, true}, {"karvon", nullptr, false}, {"karvon5913", "karvon.ini", false},
+    {"lx-27", nullptr, false}, {"mt-318", nullptr, false}, {"q-415", nullptr, false},
+};
 
-TEST_P(Monkey, RandomKeysNeitherCrashNorHangNorLeaveTheTerminalChanged) {
-  const Program& p = GetParam();
+// Runs the monkey on one program; in a folder an ordinary user may not
+// write to, when `read_only`, and as that user.
+void RunMonkey(const Program& p, bool read_only) {
   const unsigned seed = MonkeySeed(p.name);
   TempDir dir;
   LinkSuite(dir.path());
+  if (read_only) ::chmod(dir.path().c_str(), 0555);
   KeyMonkey monkey(seed);
   std::vector<std::string> keys;  // of the current run, for the report
   auto report = [&](const std::string& what, PtySession& s) {
@@ -295,16 +303,23 @@ TEST_P(Monkey, RandomKeysNeitherCrashNorHangNorLeaveTheTerminalChanged) {
   int runs = 0;
   long total_keys = 0;
   while (Clock::now() < deadline) {
-    if (p.marker)
+    if (p.marker) {
       std::ofstream(dir.path() / p.marker) << "\x05"
                                               "ESTOY";
+      ::chmod((dir.path() / p.marker).c_str(), 0666);
+    }
+    std::optional<testing::AsOrdinaryUser> user;
+    if (read_only) user.emplace();
     // No shell of the host: the launcher's shell item comes straight back.
     PtySession s((dir.path() / p.name).string(), dir.path().string(), {"COMSPEC=/bin/true"});
+    user.reset();
     ++runs;
     keys.clear();
     std::string why;
     ASSERT_TRUE(Started(s)) << report("nothing shown 5 s after the start", s);
     Slave slave(s.pid());
+    // Not there: the program has already ended (or is ending).
+    if (!slave.open()) s.WaitExit(1s);
     ASSERT_TRUE(slave.open() || s.Exited()) << report("no terminal to watch", s);
     ASSERT_TRUE(Calm(s, slave, &why)) << report("no calm after start: " + why, s);
     bool sent_break = false;
@@ -332,17 +347,57 @@ TEST_P(Monkey, RandomKeysNeitherCrashNorHangNorLeaveTheTerminalChanged) {
     const std::string changed = TerminalLeftChanged(s.Output(), slave);
     ASSERT_EQ(changed, "") << report("terminal left changed", s);
   }
-  RecordProperty("runs", runs);
-  RecordProperty("keys", static_cast<int>(total_keys));
+  ::testing::Test::RecordProperty("runs", runs);
+  ::testing::Test::RecordProperty("keys", static_cast<int>(total_keys));
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryProgram, Monkey, ::testing::ValuesIn(kPrograms),
-                         [](const ::testing::TestParamInfo<Program>& info) {
-                           std::string name;
-                           for (char c : std::string(info.param.name))
-                             name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
-                           return name;
-                         });
+std::string TestName(const ::testing::TestParamInfo<Program>& info) {
+  std::string name;
+  for (char c : std::string(info.param.name))
+    name.push_back(std::isalnum(static_cast<unsigned char>(c)) ? c : '_');
+  return name;
+}
+
+class Monkey : public ::testing::TestWithParam<Program> {};
+
+TEST_P(Monkey, RandomKeysNeitherCrashNorHangNorLeaveTheTerminalChanged) {
+  RunMonkey(GetParam(), false);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, Monkey, ::testing::ValuesIn(kPrograms), TestName);
+
+class MonkeyInAReadOnlyFolder : public ::testing::TestWithParam<Program> {};
+
+TEST_P(MonkeyInAReadOnlyFolder, RandomKeysNeitherCrashNorHangNorLeaveTheTerminalChanged) {
+  RunMonkey(GetParam(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, MonkeyInAReadOnlyFolder, ::testing::ValuesIn(kWriters), TestName);
+
+// A family menu whose marker cannot be made ends through the error screen,
+// instead of a menu whose every choice is refused.
+TEST(ReadOnlyFolder, AFamilyMenuTellsThatItsMarkerCannotBeMade) {
+  for (const char* menu : {"karvon", "lx-27", "mt-318", "q-415"}) {
+    SCOPED_TRACE(menu);
+    TempDir dir;
+    LinkSuite(dir.path());
+    ::chmod(dir.path().c_str(), 0555);
+    std::optional<PtySession> s;
+    {
+      testing::AsOrdinaryUser user;
+      s.emplace((dir.path() / menu).string(), dir.path().string());
+    }
+    ASSERT_TRUE(s->WaitFor("Código :5, Operación ABORTADA !")) << s->ScreenText();
+    const Slave slave(s->pid());
+    EXPECT_EQ(s->Line(2).substr(0, 12), "E R R O R ! ");
+    s->Send("\r");
+    const int status = s->WaitExit();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(TerminalLeftChanged(s->Output(), slave), "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}),
+              static_cast<long>(std::size(kPrograms)));
+  }
+}
 
 }  // namespace
 }  // namespace kit
