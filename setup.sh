@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libncurses-dev libvterm-dev libasound2-dev)
+          libncurses-dev libvterm-dev libasound2-dev libxml2-dev srecord
+          dpkg-dev file groff-base man-db
+          console-data zlib1g-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -44,8 +44,9 @@ class Backend {
   virtual TimeOfDay Time() = 0;
   virtual CalendarDate Date() = 0;
 
-  // Starts a program of the suite (or any program file) found in the current
-  // directory and waits; 0, or 2 not found, 5 not executable.
+  // Starts a program of the suite found in the suite's program folder (never
+  // in the current directory or on the PATH) and waits; 0, or 2 not found,
+  // 5 not executable.
   virtual int StartProgram(std::string_view name) = 0;
   // Hands the terminal to an outside command interpreter in normal mode, waits
   // and takes it back; 0, or the DOS code why it could not start.
@@ -54,7 +55,8 @@ class Backend {
   virtual std::string GetEnv(std::string_view name) = 0;
   // Makes a host directory current; 0 or a DOS error code.
   virtual int ChangeDir(const std::string& path) = 0;
-  // The directory holding the suite's programs ("c:\equipos").
+  // The workshop folder, where the suite keeps the user's files and every
+  // program runs ("c:\equipos"; kit/workshop.h).
   virtual std::string SuiteDir() = 0;
   // Terminal type and size, for the system information screen.
   virtual std::string TerminalType() = 0;

@@ -71,15 +71,16 @@ TimeOfDay GetTime();
 CalendarDate GetDate();
 
 // ---- processes and environment
-// Starts a program by file name from the current directory ("mtpres.EXE"):
-// case does not matter, .exe/.com is dropped when no file carries it. Waits
-// for it; returns 0, 2 (not found) or 5 (not executable).
+// Starts a program by file name from the suite's program folder
+// ("mtpres.EXE"): case does not matter, .exe/.com is dropped when no file
+// carries it. Waits for it; returns 0, 2 (not found) or 5 (not executable).
 int Exec(std::string_view file_name);
 // Runs an outside command interpreter (an empty path: the host's own).
 int ExecShell(std::string_view path);
 std::string GetEnv(std::string_view name);  // empty when absent
 // Makes a DOS path current ("c:\equipos" is the suite directory); 0 or a code.
 int ChangeDir(std::string_view dos_path);
+// The suite directory: the workshop folder, where the user's files are kept.
 std::string SuiteDir();
 std::string TerminalType();
 std::pair<int, int> TerminalSize();

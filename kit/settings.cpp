@@ -37,4 +37,12 @@ Settings ReadSettings() {
                        std::getenv("ZOLAN_TIME_SCALE"));
 }
 
+WorkshopSettings ReadWorkshopSettings() {
+  auto get = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::string(v ? v : "");
+  };
+  return WorkshopSettings{get("ZOLAN_WORKSHOP"), get("XDG_DATA_HOME"), get("HOME")};
+}
+
 }  // namespace kit

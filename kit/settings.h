@@ -25,6 +25,10 @@
 //                     the host's own interpreter.
 //   SHELL             the host's own interpreter; empty: /bin/sh.
 //   TERM              the terminal type (terminal database look-up).
+//   ZOLAN_WORKSHOP    the workshop folder, where the suite keeps a user's
+//                     files (kit/workshop.h); unset: "zolan" in the XDG data
+//                     home, XDG_DATA_HOME (when absolute), else
+//                     HOME/.local/share.
 //
 // Internal, set by the suite for its own children:
 //   ZOLAN_SCREEN_FD   descriptor of the run's shared screen segment.
@@ -54,5 +58,13 @@ std::string ReadHostShell();
 
 // Parses one value each, for tests: unknown or malformed values give defaults.
 Settings ParseSettings(const char* sound, const char* tone_log, const char* time_scale);
+
+// What places the workshop folder; empty when unset.
+struct WorkshopSettings {
+  std::string workshop;   // ZOLAN_WORKSHOP
+  std::string data_home;  // XDG_DATA_HOME
+  std::string home;       // HOME
+};
+WorkshopSettings ReadWorkshopSettings();
 
 }  // namespace kit

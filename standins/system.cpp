@@ -6,8 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "kit/console.h"
@@ -37,16 +36,14 @@ SystemInfo ReadSystemInfo() {
     info.memory_free = static_cast<uint64_t>(s.freeram) * s.mem_unit;
     info.memory_known = true;
   }
+  info.workshop_dir = SuiteDir();
   struct statvfs v;
-  if (::statvfs(".", &v) == 0) {
+  if (::statvfs(info.workshop_dir.c_str(), &v) == 0) {
     info.disk_free = static_cast<uint64_t>(v.f_bavail) * v.f_frsize;
     info.disk_known = true;
   }
   info.terminal_type = TerminalType();
   std::tie(info.columns, info.lines) = TerminalSize();
-  std::error_code ec;
-  std::filesystem::path cwd = std::filesystem::current_path(ec);
-  if (!ec) info.current_dir = cwd.string();
   return info;
 }
 
@@ -130,11 +127,11 @@ void SystemProgram() {
   Row(15, "Memoria total      :", info.memory_known ? FormatMegabytes(info.memory_total) : "");
   Row(16, "Memoria libre      :", info.memory_known ? FormatMegabytes(info.memory_free) : "");
   Row(17, "Espacio libre      :",
-      info.disk_known ? FormatMegabytes(info.disk_free) + " en el directorio actual" : "");
+      info.disk_known ? FormatMegabytes(info.disk_free) + " en la carpeta de trabajo" : "");
   Row(18, "Terminal           :",
       (info.terminal_type.empty() ? std::string("desconocido") : info.terminal_type) + ", " +
           std::to_string(info.columns) + " x " + std::to_string(info.lines));
-  Row(19, "Directorio actual  :", info.current_dir);
+  Row(19, "Carpeta de trabajo :", info.workshop_dir);
   Row(20, "Fecha y hora       :", FormatDateTime(date, time));
 
   GotoXY(1, 25);

@@ -15,15 +15,15 @@ struct SystemInfo {
   long processors = 0;                                       // 0: unknown
   uint64_t memory_total = 0, memory_free = 0;                // bytes
   bool memory_known = false;
-  uint64_t disk_free = 0;  // bytes free to the user in the current directory
+  uint64_t disk_free = 0;  // bytes free to the user in the workshop folder
   bool disk_known = false;
   std::string terminal_type;
   int columns = 0, lines = 0;
-  std::string current_dir;
+  std::string workshop_dir;  // where the suite keeps the user's files
 };
 
-// Reads the host: uname, sysinfo, statvfs of ".", the working directory, and
-// the terminal as the console knows it.
+// Reads the host: uname, sysinfo, statvfs of the workshop folder, and the
+// terminal and the workshop folder as the console knows them.
 SystemInfo ReadSystemInfo();
 
 // "15.873 MB": whole megabytes (2^20 bytes), thousands marked with a dot.

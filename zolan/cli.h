@@ -8,7 +8,7 @@
 
 namespace zolan {
 
-constexpr std::string_view kVersion = "zolan 1.0";
+constexpr std::string_view kVersion = "zolan 1.01";
 
 // The whole program over its arguments (without the program name).
 int Main(std::span<const std::string_view> args, Io& io);

@@ -138,8 +138,8 @@ class Target {
   // After the last byte: the file takes its name. False with the message.
   bool Finish(const Out& out) {
     if (out.failed()) {
-      int err = file_ ? file_->error() : 0;
-      Complain(io_, "no se puede escribir " + (file_ ? name_ : std::string("la salida")) +
+      int err = sink().error();
+      Complain(io_, "no se puede escribir " + (file_ ? name_ : std::string("la salida estándar")) +
                         (err ? ": " + SystemReason(err) : std::string()));
       return false;
     }
@@ -154,6 +154,32 @@ class Target {
   Io& io_;
   std::string name_;
   std::unique_ptr<AtomicFile> file_;
+};
+
+// Begins the output with its first row, or at its end: a plan found faulty
+// before its first channel leaves no heading behind.
+class LazyWriter final : public Writer {
+ public:
+  explicit LazyWriter(std::unique_ptr<Writer> writer) : writer_(std::move(writer)) {}
+  void Begin(const Schema& schema) override { schema_ = schema; }
+  void Row(const Entry& entry, std::span<const Value> values, const Refusal* refused,
+           const Board* board) override {
+    Start();
+    writer_->Row(entry, values, refused, board);
+  }
+  void End() override {
+    Start();
+    writer_->End();
+  }
+
+ private:
+  void Start() {
+    if (!begun_) writer_->Begin(schema_);
+    begun_ = true;
+  }
+  std::unique_ptr<Writer> writer_;
+  Schema schema_;
+  bool begun_ = false;
 };
 
 // Hands every plan row to the family as it is read.
@@ -184,35 +210,65 @@ class PlanFeed final : public PlanReader::Sink {
   long& refused_;
 };
 
-// Reads the plan into the feed. False, with the message given, when the
-// file cannot be read or is not a plan.
-bool ReadPlan(const std::string& plan, PlanFeed& feed, const Out& out, Io& io) {
-  const bool standard_input = plan == "-";
-  const std::string shown = standard_input ? "la entrada estándar" : plan;
-  int fd = standard_input ? io.in_fd : ::open(plan.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    Complain(io, "no se puede leer el plan " + shown + ": " + SystemReason(errno));
+// The plan's file, open before anything is written, so a plan that cannot
+// be read leaves no output behind.
+class PlanFile {
+ public:
+  PlanFile(const std::string& plan, Io& io)
+      : standard_input_(plan == "-"), shown_(standard_input_ ? "la entrada estándar" : plan) {
+    fd_ = standard_input_ ? io.in_fd : ::open(plan.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) error_ = errno;
+  }
+  ~PlanFile() {
+    if (!standard_input_ && fd_ >= 0) ::close(fd_);
+  }
+  PlanFile(const PlanFile&) = delete;
+  PlanFile& operator=(const PlanFile&) = delete;
+
+  // False, with the message given, when the file cannot be opened.
+  const std::string& shown() const { return shown_; }
+
+  bool Ready(Io& io) const {
+    if (fd_ >= 0) return true;
+    Complain(io, "no se puede leer el plan " + shown_ + ": " + SystemReason(error_));
     return false;
   }
-  PlanReader reader(feed);
-  int err =
-      ReadBlocks(fd, [&](std::string_view block) { return reader.Feed(block) && !out.failed(); });
-  if (!standard_input) ::close(fd);
-  if (err) {
-    Complain(io, "no se puede leer el plan " + shown + ": " + SystemReason(err));
-    return false;
+
+  // Reads the plan into the feed. The results of each block read go out
+  // before the next read, so a plan arriving through a pipe line by line
+  // is answered line by line. False, with the message given, when the file
+  // cannot be read or is not a plan.
+  bool Read(PlanFeed& feed, Out& out, Io& io) const {
+    PlanReader reader(feed);
+    int err =
+        ReadBlocks(fd_, [&](std::string_view block) { return reader.Feed(block) && out.Flush(); });
+    if (err) {
+      Complain(io, "no se puede leer el plan " + shown_ + ": " + SystemReason(err));
+      return false;
+    }
+    if (!reader.error()) reader.Finish();
+    if (const auto& fault = reader.error()) {
+      Complain(io, shown_ + ", línea " + std::to_string(fault->line) + ": " + fault->reason);
+      return false;
+    }
+    return true;
   }
-  if (!reader.error()) reader.Finish();
-  if (const auto& fault = reader.error()) {
-    Complain(io, shown + ", línea " + std::to_string(fault->line) + ": " + fault->reason);
-    return false;
-  }
-  return true;
-}
+
+ private:
+  bool standard_input_;
+  std::string shown_;
+  int fd_ = -1;
+  int error_ = 0;
+};
 
 }  // namespace
 
 int RunChannels(const ChannelOptions& options, Family& family, Io& io) {
+  std::optional<PlanFile> plan;
+  if (options.plan) {
+    plan.emplace(*options.plan, io);
+    if (!plan->Ready(io)) return 2;
+  }
   Target target(options, io);
   if (!target.Ready()) return 2;
   Schema schema = family.schema();
@@ -221,7 +277,7 @@ int RunChannels(const ChannelOptions& options, Family& family, Io& io) {
   bool plan_ok = true;
   {
     Out out(target.sink());
-    auto writer = MakeWriter(options.format, out);
+    auto writer = std::make_unique<LazyWriter>(MakeWriter(options.format, out));
     writer->Begin(schema);
     for (std::string_view text : options.channels) {
       Entry entry;
@@ -239,7 +295,9 @@ int RunChannels(const ChannelOptions& options, Family& family, Io& io) {
     }
     if (options.plan) {
       PlanFeed feed(family, *writer, number, refused);
-      plan_ok = ReadPlan(*options.plan, feed, out, io);
+      const long before = number;
+      plan_ok = plan->Read(feed, out, io);
+      if (plan_ok && number == before) Complain(io, "aviso: ningún canal en " + plan->shown());
     }
     if (!plan_ok) return 2;  // the temporary file goes, the old one stays
     writer->End();

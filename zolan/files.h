@@ -24,7 +24,7 @@ class AtomicFile final : public ByteSink {
   bool Write(std::string_view bytes) override;
   // Flushes to disk and renames over the target. False with error() set.
   bool Commit();
-  int error() const { return error_; }
+  int error() const override { return error_; }
 
  private:
   std::string path_;

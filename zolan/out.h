@@ -13,6 +13,8 @@ class ByteSink {
   virtual ~ByteSink() = default;
   // False when the bytes could not be written; the caller gives up.
   virtual bool Write(std::string_view bytes) = 0;
+  // The errno of the failed write, 0 when unknown.
+  virtual int error() const { return 0; }
 };
 
 // Appends to a string (tests, and messages collected for one line).
@@ -30,7 +32,7 @@ class FdSink final : public ByteSink {
  public:
   explicit FdSink(int fd) : fd_(fd) {}
   bool Write(std::string_view bytes) override;
-  int error() const { return error_; }  // errno of the failed write
+  int error() const override { return error_; }
 
  private:
   int fd_;

@@ -26,6 +26,7 @@
 #include "kit/keys.h"
 #include "kit/posix/programfile.h"
 #include "kit/posix/terminfo.h"
+#include "kit/posix/workshop.h"
 #include "kit/render.h"
 #include "kit/settings.h"
 #include "kit/speaker.h"
@@ -125,20 +126,12 @@ std::pair<int, int> QuerySize() {
   return {ws.ws_col, ws.ws_row};
 }
 
-std::string ExecutableDir() {
-  char buf[4096];
-  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  std::string path(buf, static_cast<size_t>(n));
-  size_t slash = path.rfind('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // ---- the backend
 
 class TerminalBackend final : public Backend {
  public:
-  TerminalBackend(std::string program, SharedScreen* screen, bool root, int screen_fd)
+  TerminalBackend(std::string program, SharedScreen* screen, bool root, int screen_fd,
+                  std::string workshop)
       : program_(std::move(program)),
         screen_(screen),
         root_(root),
@@ -146,7 +139,8 @@ class TerminalBackend final : public Backend {
         settings_(ReadSettings()),
         tone_log_(settings_.tone_log, program_),
         speaker_(settings_.sound == Settings::Sound::kOff ? nullptr : MakeSpeaker(settings_)),
-        suite_dir_(ExecutableDir()) {
+        program_dir_(ProgramDir()),
+        workshop_dir_(std::move(workshop)) {
     caps_.can_repeat = screen_->can_repeat != 0;
     caps_.pending_wrap = screen_->pending_wrap != 0;
     caps_.erase_in_colour = screen_->erase_in_colour != 0;
@@ -270,14 +264,14 @@ class TerminalBackend final : public Backend {
 
   int StartProgram(std::string_view name) override {
     std::vector<std::string> entries;
-    if (DIR* d = ::opendir(".")) {
+    if (DIR* d = ::opendir(program_dir_.c_str())) {
       while (dirent* e = ::readdir(d)) entries.emplace_back(e->d_name);
       ::closedir(d);
     }
     auto file = FindProgramFile(entries, name);
     if (!file) return dos::kFileNotFound;
     struct stat st {};
-    std::string path = "./" + *file;
+    std::string path = program_dir_ + "/" + *file;
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0)
       return dos::kAccessDenied;
     const uint32_t started_before = screen_->programs_started;
@@ -319,7 +313,7 @@ class TerminalBackend final : public Backend {
       return errno == ENOENT ? dos::kPathNotFound : DosErrorFromErrno(errno, false);
     return 0;
   }
-  std::string SuiteDir() override { return suite_dir_; }
+  std::string SuiteDir() override { return workshop_dir_; }
   std::string TerminalType() override { return GetEnv("TERM"); }
   std::pair<int, int> TerminalSize() override { return QuerySize(); }
 
@@ -534,7 +528,8 @@ class TerminalBackend final : public Backend {
   Settings settings_;
   ToneLog tone_log_;
   std::unique_ptr<Speaker> speaker_;
-  std::string suite_dir_;
+  std::string program_dir_;   // where the suite's programs are started from
+  std::string workshop_dir_;  // where the user's files are kept ("c:\equipos")
   RenderCaps caps_;
   KeyDecoder decoder_;
   std::string out_;
@@ -599,6 +594,13 @@ int Main(int argc, char** argv, const char* program_name, void (*body)()) {
                  program_name, cols, lines);
     return 1;
   }
+  std::string workshop_error;
+  std::string workshop = EnterWorkshop(workshop_error);
+  if (workshop.empty()) {
+    std::fprintf(stderr, "%s: no se pudo entrar en la carpeta de trabajo: %s\n", program_name,
+                 workshop_error.c_str());
+    return 1;
+  }
   int screen_fd = -1;
   bool root = false;
   SharedScreen* screen = JoinScreen(screen_fd, root);
@@ -632,7 +634,7 @@ int Main(int argc, char** argv, const char* program_name, void (*body)()) {
   int exit_code = 0;
   int terminate_signal = 0;
   {
-    TerminalBackend backend(program_name, screen, root, screen_fd);
+    TerminalBackend backend(program_name, screen, root, screen_fd, std::move(workshop));
     if (have_mode) {
       backend.SetFoundMode(found);
       backend.TakeTerminal();

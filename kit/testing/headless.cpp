@@ -102,6 +102,7 @@ bool HeadlessConsole::TakeBreak() {
 void HeadlessConsole::Delay(std::chrono::milliseconds ms) {
   tones_.push_back({ToneEvent::kDelay, static_cast<unsigned>(ms.count())});
   now_ms_ += ms.count();
+  if (on_delay) on_delay();
 }
 
 void HeadlessConsole::SetTime(TimeOfDay t) {

@@ -71,6 +71,9 @@ class HeadlessConsole final : public Backend {
 
   // ---- what happened
   const std::vector<ToneEvent>& Tones() const { return tones_; }
+  // Called at every Delay, after the clock moved: a test looks at a
+  // message while it is on the screen, before the program wipes it.
+  std::function<void()> on_delay;
   void ClearTones() { tones_.clear(); }
   // Line y (1-25) of the screen as UTF-8, trailing blanks kept.
   std::string Line(int y) const;

@@ -72,13 +72,14 @@ PtySession::PtySession(const std::string& program, const std::string& cwd,
   for (char** e = environ; *e; ++e) {
     std::string s(*e);
     if (s.rfind("TERM=", 0) == 0 || s.rfind("ZOLAN_", 0) == 0 || s.rfind("COLUMNS=", 0) == 0 ||
-        s.rfind("LINES=", 0) == 0)
+        s.rfind("LINES=", 0) == 0 || has(s.substr(0, s.find('=')).c_str()))
       continue;
     env_store.push_back(s);
   }
   if (!has("TERM")) env_store.push_back("TERM=xterm-256color");
   if (!has("ZOLAN_TIME_SCALE")) env_store.push_back("ZOLAN_TIME_SCALE=0");
   if (!has("ZOLAN_SOUND")) env_store.push_back("ZOLAN_SOUND=off");
+  if (!has("ZOLAN_WORKSHOP")) env_store.push_back("ZOLAN_WORKSHOP=" + cwd);
   for (auto& e : extra_env) env_store.push_back(e);
   std::vector<char*> envp;
   for (auto& s : env_store) envp.push_back(s.data());
@@ -191,6 +192,12 @@ int PtySession::AttrAt(int x, int y) const {
   int fg = pc(cell.fg.indexed.idx);
   int bg = pc(cell.bg.indexed.idx) & 7;
   return fg | (bg << 4) | (cell.attrs.blink ? 0x80 : 0);
+}
+
+struct termios PtySession::Mode() const {
+  struct termios mode {};
+  ::tcgetattr(master_, &mode);
+  return mode;
 }
 
 std::pair<int, int> PtySession::Cursor() const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <chrono>
 #include <cstdint>
@@ -19,8 +20,9 @@ using namespace std::chrono_literals;
 class PtySession {
  public:
   // Starts `program` (a path) with working directory `cwd` in a pseudo-
-  // terminal of cols x rows, TERM=xterm-256color, ZOLAN_TIME_SCALE=0 and
-  // ZOLAN_SOUND=off unless extra_env ("NAME=value") says otherwise.
+  // terminal of cols x rows, TERM=xterm-256color, ZOLAN_TIME_SCALE=0,
+  // ZOLAN_SOUND=off and `cwd` as the workshop folder (ZOLAN_WORKSHOP) unless
+  // extra_env ("NAME=value") says otherwise.
   PtySession(const std::string& program, const std::string& cwd,
              std::vector<std::string> extra_env = {}, int cols = 80, int rows = 25);
   ~PtySession();  // kills the program if it still runs
@@ -40,6 +42,8 @@ class PtySession {
   // to PC numbers, blink as bit 7; -1 for the terminal's default colours.
   int AttrAt(int x, int y) const;
   std::pair<int, int> Cursor() const;  // 1-based
+  // The terminal's mode as the program left it (or has it now).
+  struct termios Mode() const;
   size_t BytesReceived() const { return received_; }
   const std::string& Output() const { return output_; }  // every byte received
   void ClearOutput() { output_.clear(); }

@@ -3,6 +3,7 @@
 // programs with an empty command line.
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "kit/console.h"
@@ -109,6 +110,16 @@ void Shell() {
   kit::ReadKey();
 }
 
+// Shows the workshop folder and the directory it runs in, one a line.
+void Workshop() {
+  kit::Write(kit::SuiteDir());
+  kit::GotoXY(1, 2);
+  kit::Write(std::filesystem::current_path().string());
+  kit::GotoXY(1, 3);
+  kit::Write("listo");
+  kit::ReadKey();
+}
+
 struct Mode {
   const char* name;
   void (*body)();
@@ -123,7 +134,8 @@ constexpr Mode kModes[] = {{"parent", Parent},
                            {"number", Number},
                            {"shell", Shell},
                            {"relay", Relay},
-                           {"keys-late-off", KeysLateOff}};
+                           {"keys-late-off", KeysLateOff},
+                           {"workshop", Workshop}};
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // The launcher as a user meets it in a real terminal: the built programs,
-// started from a working directory of their own.
+// copied into a program folder of their own that is also their workshop.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -18,10 +18,11 @@ using namespace std::chrono_literals;
 
 TEST(VoxmarTerminal, OpeningScreenMenuChildVersionScreenAndEnd) {
   kit::testing::TempDir dir;
-  fs::create_symlink(SuiteProgram("voxmar"), dir.path() / "voxmar");
-  fs::create_symlink(SuiteProgram("screen"), dir.path() / "screen");
-  // Any program of the suite will do as the family menu the launcher starts.
-  fs::create_symlink(SuiteProgram("system"), dir.path() / "q-415");
+  // Copies, not links: a program finds the others in the folder of its own
+  // file, and any program of the suite will do as the family menu.
+  fs::copy_file(SuiteProgram("voxmar"), dir.path() / "voxmar");
+  fs::copy_file(SuiteProgram("screen"), dir.path() / "screen");
+  fs::copy_file(SuiteProgram("system"), dir.path() / "q-415");
 
   // Real pauses, so the one-second loading notice can be seen.
   PtySession s((dir.path() / "voxmar").string(), dir.path().string(), {"ZOLAN_TIME_SCALE=1"});

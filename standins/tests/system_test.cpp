@@ -46,6 +46,7 @@ TEST(System, ShowsTheHostAndWaitsForEnterOrEsc) {
   ASSERT_EQ(::uname(&u), 0);
   for (uint8_t end_key : {kit::kEnterKey, kit::kEscKey}) {
     HeadlessConsole con;
+    con.SetSuiteDir(dir.path().string());
     // Other keys, extended ones included (Left's scan code is no Esc), are read over.
     con.Type("x").Left().Extended(kit::kEnterKey).Key(end_key).Type("z");
     EXPECT_EQ(con.Run("system", standins::SystemProgram), 0) << con.Snapshot();
@@ -58,8 +59,10 @@ TEST(System, ShowsTheHostAndWaitsForEnterOrEsc) {
     EXPECT_NE(con.Line(10).find(u.release), std::string::npos);
     EXPECT_NE(con.Line(12).find(u.machine), std::string::npos);
     EXPECT_NE(con.Line(18).find("xterm-256color, 80 x 25"), std::string::npos);
+    EXPECT_EQ(con.Text(8, 19, 20), "Carpeta de trabajo :");
     EXPECT_NE(con.Line(19).find(FitText(dir.path().string(), 45)), std::string::npos)
         << con.Line(19);
+    EXPECT_NE(con.Line(17).find(" MB en la carpeta de trabajo"), std::string::npos) << con.Line(17);
     EXPECT_NE(con.Line(20).find("miércoles 23/12/2026  10:00:00"), std::string::npos)
         << con.Line(20);
     for (int y : {14, 15, 16, 17})

@@ -1,0 +1,113 @@
+// pictures [FOLDER]: the README's pictures of the suite, made as the tests
+// drive the programs: each program runs on the headless console with a
+// script of keys, and the screen it shows when the script is used up is
+// written to FOLDER/<name>.png.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "karvon/generator.h"
+#include "kit/keys.h"
+#include "kit/picture/picture.h"
+#include "kit/testing/headless.h"
+#include "launcher/voxmar.h"
+#include "lx27/calc.h"
+#include "mt318/calculo.h"
+#include "q415/clc.h"
+#include "standins/screen.h"
+
+namespace {
+
+using kit::testing::HeadlessConsole;
+
+struct Scene {
+  const char* file;     // the picture, without .png
+  const char* program;  // the name it runs under
+  void (*body)();
+  const char* marker;  // its family menu's marker, or nullptr
+  // Keys, blank-separated: Up Dn Ent Esc Spc by name, anything else typed.
+  const char* keys;
+  const char* shows;  // a text the screen must show when the keys are used up
+};
+
+constexpr Scene kScenes[] = {
+    // The launcher's menu over its version screen, as after a family menu.
+    {"menu", "voxmar", launcher::VoxmarProgram, nullptr, "Spc l", " MAIN MENU "},
+    {"karvon", "karvon5913", karvon::ModelProgram<karvon::Model::k5913>, "karvon.ini",
+     "2 Ent Dn Ent s s 450000 Ent s 450500 Ent", "DATA>15"},
+    {"lx27", "main", lx27::MainProgram, "lx-27.ini", "S Up Ent s 150012.5 Ent Dn Dn Ent",
+     "Frec.TX"},
+    {"mt318", "calculo", mt318::CalculoProgram, "mt318.ini", "Ent 145005 Ent", "Diodo k de TX"},
+    {"q415", "415clc", q415::Clc415Program, "q-415.ini", "Ent Ent 450000 Ent", "FRx"},
+};
+
+void Script(HeadlessConsole& con, std::string_view keys) {
+  while (!keys.empty()) {
+    const size_t end = std::min(keys.find(' '), keys.size());
+    const std::string_view k = keys.substr(0, end);
+    if (k == "Up")
+      con.Up();
+    else if (k == "Dn")
+      con.Down();
+    else if (k == "Ent")
+      con.Enter();
+    else if (k == "Esc")
+      con.Esc();
+    else if (k == "Spc")
+      con.Key(' ');
+    else
+      con.Type(k);
+    keys.remove_prefix(std::min(end + 1, keys.size()));
+  }
+}
+
+// Runs one scene in a folder of its own; the picture, or an error.
+bool Make(const Scene& s, const std::filesystem::path& out, std::string& error) {
+  kit::testing::TempDir dir;
+  if (s.marker) std::ofstream(s.marker) << "ESTOY";
+  HeadlessConsole con;
+  con.Register("screen", standins::ScreenProgram);
+  Script(con, s.keys);
+  try {
+    con.Run(s.program, s.body);
+    error = std::string(s.program) + " terminó antes de usar sus teclas";
+    return false;
+  } catch (const kit::testing::ScriptExhausted&) {
+  }
+  if (con.ScreenText().find(s.shows) == std::string::npos) {
+    error = std::string(s.program) + " no muestra \"" + s.shows + "\":\n" + con.ScreenText();
+    return false;
+  }
+  const kit::picture::Image img = kit::picture::DrawScreen(con.Screen().video);
+  return kit::picture::WritePng(img, (out / (std::string(s.file) + ".png")).string(), error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+    const bool help = argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"));
+    std::fputs(
+        "Uso: pictures [CARPETA]\n"
+        "Escribe en CARPETA (la actual si falta) las imágenes PNG de las pantallas de la\n"
+        "suite que muestra el README: el menú del lanzador y un resultado de cada familia.\n",
+        help ? stdout : stderr);
+    return help ? 0 : 2;
+  }
+  const std::filesystem::path out = std::filesystem::absolute(argc == 2 ? argv[1] : ".");
+  int failures = 0;
+  for (const Scene& s : kScenes) {
+    std::string error;
+    if (Make(s, out, error)) {
+      std::printf("%s\n", (out / (std::string(s.file) + ".png")).c_str());
+    } else {
+      std::fprintf(stderr, "pictures: %s.png: %s\n", s.file, error.c_str());
+      ++failures;
+    }
+  }
+  return failures ? 1 : 0;
+}

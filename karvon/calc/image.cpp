@@ -1,0 +1,262 @@
+#include "karvon/calc/image.h"
+
+#include <algorithm>
+
+namespace karvon {
+namespace {
+
+constexpr int kLastAddress = kEpromSize - 1;
+
+bool IsFill(uint8_t byte) {
+  return byte == kUnusedByte;
+}
+
+ImageReading Fault(ImageFault fault) {
+  ImageReading r;
+  r.fault = fault;
+  return r;
+}
+
+// The reference code a word carries in its positions 5 to 7.
+int CodeOfWord(const EpromBytes& bytes, int word) {
+  const int at = 8 * word;
+  return NibbleOfByte(bytes[at + 5]) | NibbleOfByte(bytes[at + 6]) << 4 |
+         NibbleOfByte(bytes[at + 7]) << 8;
+}
+
+std::optional<double> StepOfCode(Family f, int code) {
+  for (const ReferenceCode& r : ReferenceCodes(f))
+    if (r.code == code) return r.step_khz;
+  return std::nullopt;
+}
+
+// P and A from a word's positions 0 to 4, or none when no setting of the
+// family's synthesizer writes that word: the UHF layout keeps bits 0 and 1 at
+// 0, and A counts below the prescaler's modulus.
+std::optional<Dividers> DividersOfWord(Family f, const EpromBytes& bytes, int word) {
+  int n[5];
+  for (int pos = 0; pos < 5; ++pos) n[pos] = NibbleOfByte(bytes[8 * word + pos]);
+  int p = 0, a = 0;
+  if (f == Family::kUhf) {
+    if (n[0] % 4 != 0) return std::nullopt;
+    p = n[0] / 4 + 4 * n[1] + 64 * n[2];
+    a = n[3] + 16 * n[4];
+  } else {
+    a = n[0] + 16 * n[1];
+    p = n[2] + 16 * n[3] + 256 * n[4];
+  }
+  const int modulus = DividerModulus(f);
+  if (a >= modulus) return std::nullopt;
+  return Dividers{static_cast<long long>(modulus) * p + a, p, a};
+}
+
+Synthesizer SynthesizerOf(Family f, const Dividers& d, double step_khz, int code) {
+  return {static_cast<double>(d.n) * step_khz, d, WordOf(f, d, code)};
+}
+
+// The frequency a receive synthesizer running at `synth_khz` receives.
+double ReceiveKhzOf(const ModelNumbers& n, double synth_khz) {
+  return n.sense == OffsetSense::kBelow ? synth_khz + n.receiver_offset_khz
+                                        : synth_khz - n.receiver_offset_khz;
+}
+
+}  // namespace
+
+std::string EncodeImage(const EpromBytes& image, ImageFormat format) {
+  switch (format) {
+    case ImageFormat::kDataFile: {
+      const DataFileBytes file = DataFileOf(image);
+      return std::string(file.begin(), file.end());
+    }
+    case ImageFormat::kBinary:
+      break;
+    case ImageFormat::kIntelHex:
+      return WriteIntelHex(image);
+    case ImageFormat::kSRecords:
+      return WriteSRecords(image);
+  }
+  return std::string(image.begin(), image.end());
+}
+
+ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
+  const int known = last_known ? kEpromSize : kLastAddress;
+  for (int a = 0; a < known; ++a) {
+    if (!IsDataByte(bytes[a]) && !IsFill(bytes[a])) {
+      ImageReading r = Fault(ImageFault::kBadByte);
+      r.address = a;
+      r.byte = bytes[a];
+      return r;
+    }
+  }
+
+  // A channel holds data in all its addresses or in none.
+  std::array<bool, kMaxChannels + 1> used{};
+  int first_used = 0;
+  for (int k = 1; k <= kMaxChannels; ++k) {
+    const int from = ChannelAddress(k), to = std::min(from + kAddressesPerChannel, known);
+    const bool data = IsDataByte(bytes[from]);
+    for (int a = from + 1; a < to; ++a) {
+      if (IsDataByte(bytes[a]) != data) {
+        ImageReading r = Fault(ImageFault::kHalfChannel);
+        r.channel = k;
+        r.address = a;
+        return r;
+      }
+    }
+    used[k] = data;
+    if (data && first_used == 0) first_used = k;
+  }
+  if (first_used == 0) return Fault(ImageFault::kNoChannels);
+
+  // Address 255 of a data file is the top nibble of channel 16's transmit
+  // code: whatever the other words carry there.
+  EpromBytes image = bytes;
+  if (!last_known) image[kLastAddress] = kUnusedByte;
+  if (!last_known && used[kMaxChannels]) image[kLastAddress] = image[8 * (2 * first_used - 2) + 7];
+
+  // The code most words carry is the image's; the first word with another
+  // one is the fault, so one bad nibble is named where it is.
+  std::array<int, 4096> votes{};
+  for (int k = 1; k <= kMaxChannels; ++k)
+    if (used[k])
+      for (int w = 2 * k - 2; w <= 2 * k - 1; ++w) ++votes[CodeOfWord(image, w)];
+  int code = CodeOfWord(image, 2 * first_used - 2);
+  for (int c = 0; c < 4096; ++c)
+    if (votes[c] > votes[code]) code = c;
+  for (int k = 1; k <= kMaxChannels; ++k) {
+    if (!used[k]) continue;
+    for (int w = 2 * k - 2; w <= 2 * k - 1; ++w) {
+      if (CodeOfWord(image, w) != code) {
+        ImageReading r = Fault(ImageFault::kCodesDisagree);
+        r.channel = k;
+        r.entry = w % 2 == 0 ? Entry::kRx : Entry::kTx;
+        r.address = 8 * w;
+        r.code = CodeOfWord(image, w);
+        r.first_code = code;
+        return r;
+      }
+    }
+  }
+
+  ImageReading out;
+  out.bytes = image;
+  out.has_last_address = last_known;
+  out.reference_code = code;
+  if (auto step = StepOfCode(Family::kUhf, code)) {
+    out.family = Family::kUhf;
+    out.step_khz = *step;
+  } else if (auto vhf_step = StepOfCode(Family::kVhf, code)) {
+    out.family = Family::kVhf;
+    out.step_khz = *vhf_step;
+  } else {
+    ImageReading r = Fault(ImageFault::kUnknownCode);
+    r.code = code;
+    r.address = 8 * (2 * first_used - 2) + 5;
+    return r;
+  }
+
+  for (int k = 1; k <= kMaxChannels; ++k) {
+    if (!used[k]) continue;
+    DecodedChannel& ch = out.channels[out.channel_count++];
+    ch.number = k;
+    for (int side = 0; side < 2; ++side) {
+      const int word = 2 * k - 2 + side;
+      auto d = DividersOfWord(out.family, image, word);
+      if (!d) {
+        ImageReading r = Fault(ImageFault::kBadDividers);
+        r.channel = k;
+        r.entry = side == 0 ? Entry::kRx : Entry::kTx;
+        r.address = 8 * word;
+        return r;
+      }
+      (side == 0 ? ch.receive : ch.transmit) = SynthesizerOf(out.family, *d, out.step_khz, code);
+    }
+    ch.tx_khz = ch.transmit.khz;
+  }
+
+  // The model: the one of the family whose band holds the first channel's
+  // transmit frequency (which no offset moves); then every frequency must be
+  // in that band.
+  const DecodedChannel& first = out.channels[0];
+  for (Model m : kModels) {
+    const ModelNumbers n = NumbersOf(m);
+    if (n.family == out.family && (out.family == Family::kUhf || InBand(n, first.tx_khz)))
+      out.model = m;
+  }
+  auto out_of_band = [&](const DecodedChannel& ch, Entry entry, double khz) {
+    ImageReading r = Fault(ImageFault::kOutOfBand);
+    r.model = out.model;
+    r.channel = ch.number;
+    r.entry = entry;
+    r.khz = khz;
+    r.address = ChannelAddress(ch.number) + (entry == Entry::kTx ? 8 : 0);
+    return r;
+  };
+  if (!out.model) return out_of_band(first, Entry::kTx, first.tx_khz);
+  const ModelNumbers n = NumbersOf(*out.model);
+  if (!Offers(n, out.step_khz)) {
+    ImageReading r = Fault(ImageFault::kStepNotOffered);
+    r.model = out.model;
+    r.khz = out.step_khz;
+    r.address = 8 * (2 * first_used - 2) + 5;
+    return r;
+  }
+  for (int i = 0; i < out.channel_count; ++i) {
+    DecodedChannel& ch = out.channels[i];
+    ch.rx_khz = ReceiveKhzOf(n, ch.receive.khz);
+    if (!InBand(n, ch.rx_khz)) return out_of_band(ch, Entry::kRx, ch.rx_khz);
+    if (!InBand(n, ch.tx_khz)) return out_of_band(ch, Entry::kTx, ch.tx_khz);
+  }
+  return out;
+}
+
+ImageReading DecodeImage(std::span<const uint8_t> file) {
+  const bool intel = LooksLikeIntelHex(file);
+  if (intel || LooksLikeSRecords(file)) {
+    const ImageFormat format = intel ? ImageFormat::kIntelHex : ImageFormat::kSRecords;
+    const HexReading text = intel ? ReadIntelHex(file) : ReadSRecords(file);
+    ImageReading r;
+    if (!text.ok()) {
+      r.fault = ImageFault::kHexRecord;
+      r.hex = text.fault;
+      r.line = text.line;
+      if (text.fault == HexFault::kAddressOutOfRange || text.fault == HexFault::kAddressTwice ||
+          text.fault == HexFault::kMissingAddress)
+        r.address = text.address;
+    } else {
+      r = DecodeBytes(text.bytes, true);
+      if (r.address >= 0) r.line = text.lines[r.address];
+    }
+    r.format = format;
+    return r;
+  }
+
+  if (file.size() != kEpromSize) {
+    ImageReading r = Fault(ImageFault::kWrongSize);
+    r.size = static_cast<long>(file.size());
+    return r;
+  }
+  EpromBytes bytes;
+  std::copy(file.begin(), file.end(), bytes.begin());
+  if (file[0] == kDataFileSize - 1) {
+    // The generator's file: addresses 0 to 254 after their count. An image
+    // whose address 0 holds 0xFF starts the same way, so when the bytes do
+    // not read as a data file they are tried as an image.
+    EpromBytes shifted{};
+    std::copy(file.begin() + 1, file.end(), shifted.begin());
+    ImageReading as_file = DecodeBytes(shifted, false);
+    as_file.format = ImageFormat::kDataFile;
+    if (as_file.address >= 0) as_file.offset = as_file.address + 1;
+    if (as_file.ok()) return as_file;
+    ImageReading as_image = DecodeBytes(bytes, true);
+    as_image.format = ImageFormat::kBinary;
+    if (as_image.ok()) return as_image;
+    return as_file;
+  }
+  ImageReading r = DecodeBytes(bytes, true);
+  r.format = ImageFormat::kBinary;
+  if (r.address >= 0) r.offset = r.address;
+  return r;
+}
+
+}  // namespace karvon

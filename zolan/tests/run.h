@@ -1,0 +1,75 @@
+// zolan run inside the test process, and its text table read back as cells.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zolan/cli.h"
+
+namespace zolan::testing {
+
+struct Result {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+inline Result Zolan(const std::vector<std::string>& args, int in_fd = 0) {
+  std::vector<std::string_view> views(args.begin(), args.end());
+  StringSink out, err;
+  Io io{in_fd, out, err};
+  Result r;
+  r.code = Main(views, io);
+  r.out = out.text;
+  r.err = err.text;
+  return r;
+}
+
+// The cells of a line of the text table: runs of two blanks or more part
+// them (no value holds two blanks in a row).
+inline std::vector<std::string> Cells(std::string_view line) {
+  std::vector<std::string> cells;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i >= line.size()) break;
+    size_t end = line.find("  ", i);
+    if (end == std::string_view::npos) end = line.size();
+    cells.emplace_back(line.substr(i, end - i));
+    i = end;
+  }
+  return cells;
+}
+
+// The rows of a text table, each as heading -> cell. A refused row holds
+// the channel's cells and "rechazado" -> the reason.
+inline std::vector<std::map<std::string, std::string>> TableRows(std::string_view text) {
+  std::vector<std::map<std::string, std::string>> rows;
+  std::vector<std::string> head;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t end = text.find('\n', i);
+    if (end == std::string_view::npos) end = text.size();
+    std::vector<std::string> cells = Cells(text.substr(i, end - i));
+    i = end + 1;
+    if (head.empty()) {
+      head = cells;
+      continue;
+    }
+    std::map<std::string, std::string> row;
+    for (size_t c = 0; c < cells.size() && c < head.size(); ++c) {
+      constexpr std::string_view kRefused = "rechazado: ";
+      if (cells[c].starts_with(kRefused)) {
+        row["rechazado"] = cells[c].substr(kRefused.size());
+        break;
+      }
+      row[head[c]] = cells[c];
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace zolan::testing
