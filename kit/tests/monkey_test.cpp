@@ -281,10 +281,25 @@ const Program kWriters[] = {
     {"lx-27", nullptr, false}, {"mt-318", nullptr, false}, {"q-415", nullptr, false},
 };
 
+// The path to start `program` by as an ordinary user (nobody) when the test
+// runs as the superuser, who writes anywhere: a script in `wrappers` that
+// drops every identity before it starts the program, so that the program
+// runs as any ordinary user would (a program whose effective user alone was
+// changed runs in the secure mode, where a sanitized build cannot work).
+std::string AsOrdinaryUser(const std::filesystem::path& wrappers, const std::string& program) {
+  if (::geteuid() != 0) return program;
+  const std::filesystem::path script = wrappers / std::filesystem::path(program).filename();
+  std::ofstream(script) << "#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups -- "
+                        << program << "\n";
+  ::chmod(script.c_str(), 0755);
+  return script.string();
+}
+
 // Runs the monkey on one program; in a folder an ordinary user may not
 // write to, when `read_only`, and as that user.
 void RunMonkey(const Program& p, bool read_only) {
   const unsigned seed = MonkeySeed(p.name);
+  TempDir wrappers;
   TempDir dir;
   LinkSuite(dir.path());
   if (read_only) ::chmod(dir.path().c_str(), 0555);
@@ -308,11 +323,10 @@ void RunMonkey(const Program& p, bool read_only) {
                                               "ESTOY";
       ::chmod((dir.path() / p.marker).c_str(), 0666);
     }
-    std::optional<testing::AsOrdinaryUser> user;
-    if (read_only) user.emplace();
+    const std::string program = (dir.path() / p.name).string();
     // No shell of the host: the launcher's shell item comes straight back.
-    PtySession s((dir.path() / p.name).string(), dir.path().string(), {"COMSPEC=/bin/true"});
-    user.reset();
+    PtySession s(read_only ? AsOrdinaryUser(wrappers.path(), program) : program,
+                 dir.path().string(), {"COMSPEC=/bin/true"});
     ++runs;
     keys.clear();
     std::string why;
@@ -379,14 +393,12 @@ INSTANTIATE_TEST_SUITE_P(Writers, MonkeyInAReadOnlyFolder, ::testing::ValuesIn(k
 TEST(ReadOnlyFolder, AFamilyMenuTellsThatItsMarkerCannotBeMade) {
   for (const char* menu : {"karvon", "lx-27", "mt-318", "q-415"}) {
     SCOPED_TRACE(menu);
+    TempDir wrappers;
     TempDir dir;
     LinkSuite(dir.path());
     ::chmod(dir.path().c_str(), 0555);
     std::optional<PtySession> s;
-    {
-      testing::AsOrdinaryUser user;
-      s.emplace((dir.path() / menu).string(), dir.path().string());
-    }
+    s.emplace(AsOrdinaryUser(wrappers.path(), (dir.path() / menu).string()), dir.path().string());
     ASSERT_TRUE(s->WaitFor("Código :5, Operación ABORTADA !")) << s->ScreenText();
     const Slave slave(s->pid());
     EXPECT_EQ(s->Line(2).substr(0, 12), "E R R O R ! ");
