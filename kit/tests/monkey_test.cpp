@@ -337,7 +337,23 @@ void RunMonkey(const Program& p, bool read_only) {
     ASSERT_TRUE(slave.open() || s.Exited()) << report("no terminal to watch", s);
     ASSERT_TRUE(Calm(s, slave, &why)) << report("no calm after start: " + why, s);
     bool sent_break = false;
+    // A program waiting for a key takes no CPU: one that keeps reading its
+    // keys but spins between them is a hang too.
+    auto window_start = Clock::now();
+    long window_cpu = SessionCpu(s.pid());
     while (!s.Exited() && Clock::now() < deadline) {
+      if (Clock::now() - window_start > 5s) {
+        const long busy_ms = (SessionCpu(s.pid()) - window_cpu) * 1000 / ::sysconf(_SC_CLK_TCK);
+        const long wall_ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - window_start)
+                .count();
+        ASSERT_LT(busy_ms, wall_ms * 3 / 4)
+            << report("hang: busy without end (CPU " + std::to_string(busy_ms) + " ms in " +
+                          std::to_string(wall_ms) + " ms)",
+                      s);
+        window_start = Clock::now();
+        window_cpu = SessionCpu(s.pid());
+      }
       const std::string key = monkey.Next();
       keys.push_back(key);
       ++total_keys;
