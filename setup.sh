@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libncurses-dev libvterm-dev libasound2-dev libxml2-dev srecord
           dpkg-dev file groff-base man-db
-          console-data zlib1g-dev)
+          console-data zlib1g-dev libboost-dev chromium)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -20,6 +20,19 @@ if ((${#missing[@]})); then
   [[ $(id -u) -ne 0 ]] && SUDO="sudo"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+# The terminal component of zolan serve's page (and the driver of its browser
+# test), from the npm registry as package-lock.json pins them.
+web=zolan/serve/web
+if ! cmp -s "$web/package-lock.json" "$web/node_modules/.zolan-lock" 2>/dev/null; then
+  if ! command -v npm >/dev/null; then
+    SUDO=""
+    [[ $(id -u) -ne 0 ]] && SUDO="sudo"
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq npm >/dev/null
+  fi
+  (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
+  cp "$web/package-lock.json" "$web/node_modules/.zolan-lock"
 fi
 
 JOBS=$(nproc 2>/dev/null || echo 2)

@@ -58,6 +58,9 @@ class Backend {
   // The workshop folder, where the suite keeps the user's files and every
   // program runs ("c:\equipos"; kit/workshop.h).
   virtual std::string SuiteDir() = 0;
+  // The directory every file name must stay inside (ZOLAN_CONFINE); empty
+  // when names go where they lead.
+  virtual std::string ConfineDir() { return {}; }
   // Terminal type and size, for the system information screen.
   virtual std::string TerminalType() = 0;
   virtual std::pair<int, int> TerminalSize() = 0;  // columns, lines

@@ -6,6 +6,7 @@
 
 #include "kit/cp437.h"
 #include "kit/dospath.h"
+#include "kit/files.h"
 #include "kit/numbers.h"
 #include "kit/program.h"
 
@@ -396,11 +397,16 @@ std::string GetEnv(std::string_view name) {
 
 int ChangeDir(std::string_view dos_path) {
   Backend& b = *Current().backend;
-  return b.ChangeDir(HostPath(dos_path, b.SuiteDir()));
+  std::string path;
+  if (int refusal = ResolveDosName(dos_path, path)) return refusal;
+  return b.ChangeDir(path);
 }
 
 std::string SuiteDir() {
   return Current().backend->SuiteDir();
+}
+std::string ConfineDir() {
+  return Current().backend->ConfineDir();
 }
 std::string TerminalType() {
   return Current().backend->TerminalType();

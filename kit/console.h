@@ -82,6 +82,7 @@ std::string GetEnv(std::string_view name);  // empty when absent
 int ChangeDir(std::string_view dos_path);
 // The suite directory: the workshop folder, where the user's files are kept.
 std::string SuiteDir();
+std::string ConfineDir();  // empty: not confined
 std::string TerminalType();
 std::pair<int, int> TerminalSize();
 

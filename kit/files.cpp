@@ -27,6 +27,24 @@ int NotFoundCode(const std::string& path) {
                                                               : dos::kPathNotFound;
 }
 
+std::string Canonical(const std::string& path) {
+  char buf[PATH_MAX];
+  return ::realpath(path.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+bool Inside(const std::string& path, const std::string& dir) {
+  return path.compare(0, dir.size(), dir) == 0 &&
+         (path.size() == dir.size() || path[dir.size()] == '/');
+}
+
+// Under confinement the last part of a name must not be a link: the links
+// a session folder holds lead to the suite's programs, and a link made by
+// other means could lead anywhere.
+bool IsLink(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
 int g_fail_sync = 0;  // InjectFileFault
 int g_fail_close = 0;
 
@@ -83,16 +101,20 @@ void Forget(DosFile& f) {
 
 int Open(DosFile& f, std::string_view name, int flags, IoMode mode) {
   Forget(f);
-  f.path = HostPath(name, SuiteDir());
+  f.path.clear();
+  if (int refusal = ResolveDosName(name, f.path)) return Fail(refusal, mode);
   if (f.path.empty()) return Fail(flags & O_CREAT ? dos::kPathNotFound : dos::kFileNotFound, mode);
+  const bool confined = !ConfineDir().empty();
+  if (confined && IsLink(f.path)) return Fail(dos::kAccessDenied, mode);
   struct stat st {};
   if (::stat(f.path.c_str(), &st) == 0 && ReadOnly(st)) return Fail(dos::kAccessDenied, mode);
   int fd;
   do {
-    fd = ::open(f.path.c_str(), flags | O_CLOEXEC, 0666);
+    fd = ::open(f.path.c_str(), flags | O_CLOEXEC | (confined ? O_NOFOLLOW : 0), 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int err = errno;
+    if (confined && err == ELOOP) return Fail(dos::kAccessDenied, mode);
     return Fail(err == ENOENT && !(flags & O_CREAT) ? NotFoundCode(f.path)
                                                     : DosErrorFromErrno(err, flags & O_CREAT),
                 mode);
@@ -102,6 +124,28 @@ int Open(DosFile& f, std::string_view name, int flags, IoMode mode) {
 }
 
 }  // namespace
+
+int ResolveDosName(std::string_view name, std::string& path) {
+  const std::string confine = ConfineDir();
+  if (confine.empty()) {
+    path = HostPath(name, SuiteDir());
+    return 0;
+  }
+  const std::string root = Canonical(confine);
+  const std::string cwd = Canonical(".");
+  if (root.empty() || cwd.empty()) return dos::kPathNotFound;
+  ConfinedName c = ConfineName(name, root, cwd);
+  if (c.refusal) return c.refusal;
+  // A link on the way, or the name itself as a link, leads out as surely as
+  // ".." does. What does not exist is left to the host's own error.
+  const size_t slash = c.host.rfind('/');
+  const std::string dir = Canonical(c.host.substr(0, slash == 0 ? 1 : slash));
+  if (!dir.empty() && !Inside(dir, root)) return dos::kAccessDenied;
+  const std::string target = Canonical(c.host);
+  if (!target.empty() && !Inside(target, root)) return dos::kAccessDenied;
+  path = std::move(c.host);
+  return 0;
+}
 
 int DosErrorFromErrno(int err, bool creating) {
   switch (err) {
@@ -145,8 +189,10 @@ int OpenOrCreate(DosFile& f, std::string_view name, IoMode mode) {
 
 int RewriteAside(DosFile& f, std::string_view name, IoMode mode) {
   Forget(f);
-  std::string path = HostPath(name, SuiteDir());
+  std::string path;
+  if (int refusal = ResolveDosName(name, path)) return Fail(refusal, mode);
   if (path.empty()) return Fail(dos::kPathNotFound, mode);
+  if (!ConfineDir().empty() && IsLink(path)) return Fail(dos::kAccessDenied, mode);
   struct stat st {};
   const bool exists = ::stat(path.c_str(), &st) == 0;
   if (exists && ReadOnly(st)) return Fail(dos::kAccessDenied, mode);
@@ -246,7 +292,9 @@ int CloseFile(DosFile& f, IoMode mode) {
 }
 
 int EraseFile(std::string_view name, IoMode mode) {
-  std::string path = HostPath(name, SuiteDir());
+  std::string path;
+  if (int refusal = ResolveDosName(name, path)) return Fail(refusal, mode);
+  if (!ConfineDir().empty() && IsLink(path)) return Fail(dos::kAccessDenied, mode);
   if (::unlink(path.c_str()) != 0)
     return Fail(errno == ENOENT ? NotFoundCode(path) : DosErrorFromErrno(errno, false), mode);
   return 0;

@@ -27,6 +27,11 @@ struct DosFile {
   bool written = false;  // a record has been written since the open
 };
 
+// The host path of a DOS name: the suite's mapping, or under confinement
+// (ConfineDir) the name kept inside that directory. Returns 0, or the DOS
+// code of a name that would leave it.
+int ResolveDosName(std::string_view name, std::string& path);
+
 // Maps a host errno from an open, write or unlink to its DOS code.
 int DosErrorFromErrno(int err, bool creating);
 

@@ -19,11 +19,19 @@ int WriteMarker(std::string_view name) {
   DosFile f;
   if (const int code = Rewrite(f, file, IoMode::kReturnCode)) return code;
   CloseFile(f, IoMode::kReturnCode);
-  Delay(500);
-  if (const int code = Reset(f, file, IoMode::kReturnCode)) return code;
-  WriteRecord(f, record.data(), record.size(), IoMode::kReturnCode);
-  CloseFile(f, IoMode::kReturnCode);
-  return 0;
+  auto fill = [&] {
+    if (const int code = Reset(f, file, IoMode::kReturnCode)) return code;
+    WriteRecord(f, record.data(), record.size(), IoMode::kReturnCode);
+    CloseFile(f, IoMode::kReturnCode);
+    return 0;
+  };
+  try {
+    Delay(500);
+  } catch (...) {
+    fill();  // a program ended during the pause leaves its marker whole
+    throw;
+  }
+  return fill();
 }
 
 void WriteFamilyMarker(std::string_view name) {

@@ -13,6 +13,14 @@ Settings ParseSettings(const char* sound, const char* tone_log, const char* time
   } else if (snd.substr(0, 4) == "wav:" && snd.size() > 4) {
     s.sound = Settings::Sound::kWav;
     s.wav_path = std::string(snd.substr(4));
+  } else if (snd.substr(0, 3) == "fd:" && snd.size() > 3) {
+    const std::string digits(snd.substr(3));
+    char* end = nullptr;
+    const long fd = std::strtol(digits.c_str(), &end, 10);
+    if (*end == '\0' && fd >= 0 && fd < 1 << 20) {
+      s.sound = Settings::Sound::kFd;
+      s.tone_fd = static_cast<int>(fd);
+    }
   }
   if (tone_log) s.tone_log = tone_log;
   if (time_scale && *time_scale) {
@@ -21,6 +29,11 @@ Settings ParseSettings(const char* sound, const char* tone_log, const char* time
     if (end && *end == '\0' && f >= 0 && f < 1e6) s.time_scale = f;
   }
   return s;
+}
+
+void ParseSessionSettings(Settings& s, const char* confine, const char* shell) {
+  if (confine && *confine) s.confine_dir = confine;
+  s.shell_allowed = !(shell && std::string_view(shell) == "off");
 }
 
 std::string ReadComspec(std::string (*get_env)(std::string_view name)) {
@@ -33,8 +46,10 @@ std::string ReadHostShell() {
 }
 
 Settings ReadSettings() {
-  return ParseSettings(std::getenv("ZOLAN_SOUND"), std::getenv("ZOLAN_TONE_LOG"),
-                       std::getenv("ZOLAN_TIME_SCALE"));
+  Settings s = ParseSettings(std::getenv("ZOLAN_SOUND"), std::getenv("ZOLAN_TONE_LOG"),
+                             std::getenv("ZOLAN_TIME_SCALE"));
+  ParseSessionSettings(s, std::getenv("ZOLAN_CONFINE"), std::getenv("ZOLAN_SHELL"));
+  return s;
 }
 
 WorkshopSettings ReadWorkshopSettings() {

@@ -15,6 +15,9 @@
 //                     Sweeps: each frequency set with no pause between gets
 //                     0.1 ms of sound (1001 steps, about 100 ms), queued by
 //                     the generator, without holding the program up.
+//                     fd:N: nothing sounds here; every tone call goes as a
+//                     line of text to the open descriptor N (kit/sound/
+//                     events.h), for a browser page to play (zolan serve).
 //   ZOLAN_TONE_LOG    PATH: one line per tone call is appended,
 //                     "<program> sound <hz>", "<program> nosound",
 //                     "<program> delay <ms>" (nominal values).
@@ -29,6 +32,13 @@
 //                     files (kit/workshop.h); unset: "zolan" in the XDG data
 //                     home, XDG_DATA_HOME (when absolute), else
 //                     HOME/.local/share.
+//   ZOLAN_CONFINE     DIR: every file name a program opens, creates, erases or
+//                     makes current must stay inside DIR, which is then
+//                     c:\equipos, the whole disk the run sees; a name that
+//                     would leave it is refused with the DOS error code (a
+//                     browser user is not the machine's user).
+//   ZOLAN_SHELL       off: the launcher's command interpreter cannot be
+//                     started (it reports it as it reports a missing one).
 //
 // Internal, set by the suite for its own children:
 //   ZOLAN_SCREEN_FD   descriptor of the run's shared screen segment.
@@ -40,10 +50,13 @@
 namespace kit {
 
 struct Settings {
-  enum class Sound { kAuto, kOff, kWav } sound = Sound::kAuto;
+  enum class Sound { kAuto, kOff, kWav, kFd } sound = Sound::kAuto;
   std::string wav_path;
   std::string tone_log;
   double time_scale = 1.0;
+  int tone_fd = -1;  // Sound::kFd
+  std::string confine_dir;
+  bool shell_allowed = true;
 };
 
 // Reads the settings from the process environment.
@@ -58,6 +71,8 @@ std::string ReadHostShell();
 
 // Parses one value each, for tests: unknown or malformed values give defaults.
 Settings ParseSettings(const char* sound, const char* tone_log, const char* time_scale);
+// The same for the settings a browser session gives its programs.
+void ParseSessionSettings(Settings& s, const char* confine, const char* shell);
 
 // What places the workshop folder; empty when unset.
 struct WorkshopSettings {

@@ -11,15 +11,14 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"mt318", RunMt318},
-    {"lx27", RunLx27},
-    {"q415", RunQ415},
-    {"karvon", RunKarvon},
+    {"mt318", RunMt318},   {"lx27", RunLx27},   {"q415", RunQ415},
+    {"karvon", RunKarvon}, {"serve", RunServe},
 };
 
 constexpr std::string_view kHelp =
     R"(Uso: zolan FAMILIA [opciones] CANAL...
        zolan FAMILIA inverse ...
+       zolan serve [opciones]
        zolan --help | --version
 
 Los cálculos de la suite ZOLAN desde la línea de órdenes, un canal o un plan
@@ -30,6 +29,8 @@ Familias:
   lx27    cristales de banda, número divisor, patas y resto del LX-27
   q415    puntos N/A de la matriz del móvil Q-415 (400-520 MHz)
   karvon  imágenes de EPROM de la serie KARVON
+
+serve sirve la suite entera a un navegador («zolan serve --help»).
 
 CANAL es F (simplex) o RX/TX (duplex). Un número solo está en kHz, como en las
 pantallas; 145.005M, 145005k, MHz y kHz dicen la unidad.

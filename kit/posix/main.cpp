@@ -7,6 +7,7 @@
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -40,6 +41,10 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr const char* kScreenFdVar = "ZOLAN_SCREEN_FD";
+constexpr uint8_t kSuspendKey = 26;  // Ctrl-Z
+// How long a child that was passed SIGTERM, SIGHUP or SIGQUIT gets to end
+// before it is killed.
+constexpr auto kChildGrace = std::chrono::seconds{2};
 
 // ---- signal plumbing: handlers only set flags and write the self-pipe.
 
@@ -47,6 +52,10 @@ int g_signal_pipe[2] = {-1, -1};
 volatile sig_atomic_t g_resized = 0;
 volatile sig_atomic_t g_interrupted = 0;
 volatile sig_atomic_t g_terminate_signal = 0;
+volatile sig_atomic_t g_stop_requested = 0;  // SIGTSTP
+volatile sig_atomic_t g_stop_sender = 0;     // its sender's pid; 0 when the kernel sent it
+volatile sig_atomic_t g_continued = 0;       // SIGCONT
+volatile sig_atomic_t g_waiting_for_child = 0;
 
 // For fatal signals: everything the handler needs, prepared in advance.
 SharedScreen* g_fatal_screen = nullptr;
@@ -54,14 +63,33 @@ struct termios g_fatal_mode;
 bool g_fatal_has_mode = false;
 constexpr char kRestoreSequence[] = "\x1b[0m\x1b[?7h\x1b[?25h\r\n";
 
-void OnSignal(int sig) {
+void OnSignal(int sig, siginfo_t* info, void*) {
   int saved = errno;
-  if (sig == SIGWINCH)
-    g_resized = 1;
-  else if (sig == SIGINT)
-    g_interrupted = 1;
-  else
-    g_terminate_signal = sig;
+  // si_code <= 0: sent by a process (kill, sigqueue, tgkill), which si_pid names.
+  const bool from_process = info != nullptr && info->si_code <= 0;
+  switch (sig) {
+    case SIGWINCH:
+      g_resized = 1;
+      break;
+    case SIGINT:
+      g_interrupted = 1;
+      break;
+    case SIGTSTP:
+      g_stop_requested = 1;
+      g_stop_sender = from_process ? info->si_pid : 0;
+      break;
+    case SIGCONT:
+      g_continued = 1;
+      break;
+    case SIGQUIT:
+      // Ctrl-\ typed to an interpreter of ours in normal mode reaches its
+      // whole process group, us too: it is the interpreter's.
+      if (g_waiting_for_child && !from_process) break;
+      g_terminate_signal = sig;
+      break;
+    default:
+      g_terminate_signal = sig;
+  }
   char b = static_cast<char>(sig);
   if (g_signal_pipe[1] >= 0) (void)!::write(g_signal_pipe[1], &b, 1);
   errno = saved;
@@ -76,19 +104,20 @@ void OnFatalSignal(int sig) {
 }
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
-constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGQUIT};
+constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGQUIT, SIGTSTP, SIGCONT};
 
 // Thrown out of a console call when the program must end now (SIGTERM,
-// SIGHUP, the terminal gone); Main restores the terminal and re-raises.
+// SIGHUP, SIGQUIT, the terminal gone); Main restores the terminal and
+// re-raises.
 struct Terminated {
   int signal;
 };
 
 void InstallSignalHandlers() {
   struct sigaction sa {};
-  sa.sa_handler = OnSignal;
+  sa.sa_sigaction = OnSignal;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = 0;  // no SA_RESTART: a blocking call must wake up
+  sa.sa_flags = SA_SIGINFO;  // no SA_RESTART: a blocking call must wake up
   for (int sig : kHandledSignals) ::sigaction(sig, &sa, nullptr);
   struct sigaction fatal {};
   fatal.sa_handler = OnFatalSignal;
@@ -96,12 +125,53 @@ void InstallSignalHandlers() {
   fatal.sa_flags = SA_RESETHAND | SA_NODEFER;
   for (int sig : kFatalSignals) ::sigaction(sig, &fatal, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
+  // A file grown past the size limit is a write error to report, not an end.
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void DefaultSignalHandlers() {
   for (int sig : kHandledSignals) ::signal(sig, SIG_DFL);
   for (int sig : kFatalSignals) ::signal(sig, SIG_DFL);
   ::signal(SIGPIPE, SIG_DFL);
+  ::signal(SIGXFSZ, SIG_DFL);
+}
+
+void DrainSignalPipe() {
+  char buf[64];
+  while (::read(g_signal_pipe[0], buf, sizeof buf) > 0) {
+  }
+}
+
+// A stop sent by a program of this run (one that stops the whole run) is
+// followed; one from anywhere else is the user's, for the whole run.
+bool StopCameFromTheRun() {
+  const pid_t sender = g_stop_sender;
+  return sender > 0 && ::getpgid(sender) == ::getpgrp();
+}
+
+// Stops this process as SIGTSTP does by default; returns when continued.
+// In a process group no shell could resume, the kernel drops the stop and
+// this returns at once.
+void StopLikeAJob(bool whole_run) {
+  struct sigaction dfl {
+  }, old{};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  ::sigaction(SIGTSTP, &dfl, &old);
+  if (whole_run)
+    ::kill(0, SIGTSTP);  // the run's other programs stop through their handlers
+  else
+    ::raise(SIGTSTP);
+  ::sigaction(SIGTSTP, &old, nullptr);
+  g_stop_requested = 0;
+}
+
+bool SetMode(const struct termios& mode) {
+  int r;
+  do {
+    r = ::tcsetattr(STDIN_FILENO, TCSADRAIN, &mode);
+  } while (r != 0 && errno == EINTR);
+  return r == 0;
 }
 
 bool WriteAll(int fd, const char* p, size_t n) {
@@ -145,6 +215,7 @@ class TerminalBackend final : public Backend {
     caps_.pending_wrap = screen_->pending_wrap != 0;
     caps_.erase_in_colour = screen_->erase_in_colour != 0;
     last_input_ = Clock::now();
+    CheckSize();
   }
 
   SharedScreen& Screen() override { return *screen_; }
@@ -155,6 +226,14 @@ class TerminalBackend final : public Backend {
     if (g_resized) {
       g_resized = 0;
       full = true;
+      CheckSize();
+      notice_shown_ = false;
+    }
+    // The programs go on drawing into video memory; the terminal gets the
+    // whole screen back once it is large enough again.
+    if (too_small_) {
+      if (!notice_shown_) ShowTooSmallNotice();
+      return;
     }
     out_.clear();
     RenderFrame(screen_->video, screen_->shown, screen_->shown_attr, full, caps_, out_);
@@ -279,6 +358,7 @@ class TerminalBackend final : public Backend {
     int status = 0;
     int code = Spawn(path, *file, /*ours=*/true, status);
     TakeTerminal();
+    if (g_terminate_signal) throw Terminated{g_terminate_signal};
     if (code != 0) return code;
     // A child that was not one of ours, or that died, may have left the
     // terminal showing anything: repaint from scratch.
@@ -287,6 +367,7 @@ class TerminalBackend final : public Backend {
   }
 
   int StartShell(std::string_view path) override {
+    if (!settings_.shell_allowed) return dos::kFileNotFound;
     std::string shell(path);
     if (shell.empty()) shell = ReadHostShell();
     HandOverKeys();
@@ -294,12 +375,13 @@ class TerminalBackend final : public Backend {
     if (!terminal_gone_) {
       WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[?25h", 10);
       screen_->shown_attr = -1;
-      if (screen_->has_original_mode) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &screen_->original_mode);
+      if (screen_->has_original_mode) SetMode(screen_->original_mode);
     }
     int status = 0;
     int code = Spawn(shell, shell, /*ours=*/false, status);
     TakeTerminal();
     ResetAfterOutsider();
+    if (g_terminate_signal) throw Terminated{g_terminate_signal};
     return code;
   }
 
@@ -314,6 +396,7 @@ class TerminalBackend final : public Backend {
     return 0;
   }
   std::string SuiteDir() override { return workshop_dir_; }
+  std::string ConfineDir() override { return settings_.confine_dir; }
   std::string TerminalType() override { return GetEnv("TERM"); }
   std::pair<int, int> TerminalSize() override { return QuerySize(); }
 
@@ -328,7 +411,7 @@ class TerminalBackend final : public Backend {
     raw.c_cflag |= CS8;
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    return ::tcsetattr(STDIN_FILENO, TCSADRAIN, &raw) == 0;
+    return SetMode(raw);
   }
 
   void SetFoundMode(const struct termios& mode) {
@@ -336,18 +419,91 @@ class TerminalBackend final : public Backend {
     have_mode_ = true;
   }
 
-  // Gives the terminal back as it was found.
-  void Release() {
+  // Gives the terminal back as it was found. A run ended by a signal has
+  // not written its closing lines: the shell's prompt goes below the picture.
+  void Release(bool by_signal) {
     SettleEscape();
     Flush();
-    if (root_ && !terminal_gone_) {
+    if (root_ && by_signal)
+      GiveTerminalBack();
+    else if (root_ && !terminal_gone_) {
       WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[?25h", 10);
       screen_->shown_attr = -1;
     }
-    if (have_mode_) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &found_mode_);
+    if (have_mode_) SetMode(found_mode_);
   }
 
  private:
+  // On a terminal smaller than the screen, one notice in its middle instead
+  // of a picture that wraps and scrolls.
+  void CheckSize() {
+    auto [cols, lines] = QuerySize();
+    // A size the terminal does not report is taken as large enough.
+    too_small_ = cols > 0 && lines > 0 && (cols < kColumns || lines < kLines);
+  }
+
+  void ShowTooSmallNotice() {
+    auto [cols, lines] = QuerySize();
+    std::string text = "Agrande la terminal a 80x25";
+    if (static_cast<int>(text.size()) > cols) text.resize(static_cast<size_t>(cols));
+    const int x = (cols - static_cast<int>(text.size())) / 2 + 1;
+    const int y = (lines + 1) / 2;
+    std::string out =
+        "\x1b[0m\x1b[H\x1b[2J\x1b[" + std::to_string(y) + ";" + std::to_string(x) + "H" + text;
+    screen_->shown_attr = -1;
+    screen_->shown_valid = 0;  // whatever it showed is gone
+    if (!WriteAll(STDOUT_FILENO, out.data(), out.size())) terminal_gone_ = true;
+    notice_shown_ = true;
+  }
+
+  // Ctrl-Z or a stop from outside: the terminal goes back to the mode the
+  // run found, below the picture, and the whole run stops as a shell job
+  // does; the shell's fg resumes it.
+  void SuspendRun() {
+    KeepPendingKeys();
+    GiveTerminalBack();
+    StopLikeAJob(/*whole_run=*/true);
+    suspend_typed_ = false;  // a second Ctrl-Z read with the first is the same stop
+    RetakeTerminal();
+  }
+
+  // Keys typed but not yet read stay this program's: once the terminal is
+  // in normal mode again they would become the shell's input line.
+  void KeepPendingKeys() {
+    pollfd pfd{STDIN_FILENO, POLLIN, 0};
+    while (!terminal_gone_ && ::poll(&pfd, 1, 0) > 0 && (pfd.revents & POLLIN)) {
+      uint8_t buf[256];
+      const ssize_t got = ::read(STDIN_FILENO, buf, sizeof buf);
+      if (got <= 0) break;
+      std::string keys;
+      for (ssize_t i = 0; i < got; ++i) decoder_.Feed(buf[i], milliseconds{0}, keys);
+      for (char k : keys) PushKey(static_cast<uint8_t>(k));
+    }
+  }
+
+  void GiveTerminalBack() {
+    SettleEscape();
+    if (terminal_gone_) return;
+    const int lines = QuerySize().second;
+    std::string out =
+        "\x1b[0m\x1b[?7h\x1b[?25h\x1b[" + std::to_string(lines > 0 ? lines : kLines) + ";1H\r\n";
+    WriteAll(STDOUT_FILENO, out.data(), out.size());
+    screen_->shown_attr = -1;
+    screen_->shown_valid = 0;
+    if (screen_->has_original_mode) SetMode(screen_->original_mode);
+  }
+
+  // Back in the foreground: this program's mode again and the whole screen,
+  // at whatever size the terminal now has.
+  void RetakeTerminal() {
+    g_continued = 0;
+    TakeTerminal();
+    screen_->shown_attr = -1;
+    screen_->shown_valid = 0;
+    g_resized = 1;
+    Flush();
+  }
+
   // An outside program (or a child that died) may have left the terminal in
   // any state: in the alternate screen, with the cursor hidden, a scrolling
   // region or no autowrap. Put back what the suite relies on and repaint
@@ -386,6 +542,10 @@ class TerminalBackend final : public Backend {
   }
 
   void PushKey(uint8_t k) {
+    if (k == kSuspendKey) {
+      suspend_typed_ = true;
+      return;
+    }
     if (break_check_ && k == kBreakKey) {
       break_pending_ = true;
       return;
@@ -400,10 +560,17 @@ class TerminalBackend final : public Backend {
   }
 
   void HandleSignals() {
-    char buf[64];
-    while (::read(g_signal_pipe[0], buf, sizeof buf) > 0) {
-    }
+    DrainSignalPipe();
     if (g_terminate_signal) throw Terminated{g_terminate_signal};
+    if (g_stop_requested) {
+      if (StopCameFromTheRun()) {
+        StopLikeAJob(/*whole_run=*/false);
+        RetakeTerminal();
+      } else {
+        SuspendRun();
+      }
+    }
+    if (g_continued) RetakeTerminal();  // continued after a stop from outside (SIGSTOP)
     if (g_interrupted) {
       g_interrupted = 0;
       PushKey(kBreakKey);  // SIGINT from outside counts as Ctrl-C typed
@@ -444,6 +611,10 @@ class TerminalBackend final : public Backend {
       last_input_ = now;
     }
     for (char k : keys) PushKey(static_cast<uint8_t>(k));
+    if (suspend_typed_) {
+      suspend_typed_ = false;
+      SuspendRun();
+    }
   }
 
   // An interactive shell makes its own process group the terminal's
@@ -481,28 +652,40 @@ class TerminalBackend final : public Backend {
     int report[2];
     if (::pipe2(report, O_CLOEXEC) != 0) return dos::kTooManyOpenFiles;
     // While a child runs, keyboard signals belong to it (a shell in normal
-    // mode gets Ctrl-C; so would we, as its process group).
+    // mode gets Ctrl-C; so would we, as its process group). Ctrl-\\ is told
+    // apart from a SIGQUIT sent to us in OnSignal.
     struct sigaction ignore {
-    }, old_int{}, old_quit{};
+    }, old_int{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGINT, &ignore, &old_int);
-    ::sigaction(SIGQUIT, &ignore, &old_quit);
+    g_waiting_for_child = 1;
 
     const bool foreground = ::tcgetpgrp(STDIN_FILENO) == ::getpgrp();
-    pid_t pid = ::fork();
+    // Signals wait while the child is made: one for us arrives once its pid
+    // is known and is passed on; one sent to the child before its exec meets
+    // the default handlers, not a copy of ours.
+    sigset_t all, old_mask;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &old_mask);
+    // An end asked for before the start: the child is not started at all.
+    pid_t pid = g_terminate_signal ? -2 : ::fork();
     if (pid == 0) {
       ::close(report[0]);
       DefaultSignalHandlers();
+      ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
       if (ours) ::fcntl(screen_fd_, F_SETFD, 0);
       ::execve(path.c_str(), argv, envp.data());
       int err = errno;
       (void)!::write(report[1], &err, sizeof err);
       ::_exit(127);
     }
+    ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     ::close(report[1]);
     int code = 0;
-    if (pid < 0) {
+    if (pid == -2) {
+      // Terminated is thrown by the caller.
+    } else if (pid < 0) {
       code = dos::kTooManyOpenFiles;
     } else {
       int err = 0;
@@ -511,14 +694,64 @@ class TerminalBackend final : public Backend {
         got = ::read(report[0], &err, sizeof err);
       } while (got < 0 && errno == EINTR);
       if (got == sizeof err) code = err == ENOENT ? dos::kFileNotFound : dos::kAccessDenied;
-      while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
+      WaitForChild(pid, ours, status);
       if (foreground) ReclaimForeground();
     }
     ::close(report[0]);
+    g_waiting_for_child = 0;
     ::sigaction(SIGINT, &old_int, nullptr);
-    ::sigaction(SIGQUIT, &old_quit, nullptr);
     return code;
+  }
+
+  // Waits for the child to end. The child holds the terminal, so a SIGTERM,
+  // SIGHUP or SIGQUIT for this program is passed on to it first; one that
+  // has not ended after kChildGrace is killed. A stop of the run is followed
+  // as the active program follows it, except while an outside interpreter
+  // runs: its jobs are its own business.
+  void WaitForChild(pid_t pid, bool ours, int& status) {
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    int passed_on = 0;
+    Clock::time_point kill_at{};
+    for (;;) {
+      if (g_terminate_signal && !passed_on) {
+        passed_on = g_terminate_signal;
+        ::kill(pid, passed_on);
+        kill_at = Clock::now() + kChildGrace;
+      }
+      if (g_stop_requested) {
+        if (StopCameFromTheRun()) {
+          StopLikeAJob(/*whole_run=*/false);
+        } else if (ours) {
+          GiveTerminalBack();
+          StopLikeAJob(/*whole_run=*/true);
+        }
+        g_stop_requested = 0;
+      }
+      g_continued = 0;  // the child that holds the terminal takes it back
+      if (pidfd < 0) {
+        // No process descriptors (an old kernel): a signal interrupts the wait.
+        if (::waitpid(pid, &status, 0) == pid) return;
+        if (errno != EINTR) return;
+        continue;
+      }
+      int timeout = -1;
+      if (passed_on > 0) {
+        const auto left = std::chrono::duration_cast<milliseconds>(kill_at - Clock::now());
+        timeout = static_cast<int>(std::max<long>(0, left.count()));
+      }
+      pollfd fds[2] = {{pidfd, POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
+      const int n = ::poll(fds, 2, timeout);
+      if (n < 0 && errno != EINTR) break;
+      if (n > 0 && fds[1].revents) DrainSignalPipe();
+      if (n > 0 && fds[0].revents) break;
+      if (n == 0 && passed_on > 0) {
+        ::kill(pid, SIGKILL);
+        passed_on = -1;
+      }
+    }
+    ::close(pidfd);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
   }
 
   std::string program_;
@@ -540,6 +773,9 @@ class TerminalBackend final : public Backend {
   bool break_check_ = true;
   bool break_pending_ = false;
   bool terminal_gone_ = false;
+  bool too_small_ = false;
+  bool notice_shown_ = false;
+  bool suspend_typed_ = false;
 };
 
 // Maps the run's shared screen named by the environment, or makes a new one.
@@ -587,8 +823,18 @@ int Main(int argc, char** argv, const char* program_name, void (*body)()) {
                  program_name);
     return 1;
   }
+  int screen_fd = -1;
+  bool root = false;
+  SharedScreen* screen = JoinScreen(screen_fd, root);
+  if (!screen) {
+    std::fprintf(stderr, "%s: no se pudo crear la memoria de pantalla: %s\n", program_name,
+                 std::strerror(errno));
+    return 1;
+  }
+  // A run starts only on a terminal large enough; a program started inside
+  // a run that has since shrunk shows the notice to enlarge it instead.
   auto [cols, lines] = QuerySize();
-  if (cols < kColumns || lines < kLines) {
+  if (root && (cols < kColumns || lines < kLines)) {
     std::fprintf(stderr,
                  "%s: la terminal mide %dx%d; se necesitan al menos 80 columnas y 25 líneas.\n",
                  program_name, cols, lines);
@@ -599,14 +845,6 @@ int Main(int argc, char** argv, const char* program_name, void (*body)()) {
   if (workshop.empty()) {
     std::fprintf(stderr, "%s: no se pudo entrar en la carpeta de trabajo: %s\n", program_name,
                  workshop_error.c_str());
-    return 1;
-  }
-  int screen_fd = -1;
-  bool root = false;
-  SharedScreen* screen = JoinScreen(screen_fd, root);
-  if (!screen) {
-    std::fprintf(stderr, "%s: no se pudo crear la memoria de pantalla: %s\n", program_name,
-                 std::strerror(errno));
     return 1;
   }
   ++screen->programs_started;
@@ -645,7 +883,7 @@ int Main(int argc, char** argv, const char* program_name, void (*body)()) {
     } catch (const Terminated& t) {
       terminate_signal = t.signal;
     }
-    backend.Release();
+    backend.Release(terminate_signal != 0);
   }
   DefaultSignalHandlers();
   g_fatal_screen = nullptr;

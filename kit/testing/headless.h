@@ -63,6 +63,7 @@ class HeadlessConsole final : public Backend {
   void SetEnv(std::string name, std::string value) { env_[std::move(name)] = std::move(value); }
   const std::vector<std::string>& DirChanges() const { return dir_changes_; }
   void SetSuiteDir(std::string dir) { suite_dir_ = std::move(dir); }
+  void SetConfineDir(std::string dir) { confine_dir_ = std::move(dir); }
 
   // ---- the clock: starts at the set time and moves only with Delay
   void SetTime(TimeOfDay t);
@@ -110,6 +111,7 @@ class HeadlessConsole final : public Backend {
   std::string GetEnv(std::string_view name) override;
   int ChangeDir(const std::string& path) override;
   std::string SuiteDir() override { return suite_dir_; }
+  std::string ConfineDir() override { return confine_dir_; }
   std::string TerminalType() override { return "xterm-256color"; }
   std::pair<int, int> TerminalSize() override { return {80, 25}; }
 
@@ -128,6 +130,7 @@ class HeadlessConsole final : public Backend {
   std::map<std::string, std::string> env_;
   std::vector<std::string> dir_changes_;
   std::string suite_dir_;
+  std::string confine_dir_;
   long long now_ms_ = 10LL * 3600 * 1000;  // 10:00:00.00
   CalendarDate date_{2026, 12, 23, 3};
   std::vector<ToneEvent> tones_;

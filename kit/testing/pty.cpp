@@ -11,6 +11,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 #include "kit/attr.h"
@@ -26,10 +29,21 @@ namespace kit::testing {
 struct PtySession::Emulator {
   VTerm* vt = nullptr;
   VTermScreen* screen = nullptr;
+  bool cursor_visible = true;
+  bool altscreen = false;
+  VTermScreenCallbacks callbacks{};
   Emulator(int rows, int cols) {
     vt = vterm_new(rows, cols);
     vterm_set_utf8(vt, 1);
     screen = vterm_obtain_screen(vt);
+    callbacks.settermprop = [](VTermProp prop, VTermValue* val, void* user) {
+      auto* self = static_cast<Emulator*>(user);
+      if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible = val->boolean;
+      if (prop == VTERM_PROP_ALTSCREEN) self->altscreen = val->boolean;
+      return 1;
+    };
+    vterm_screen_set_callbacks(screen, &callbacks, this);
+    vterm_screen_enable_altscreen(screen, 1);
     vterm_screen_reset(screen, 1);
   }
   ~Emulator() { vterm_free(vt); }
@@ -62,6 +76,10 @@ std::string SuiteProgram(const std::string& name) {
 
 PtySession::PtySession(const std::string& program, const std::string& cwd,
                        std::vector<std::string> extra_env, int cols, int rows)
+    : PtySession(std::vector<std::string>{program}, cwd, std::move(extra_env), cols, rows) {}
+
+PtySession::PtySession(std::vector<std::string> args, const std::string& cwd,
+                       std::vector<std::string> extra_env, int cols, int rows)
     : vt_(std::make_unique<Emulator>(rows, cols)), cols_(cols), rows_(rows) {
   std::vector<std::string> env_store;
   auto has = [&](const char* name) {
@@ -84,8 +102,9 @@ PtySession::PtySession(const std::string& program, const std::string& cwd,
   std::vector<char*> envp;
   for (auto& s : env_store) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::string arg0 = program;
-  char* argv[] = {arg0.data(), nullptr};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
 
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(cols);
@@ -94,7 +113,7 @@ PtySession::PtySession(const std::string& program, const std::string& cwd,
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
   if (pid_ == 0) {
     if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-    ::execve(program.c_str(), argv, envp.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
@@ -131,6 +150,7 @@ bool PtySession::Pump(int timeout_ms) {
     any = true;
     received_ += static_cast<size_t>(n);
     output_.append(buf, static_cast<size_t>(n));
+    TrackModes(std::string_view(buf, static_cast<size_t>(n)));
     vterm_input_write(vt_->vt, buf, static_cast<size_t>(n));
   }
   if (!exited_ && ::waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
@@ -214,6 +234,100 @@ void PtySession::Resize(int cols, int rows) {
   ws.ws_col = static_cast<unsigned short>(cols);
   ws.ws_row = static_cast<unsigned short>(rows);
   ::ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+void PtySession::TrackModes(std::string_view bytes) {
+  std::string text = mode_tail_;
+  text.append(bytes);
+  const size_t on = text.rfind("\x1b[?7h"), off = text.rfind("\x1b[?7l");
+  if (on != std::string::npos || off != std::string::npos)
+    autowrap_ = off == std::string::npos || (on != std::string::npos && on > off);
+  mode_tail_ = text.substr(text.size() > 5 ? text.size() - 5 : 0);
+}
+
+namespace {
+
+struct ProcStat {
+  pid_t pid = 0, ppid = 0, session = 0;
+  char state = '?';
+};
+
+std::vector<ProcStat> AllProcesses() {
+  std::vector<ProcStat> out;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(in, line)) continue;
+    // pid (comm) state ppid pgrp session ...; comm may hold blanks and ')'.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    ProcStat st;
+    st.pid = std::stoi(name);
+    pid_t pgrp = 0;
+    rest >> st.state >> st.ppid >> pgrp >> st.session;
+    if (rest) out.push_back(st);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<pid_t> ChildProcesses(pid_t parent) {
+  std::vector<pid_t> out;
+  for (const ProcStat& p : AllProcesses())
+    if (p.ppid == parent && p.state != 'Z') out.push_back(p.pid);
+  return out;
+}
+
+char ProcessState(pid_t pid) {
+  for (const ProcStat& p : AllProcesses())
+    if (p.pid == pid) return p.state;
+  return 0;
+}
+
+std::vector<pid_t> PtySession::SessionProcesses() const {
+  std::vector<pid_t> out;
+  if (!exited_) out.push_back(pid_);
+  for (const ProcStat& p : AllProcesses())
+    if (p.session == pid_ && p.pid != pid_ && p.state != 'Z') out.push_back(p.pid);
+  return out;
+}
+
+std::string PtySession::TerminalChanges() const {
+  std::string changes;
+  // A fresh pseudo-terminal has the line discipline a shell expects.
+  int fresh_master = -1, fresh_slave = -1;
+  struct termios fresh {
+  }, now{};
+  if (::openpty(&fresh_master, &fresh_slave, nullptr, nullptr, nullptr) == 0) {
+    ::tcgetattr(fresh_slave, &fresh);
+    ::close(fresh_slave);
+    ::close(fresh_master);
+    if (::tcgetattr(master_, &now) == 0) {
+      if (now.c_lflag != fresh.c_lflag) changes += "line modes (lflag) changed; ";
+      if (now.c_iflag != fresh.c_iflag) changes += "input modes (iflag) changed; ";
+      if (now.c_oflag != fresh.c_oflag) changes += "output modes (oflag) changed; ";
+      if (now.c_cc[VMIN] != fresh.c_cc[VMIN] || now.c_cc[VTIME] != fresh.c_cc[VTIME])
+        changes += "read timing changed; ";
+    }
+  }
+  if (!vt_->cursor_visible) changes += "cursor hidden; ";
+  if (vt_->altscreen) changes += "alternate screen; ";
+  if (!autowrap_) changes += "autowrap off; ";
+  VTermState* state = vterm_obtain_state(vt_->vt);
+  VTermValue v{};
+  for (VTermAttr a : {VTERM_ATTR_BOLD, VTERM_ATTR_BLINK, VTERM_ATTR_REVERSE})
+    if (vterm_state_get_penattr(state, a, &v) && v.boolean) changes += "attribute left on; ";
+  if (vterm_state_get_penattr(state, VTERM_ATTR_FOREGROUND, &v) &&
+      !VTERM_COLOR_IS_DEFAULT_FG(&v.color))
+    changes += "foreground colour left set; ";
+  if (vterm_state_get_penattr(state, VTERM_ATTR_BACKGROUND, &v) &&
+      !VTERM_COLOR_IS_DEFAULT_BG(&v.color))
+    changes += "background colour left set; ";
+  return changes;
 }
 
 }  // namespace kit::testing

@@ -25,6 +25,9 @@ class PtySession {
   // extra_env ("NAME=value") says otherwise.
   PtySession(const std::string& program, const std::string& cwd,
              std::vector<std::string> extra_env = {}, int cols = 80, int rows = 25);
+  // The same with arguments: argv[0] is the program's path.
+  PtySession(std::vector<std::string> argv, const std::string& cwd,
+             std::vector<std::string> extra_env = {}, int cols = 80, int rows = 25);
   ~PtySession();  // kills the program if it still runs
 
   void Send(std::string_view bytes);
@@ -50,8 +53,17 @@ class PtySession {
   pid_t pid() const { return pid_; }
   void Resize(int cols, int rows);
 
+  // Every process still alive in the terminal's session (the program and
+  // all it started), the session leader first.
+  std::vector<pid_t> SessionProcesses() const;
+  // What the program left changed in the terminal, empty when nothing: the
+  // line discipline against a fresh terminal's, a hidden cursor, the
+  // alternate screen, autowrap off, colours or attributes still set.
+  std::string TerminalChanges() const;
+
  private:
   bool Pump(int timeout_ms);
+  void TrackModes(std::string_view bytes);
   struct Emulator;
   std::unique_ptr<Emulator> vt_;
   int master_ = -1;
@@ -61,7 +73,15 @@ class PtySession {
   size_t received_ = 0;
   std::string output_;
   int cols_, rows_;
+  bool autowrap_ = true;
+  std::string mode_tail_;  // end of the last read, for sequences split across reads
 };
+
+// Processes that are children of `parent` (from /proc).
+std::vector<pid_t> ChildProcesses(pid_t parent);
+// The state /proc shows for a process ('S' sleeping, 'T' stopped, ...), 0
+// when there is none.
+char ProcessState(pid_t pid);
 
 // Path of a built program of the suite (ZOLAN_SUITE_DIR/<name>).
 std::string SuiteProgram(const std::string& name);

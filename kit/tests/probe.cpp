@@ -104,9 +104,10 @@ void Number() {
 void Shell() {
   kit::ClrScr();
   kit::Write("shell");
-  kit::ExecShell("/bin/sh");
+  const int code = kit::ExecShell("/bin/sh");
   kit::ClrScr();
-  kit::Write("vuelta del shell");
+  kit::Write("vuelta del shell: ");
+  kit::WriteInt(code, 0);
   kit::ReadKey();
 }
 

@@ -190,6 +190,13 @@ TEST(Terminal, AShellKilledWhileItHeldTheTerminalLeavesTheProgramRunning) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST(Terminal, ShellBarredBySettingReportsItCouldNotStart) {
+  PtySession s(Probe("shell"), PROBE_DIR, {"ZOLAN_SHELL=off", "PS1=$ "});
+  ASSERT_TRUE(s.WaitFor("vuelta del shell: 2")) << s.ScreenText();
+  s.Send("x");
+  EXPECT_EQ(WEXITSTATUS(s.WaitExit()), 0);
+}
+
 TEST(Terminal, ResizeRepaintsTheWholeScreen) {
   PtySession s(Probe("keys-off"), PROBE_DIR);
   ASSERT_TRUE(s.WaitFor("listo"));

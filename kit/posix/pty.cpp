@@ -1,0 +1,124 @@
+#include "kit/posix/pty.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace kit::posix {
+namespace {
+
+struct ProcStat {
+  char state = '?';
+  pid_t ppid = -1;
+  pid_t session = -1;
+};
+
+// The state, parent and session of process pid from /proc/<pid>/stat;
+// session -1 when gone. The command name in parentheses may hold blanks and
+// parentheses: the fields are counted from the last ')'.
+ProcStat StatOf(pid_t pid) {
+  char path[32];
+  std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  char buf[1024];
+  ssize_t n = ::read(fd, buf, sizeof buf - 1);
+  ::close(fd);
+  if (n <= 0) return {};
+  buf[n] = '\0';
+  const char* p = std::strrchr(buf, ')');
+  if (!p) return {};
+  ProcStat st;
+  int ppid, pgrp, session;
+  if (std::sscanf(p + 1, " %c %d %d %d", &st.state, &ppid, &pgrp, &session) != 4) return {};
+  st.ppid = ppid;
+  st.session = session;
+  return st;
+}
+
+// Calls f(pid, stat) for every process of session sid.
+template <typename F>
+void ForEachOfSession(pid_t sid, F f) {
+  if (sid <= 1) return;
+  DIR* d = ::opendir("/proc");
+  if (!d) return;
+  while (dirent* e = ::readdir(d)) {
+    char* end = nullptr;
+    const long pid = std::strtol(e->d_name, &end, 10);
+    if (pid <= 0 || *end != '\0') continue;
+    const ProcStat st = StatOf(static_cast<pid_t>(pid));
+    if (st.session == sid) f(static_cast<pid_t>(pid), st);
+  }
+  ::closedir(d);
+}
+
+}  // namespace
+
+PtyChild StartInPty(const std::string& program, const std::string& cwd,
+                    const std::vector<std::string>& env, int pass_fd, int cols, int rows) {
+  std::vector<std::string> env_store = env;
+  std::vector<char*> envp;
+  for (auto& s : env_store) envp.push_back(s.data());
+  envp.push_back(nullptr);
+  std::string arg0 = program;
+  char* argv[] = {arg0.data(), nullptr};
+
+  winsize ws{};
+  ws.ws_col = static_cast<unsigned short>(cols);
+  ws.ws_row = static_cast<unsigned short>(rows);
+  PtyChild child;
+  child.pid = ::forkpty(&child.master, nullptr, nullptr, &ws);
+  if (child.pid < 0) return PtyChild{};
+  if (child.pid == 0) {
+    // Only async-signal-safe calls from here to the exec.
+    if (pass_fd >= 0) {
+      if (pass_fd != 3 && ::dup2(pass_fd, 3) < 0) ::_exit(127);
+      ::fcntl(3, F_SETFD, 0);
+    }
+    ::close_range(pass_fd >= 0 ? 4 : 3, ~0U, 0);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+    if (::chdir(cwd.c_str()) != 0) ::_exit(127);
+    ::execve(program.c_str(), argv, envp.data());
+    ::_exit(127);
+  }
+  ::fcntl(child.master, F_SETFD, FD_CLOEXEC);
+  ::fcntl(child.master, F_SETFL, ::fcntl(child.master, F_GETFL) | O_NONBLOCK);
+  return child;
+}
+
+int SignalSession(pid_t sid, int sig) {
+  int found = 0;
+  ForEachOfSession(sid, [&](pid_t pid, const ProcStat&) {
+    if (::kill(pid, sig) == 0) ++found;
+  });
+  return found;
+}
+
+int ReapSession(pid_t sid) {
+  int reaped = 0;
+  const pid_t self = ::getpid();
+  ForEachOfSession(sid, [&](pid_t pid, const ProcStat& st) {
+    int status;
+    if (st.state == 'Z' && st.ppid == self && ::waitpid(pid, &status, WNOHANG) == pid) ++reaped;
+  });
+  return reaped;
+}
+
+void AdoptOrphans() {
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0);
+}
+
+}  // namespace kit::posix
