@@ -9,11 +9,9 @@
 // ZOLAN_MONKEY_SEED repeats the keys of a failed run (its seed is printed).
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,6 +26,7 @@
 
 #include "kit/testing/headless.h"
 #include "kit/testing/pty.h"
+#include "kit/testing/run_dir.h"
 
 namespace kit {
 namespace {
@@ -35,6 +34,7 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::PtySession;
+using testing::RunDir;
 using testing::SuiteProgram;
 using testing::TempDir;
 
@@ -70,13 +70,6 @@ const Program kPrograms[] = {
 
 void PrintTo(const Program& p, std::ostream* os) {
   *os << p.name;
-}
-
-// Every program of the suite linked into one directory, as they find one
-// another by file name in the current directory.
-void LinkSuite(const std::filesystem::path& dir) {
-  for (const Program& p : kPrograms)
-    std::filesystem::create_symlink(SuiteProgram(p.name), dir / p.name);
 }
 
 // ---- the keys
@@ -139,29 +132,25 @@ class KeyMonkey {
 // ---- watching the program
 
 // CPU time of every process in the terminal's session, in clock ticks.
-long SessionCpu(pid_t session) {
+long SessionCpu(const PtySession& s) {
   long total = 0;
-  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = e.path().filename();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(e.path() / "stat");
+  for (pid_t pid : s.SessionProcesses()) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
     std::string line;
     if (!std::getline(in, line)) continue;
-    const size_t close = line.rfind(')');
+    const size_t close = line.rfind(')');  // the name may hold blanks and ')'
     if (close == std::string::npos) continue;
     std::istringstream rest(line.substr(close + 2));
-    std::string field;
     std::vector<std::string> f;
-    while (rest >> field) f.push_back(field);
+    for (std::string field; rest >> field;) f.push_back(field);
     // state ppid pgrp session tty tpgid flags minflt cminflt majflt cmajflt utime stime
-    if (f.size() < 13 || std::stol(f[3]) != session) continue;
-    total += std::stol(f[11]) + std::stol(f[12]);
+    if (f.size() >= 13) total += std::stol(f[11]) + std::stol(f[12]);
   }
   return total;
 }
 
-// The program's end of the pseudo-terminal, opened beside it: what it left
-// unread, and the line discipline it leaves.
+// The program's end of the pseudo-terminal, opened beside it: the keys it
+// has left unread.
 class Slave {
  public:
   // Once the program has started (its first output came): its standard
@@ -180,53 +169,10 @@ class Slave {
     int n = 0;
     return fd_ >= 0 && ::ioctl(fd_, FIONREAD, &n) == 0 ? n : 0;
   }
-  bool Mode(termios& t) const { return fd_ >= 0 && ::tcgetattr(fd_, &t) == 0; }
 
  private:
   int fd_ = -1;
 };
-
-// The last of the private mode `mode` ("?25", "?7", "?1049") set (h) or
-// reset (l) in the output; 0 when never.
-char LastMode(const std::string& out, const std::string& mode) {
-  const size_t h = out.rfind("\x1b[" + mode + "h"), l = out.rfind("\x1b[" + mode + "l");
-  if (h == std::string::npos && l == std::string::npos) return 0;
-  if (h == std::string::npos) return 'l';
-  if (l == std::string::npos) return 'h';
-  return h > l ? 'h' : 'l';
-}
-
-// What the program left changed in the terminal, empty when nothing.
-std::string TerminalLeftChanged(const std::string& out, const Slave& slave) {
-  std::string changes;
-  termios fresh{}, now{};
-  int m = -1, s = -1;
-  if (::openpty(&m, &s, nullptr, nullptr, nullptr) == 0) {
-    ::tcgetattr(s, &fresh);
-    ::close(s);
-    ::close(m);
-    if (slave.Mode(now) && (now.c_lflag != fresh.c_lflag || now.c_iflag != fresh.c_iflag ||
-                            now.c_oflag != fresh.c_oflag))
-      changes += "line discipline not restored; ";
-  }
-  if (LastMode(out, "?25") == 'l') changes += "cursor hidden; ";
-  if (LastMode(out, "?7") == 'l') changes += "autowrap off; ";
-  if (LastMode(out, "?1049") == 'h') changes += "alternate screen; ";
-  // The last attribute change must be a reset.
-  size_t sgr = std::string::npos;
-  for (size_t at = out.rfind("\x1b["); at != std::string::npos && sgr == std::string::npos;
-       at = at ? out.rfind("\x1b[", at - 1) : std::string::npos) {
-    size_t end = out.find_first_not_of("0123456789;", at + 2);
-    if (end != std::string::npos && out[end] == 'm') sgr = at;
-    if (at == 0) break;
-  }
-  if (sgr != std::string::npos) {
-    const std::string last = out.substr(sgr, out.find('m', sgr) - sgr + 1);
-    if (last != "\x1b[0m" && last != "\x1b[m")
-      changes += "attributes left set (" + Printable(last) + "); ";
-  }
-  return changes;
-}
 
 // Text no screen shows: WaitFor then only reads output for its timeout.
 constexpr const char* kNever = "\x01\x02";
@@ -235,7 +181,7 @@ constexpr const char* kNever = "\x01\x02";
 // have gone quiet, or it ended. False when 5 s pass first.
 bool Calm(PtySession& s, const Slave& slave, std::string* why) {
   const auto start = Clock::now();
-  const long cpu_start = SessionCpu(s.pid());
+  const long cpu_start = SessionCpu(s);
   size_t seen = s.BytesReceived();
   for (;;) {
     s.WaitFor(kNever, 10ms);
@@ -244,7 +190,7 @@ bool Calm(PtySession& s, const Slave& slave, std::string* why) {
     if (now == seen && slave.Unread() == 0) return true;
     seen = now;
     if (Clock::now() - start > 5s) {
-      const long ticks = SessionCpu(s.pid()) - cpu_start;
+      const long ticks = SessionCpu(s) - cpu_start;
       *why = slave.Unread() ? std::to_string(slave.Unread()) + " bytes of keys left unread"
                             : "output going on without end";
       *why += " (CPU " + std::to_string(ticks * 1000 / ::sysconf(_SC_CLK_TCK)) + " ms)";
@@ -300,8 +246,7 @@ std::string AsOrdinaryUser(const std::filesystem::path& wrappers, const std::str
 void RunMonkey(const Program& p, bool read_only) {
   const unsigned seed = MonkeySeed(p.name);
   TempDir wrappers;
-  TempDir dir;
-  LinkSuite(dir.path());
+  RunDir dir;
   if (read_only) ::chmod(dir.path().c_str(), 0555);
   KeyMonkey monkey(seed);
   std::vector<std::string> keys;  // of the current run, for the report
@@ -323,7 +268,7 @@ void RunMonkey(const Program& p, bool read_only) {
                                               "ESTOY";
       ::chmod((dir.path() / p.marker).c_str(), 0666);
     }
-    const std::string program = (dir.path() / p.name).string();
+    const std::string program = dir.Program(p.name);
     // No shell of the host: the launcher's shell item comes straight back.
     PtySession s(read_only ? AsOrdinaryUser(wrappers.path(), program) : program,
                  dir.path().string(), {"COMSPEC=/bin/true"});
@@ -340,10 +285,10 @@ void RunMonkey(const Program& p, bool read_only) {
     // A program waiting for a key takes no CPU: one that keeps reading its
     // keys but spins between them is a hang too.
     auto window_start = Clock::now();
-    long window_cpu = SessionCpu(s.pid());
+    long window_cpu = SessionCpu(s);
     while (!s.Exited() && Clock::now() < deadline) {
       if (Clock::now() - window_start > 5s) {
-        const long busy_ms = (SessionCpu(s.pid()) - window_cpu) * 1000 / ::sysconf(_SC_CLK_TCK);
+        const long busy_ms = (SessionCpu(s) - window_cpu) * 1000 / ::sysconf(_SC_CLK_TCK);
         const long wall_ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - window_start)
                 .count();
@@ -352,7 +297,7 @@ void RunMonkey(const Program& p, bool read_only) {
                           std::to_string(wall_ms) + " ms)",
                       s);
         window_start = Clock::now();
-        window_cpu = SessionCpu(s.pid());
+        window_cpu = SessionCpu(s);
       }
       const std::string key = monkey.Next();
       keys.push_back(key);
@@ -374,8 +319,8 @@ void RunMonkey(const Program& p, bool read_only) {
     const int code = WEXITSTATUS(status);
     const bool documented = code == 0 || (code == 255 && p.break_check && sent_break);
     ASSERT_TRUE(documented) << report("exit code " + std::to_string(code), s);
-    const std::string changed = TerminalLeftChanged(s.Output(), slave);
-    ASSERT_EQ(changed, "") << report("terminal left changed", s);
+    ASSERT_EQ(s.TerminalChanges(), "") << report("terminal left changed", s);
+    ASSERT_TRUE(s.SessionProcesses().empty()) << report("a program left behind", s);
   }
   ::testing::Test::RecordProperty("runs", runs);
   ::testing::Test::RecordProperty("keys", static_cast<int>(total_keys));
@@ -410,20 +355,17 @@ TEST(ReadOnlyFolder, AFamilyMenuTellsThatItsMarkerCannotBeMade) {
   for (const char* menu : {"karvon", "lx-27", "mt-318", "q-415"}) {
     SCOPED_TRACE(menu);
     TempDir wrappers;
-    TempDir dir;
-    LinkSuite(dir.path());
+    RunDir dir;
     ::chmod(dir.path().c_str(), 0555);
     std::optional<PtySession> s;
-    s.emplace(AsOrdinaryUser(wrappers.path(), (dir.path() / menu).string()), dir.path().string());
+    s.emplace(AsOrdinaryUser(wrappers.path(), dir.Program(menu)), dir.path().string());
     ASSERT_TRUE(s->WaitFor("Código :5, Operación ABORTADA !")) << s->ScreenText();
-    const Slave slave(s->pid());
     EXPECT_EQ(s->Line(2).substr(0, 12), "E R R O R ! ");
     s->Send("\r");
     const int status = s->WaitExit();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(TerminalLeftChanged(s->Output(), slave), "");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}),
-              static_cast<long>(std::size(kPrograms)));
+    EXPECT_EQ(s->TerminalChanges(), "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
   }
 }
 
