@@ -3,7 +3,9 @@
 // bytes no keyboard sends. A program that ends is started again. A run fails
 // on a crash, on a hang (keys left unread, or output and CPU going on with
 // no end, for 5 s after a key), on an exit code the program does not
-// document, and on a terminal left changed at the end.
+// document, and on a terminal left changed or a program left running at the
+// end. The programs that write files run the same way in a folder they may
+// not write to.
 //
 // A few seconds per program; ZOLAN_MONKEY_SECONDS runs each longer, and
 // ZOLAN_MONKEY_SEED repeats the keys of a failed run (its seed is printed).
@@ -35,7 +37,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::PtySession;
 using testing::RunDir;
-using testing::SuiteProgram;
 using testing::TempDir;
 
 struct Program {
