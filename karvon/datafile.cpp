@@ -213,8 +213,9 @@ void WriteDataFile(const std::string& joined, const std::string& name) {
       // goes before the error screen reports the code. A file replaced from
       // aside keeps its old contents.
       std::error_code ec;
-      if ((g_made_file || in_place) &&
-          std::filesystem::is_regular_file(kit::HostPath(HostName(name), kit::SuiteDir()), ec))
+      std::string path;
+      if ((g_made_file || in_place) && kit::ResolveDosName(HostName(name), path) == 0 &&
+          std::filesystem::is_regular_file(path, ec))
         kit::EraseFile(HostName(name), kit::IoMode::kReturnCode);
       kit::RunError(code);
     }
