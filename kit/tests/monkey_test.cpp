@@ -175,8 +175,26 @@ class Slave {
   int fd_ = -1;
 };
 
-// Text no screen shows: WaitFor then only reads output for its timeout.
-constexpr const char* kNever = "\x01\x02";
+// What each process of the session is doing: its name, state and the kernel
+// function it waits in.
+std::string WhereTheyWait(const PtySession& s) {
+  std::string out;
+  for (pid_t pid : s.SessionProcesses()) {
+    const std::string proc = "/proc/" + std::to_string(pid);
+    std::string stat, wchan;
+    std::getline(std::ifstream(proc + "/stat"), stat);
+    std::getline(std::ifstream(proc + "/wchan"), wchan);
+    out += "\n    " + stat.substr(0, stat.find(')', 0) + 4) + " waiting in " + wchan;
+  }
+  return out;
+}
+
+// Reads what output comes within about 20 ms and notices an end. The watcher
+// holds the program's end of the terminal open, so an end brings no hangup to
+// wake the reader: the session's wait for the end looks for it.
+void Pump(PtySession& s) {
+  s.WaitExit(0ms);
+}
 
 // After a key: waits until the program has read it and its output and CPU
 // have gone quiet, or it ended. False when 5 s pass first.
@@ -185,7 +203,7 @@ bool Calm(PtySession& s, const Slave& slave, std::string* why) {
   const long cpu_start = SessionCpu(s);
   size_t seen = s.BytesReceived();
   for (;;) {
-    s.WaitFor(kNever, 10ms);
+    Pump(s);
     if (s.Exited()) return true;
     const size_t now = s.BytesReceived();
     if (now == seen && slave.Unread() == 0) return true;
@@ -194,7 +212,8 @@ bool Calm(PtySession& s, const Slave& slave, std::string* why) {
       const long ticks = SessionCpu(s) - cpu_start;
       *why = slave.Unread() ? std::to_string(slave.Unread()) + " bytes of keys left unread"
                             : "output going on without end";
-      *why += " (CPU " + std::to_string(ticks * 1000 / ::sysconf(_SC_CLK_TCK)) + " ms)";
+      *why += " (CPU " + std::to_string(ticks * 1000 / ::sysconf(_SC_CLK_TCK)) + " ms)" +
+              WhereTheyWait(s);
       return false;
     }
   }
@@ -205,7 +224,7 @@ bool Started(PtySession& s) {
   const auto start = Clock::now();
   while (s.BytesReceived() == 0 && !s.Exited()) {
     if (Clock::now() - start > 5s) return false;
-    s.WaitFor(kNever, 10ms);
+    Pump(s);
   }
   return true;
 }
