@@ -104,7 +104,7 @@ TEST_F(Installed, CommandsInBinTheOtherProgramsInTheProgramFolderAndTheManualPag
   std::string page;
   EXPECT_EQ(Shell("MANWIDTH=80 man -l " + (prefix / "share/man/man1/voxmar.1.gz").string(), page),
             0);
-  EXPECT_NE(page.find("THE WORKSHOP FOLDER"), std::string::npos) << page;
+  EXPECT_NE(page.find("LA CARPETA DE TRABAJO"), std::string::npos) << page;
 }
 
 TEST_F(Installed, AUserRunsTheSuiteByNameAndItsFilesGoToTheWorkshopFolderAlone) {
