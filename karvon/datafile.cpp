@@ -78,6 +78,11 @@ void RefuseProgramFile(const std::string& cp437_name) {
     kit::RunError(kit::dos::kAccessDenied);
 }
 
+// Whether the file dialog made the data file (it was not there before): a
+// write that fails then takes it away again; a file that was there keeps
+// its old contents.
+bool g_made_file = false;
+
 }  // namespace
 
 void OfferDataFile() {
@@ -159,7 +164,10 @@ void SaveDataFile() {
     kit::Write(" \" ");
     kit::DosFile f;
     RefuseProgramFile(name);
-    kit::Rewrite(f, HostName(name));
+    // Made when missing; an existing file is replaced only once the new
+    // record is whole on disk (WriteDataFile).
+    kit::OpenOrCreate(f, HostName(name));
+    g_made_file = f.created;
     kit::CloseFile(f);
     kit::Delay(1000);
     kit::Tick(3000, 100);
@@ -187,16 +195,27 @@ void WriteDataFile(const std::string& joined, const std::string& name) {
     kit::Tick(60, 1000);
     kit::WriteLn("  FATAL ERROR !");
   } else {
+    kit::CloseFile(f, kit::IoMode::kReturnCode);
     const DataFileBytes record =
         DataFileRecord({reinterpret_cast<const uint8_t*>(joined.data()), joined.size()});
-    int code = kit::WriteRecord(f, record.data(), record.size(), kit::IoMode::kReturnCode);
-    const int close_code = kit::CloseFile(f, kit::IoMode::kReturnCode);
-    if (code == 0) code = close_code;
+    int code = kit::RewriteAside(f, HostName(name), kit::IoMode::kReturnCode);
+    const bool in_place = code == 0 && f.target.empty();
+    if (code == 0)
+      code = kit::WriteRecord(f, record.data(), record.size(), kit::IoMode::kReturnCode);
+    if (code == 0) {
+      code = kit::CommitFile(f, kit::IoMode::kReturnCode);
+    } else if (f.fd >= 0) {
+      kit::CloseFile(f, kit::IoMode::kReturnCode);  // drops what was written aside
+    }
     if (code != 0) {
       // A record cut short would still look like a data file to the EPROM
-      // programmer; take it away before the error screen reports the code.
+      // programmer: a file the dialog made, or one written into in place,
+      // goes before the error screen reports the code. A file replaced from
+      // aside keeps its old contents.
       std::error_code ec;
-      if (std::filesystem::is_regular_file(f.path, ec))
+      std::string path;
+      if ((g_made_file || in_place) && kit::ResolveDosName(HostName(name), path) == 0 &&
+          std::filesystem::is_regular_file(path, ec))
         kit::EraseFile(HostName(name), kit::IoMode::kReturnCode);
       kit::RunError(code);
     }

@@ -5,22 +5,25 @@
 
 #include "kit/console.h"
 #include "kit/dospath.h"
+#include "kit/errorscreen.h"
 #include "kit/files.h"
 #include "kit/program.h"
 
 namespace kit {
 
-void WriteMarker(std::string_view name) {
+int WriteMarker(std::string_view name) {
   const std::string file = Lower(name);
   std::array<char, 256> record{};
   record[0] = 5;
   std::copy_n("ESTOY", 5, record.begin() + 1);
   DosFile f;
-  if (Rewrite(f, file, IoMode::kReturnCode) == 0) CloseFile(f, IoMode::kReturnCode);
+  if (const int code = Rewrite(f, file, IoMode::kReturnCode)) return code;
+  CloseFile(f, IoMode::kReturnCode);
   auto fill = [&] {
-    if (Reset(f, file, IoMode::kReturnCode) != 0) return;
+    if (const int code = Reset(f, file, IoMode::kReturnCode)) return code;
     WriteRecord(f, record.data(), record.size(), IoMode::kReturnCode);
     CloseFile(f, IoMode::kReturnCode);
+    return 0;
   };
   try {
     Delay(500);
@@ -28,7 +31,14 @@ void WriteMarker(std::string_view name) {
     fill();  // a program ended during the pause leaves its marker whole
     throw;
   }
-  fill();
+  return fill();
+}
+
+void WriteFamilyMarker(std::string_view name) {
+  if (const int code = WriteMarker(name)) {
+    InstallErrorScreen();
+    RunError(code);
+  }
 }
 
 void CheckMarker(std::string_view name) {

@@ -9,8 +9,16 @@
 namespace kit {
 
 // Creates the marker, waits 500 ms, then writes its record (length 5,
-// "ESTOY", 250 zero bytes). A marker that cannot be written is no error.
-void WriteMarker(std::string_view name);
+// "ESTOY", 250 zero bytes). Returns 0, or the DOS code when the file could
+// not be made or opened again (a record that could not be written leaves a
+// marker that still opens: only that counts).
+int WriteMarker(std::string_view name);
+
+// The same for a family menu, whose programs refuse to run without it: a
+// marker that cannot be made (a read-only folder, a read-only marker left
+// behind, a full disk) ends the menu through the run-time error screen with
+// its code, instead of a menu whose every choice is refused.
+void WriteFamilyMarker(std::string_view name);
 
 // Returns when the marker opens for reading and writing (it then stays open
 // until the program ends); otherwise shows the refusal and ends the program

@@ -55,7 +55,7 @@ void ClosingWipe() {
 void Lx27Program() {
   SetBreakCheck(false);
   ClrScr();
-  WriteMarker(kMarkerWritten);
+  WriteFamilyMarker(kMarkerWritten);
   kit::FallingSweep();
   ShadeFill();
   TitleBox();

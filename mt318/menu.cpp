@@ -73,7 +73,7 @@ void Leave() {
 }  // namespace
 
 void MenuProgram() {
-  kit::WriteMarker("mt318.INI");
+  kit::WriteFamilyMarker("mt318.INI");
   kit::SetBreakCheck(false);
   kit::TextColor(kit::kLightGray);
   kit::TextBackground(kit::kBlack);

@@ -94,7 +94,7 @@ char MainMenu() {
 void MenuProgram() {
   kit::ClrScr();
   kit::SetBreakCheck(false);
-  kit::WriteMarker("q-415.INI");
+  kit::WriteFamilyMarker("q-415.INI");
   kit::Exec("qscr.exe");
   for (;;) {
     switch (MainMenu()) {

@@ -85,7 +85,7 @@ void Leave() {
 
 void KarvonMenuProgram() {
   // The generators refuse to run unless this marker is there.
-  kit::WriteMarker("karvon.INI");
+  kit::WriteFamilyMarker("karvon.INI");
   kit::SetBreakCheck(false);
   kit::SetTextAttr(kit::kNormalAttr);
   for (;;) {

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace zolan {
@@ -31,6 +33,23 @@ mode_t TargetMode(const std::string& path) {
 }  // namespace
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
+  struct stat st;
+  if (::stat(path_.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) {
+      error_ = EISDIR;
+      return;
+    }
+    // A device or a pipe is written to, never replaced by a file.
+    if (!S_ISREG(st.st_mode)) {
+      direct_ = true;
+      fd_ = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+      if (fd_ < 0) error_ = errno;
+      return;
+    }
+    // Through a link, the file it points to gets the new content.
+    char real[PATH_MAX];
+    if (::realpath(path_.c_str(), real)) path_ = real;
+  }
   size_t slash = path_.rfind('/');
   std::string base = slash == std::string::npos ? path_ : path_.substr(slash + 1);
   std::string folder = FolderOf(path_);
@@ -63,6 +82,11 @@ bool AtomicFile::Write(std::string_view bytes) {
 
 bool AtomicFile::Commit() {
   if (fd_ < 0 || error_) return false;
+  if (direct_) {  // a device or a pipe: nothing to flush, nothing to rename
+    const int closed = ::close(std::exchange(fd_, -1));
+    if (closed != 0 && errno != EINTR) error_ = errno;
+    return error_ == 0;
+  }
   if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
     error_ = errno;
     fd_ = -1;
@@ -111,6 +135,8 @@ std::string SystemReason(int err) {
       return "no queda espacio en el disco";
     case EDQUOT:
       return "cuota de disco agotada";
+    case EFBIG:
+      return "el archivo supera el tamaño máximo permitido";
     case EROFS:
       return "sistema de archivos de solo lectura";
     case EIO:

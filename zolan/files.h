@@ -1,6 +1,7 @@
 // Files zolan reads and writes. Output to a file is written beside it under a
 // temporary name and renamed over it only once complete and on disk, so a
-// file that existed is never left half written.
+// file that existed is never left half written; through a link, the file it
+// points to is replaced. A device or a pipe is written to directly.
 #pragma once
 
 #include <functional>
@@ -30,6 +31,7 @@ class AtomicFile final : public ByteSink {
   std::string temp_;
   int fd_ = -1;
   int error_ = 0;
+  bool direct_ = false;  // a device or a pipe
 };
 
 // Reads fd to its end in blocks, handing each to feed until it returns

@@ -17,6 +17,7 @@
 
 #include "karvon/draw.h"
 #include "kit/console.h"
+#include "kit/files.h"
 #include "kit/numbers.h"
 #include "kit/testing/headless.h"
 #include "kit/testing/lines.h"
@@ -575,7 +576,7 @@ TEST_F(KarvonGenerator, OfferAndFileDialogScreens) {
 
 TEST_F(KarvonGenerator, OverwriteAndKeepPaths) {
   // S at the warning replaces an existing file; a long name is cut to 20.
-  std::ofstream("nombre_de_archivo_la") << "datos viejos";
+  std::ofstream("nombre_de_archivo_la") << std::string(600, 'v');  // longer than a record
   Plan(con, "1", 1);
   con.Type("s").Type("450000").Enter();
   Store(con, 1, "nombre_de_archivo_largo.dat");
@@ -673,20 +674,59 @@ TEST_F(KarvonGenerator, RefusedNamesEndThroughTheErrorScreen) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(program), {}), "#!/bin/sh\n");
 }
 
-TEST_F(KarvonGenerator, RecordCutShortLeavesNoFile) {
-  // A file-size limit below one record: the write stops part-way.
-  rlimit old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit small = old;
-  small.rlim_cur = 100;
-  auto previous = ::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int code = StoreTo(con, "parcial");
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::signal(SIGXFSZ, previous);
-  EXPECT_EQ(code, 0);
-  ExpectErrorScreen(con, 101);
-  EXPECT_FALSE(std::filesystem::exists("parcial"));
+// The files in the current directory, but the marker.
+std::vector<std::string> DataFiles() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    if (e.path().filename() != "karvon.ini") names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(KarvonGenerator, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {
+  enum Fault { kFileSizeLimit, kSync, kClose };
+  struct Case {
+    const char* what;
+    Fault fault;
+    bool old_file;
+  } cases[] = {
+      // A file-size limit below one record: the write stops part-way.
+      {"record cut short", kFileSizeLimit, false},
+      {"record cut short, old file", kFileSizeLimit, true},
+      // A full disk or quota seen only when the data goes to disk.
+      {"flush fails", kSync, false},
+      {"close fails", kClose, false},
+      {"close fails, old file", kClose, true},
+  };
+  const std::string old(600, 'v');
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::ofstream("karvon.ini") << "ESTOY";
+    if (c.old_file) std::ofstream("datos") << old;
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    if (c.fault == kFileSizeLimit) {
+      rlimit small = limit;
+      small.rlim_cur = 100;
+      ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    if (c.fault == kSync) kit::internal::InjectFileFault(kit::internal::FileFault::kSync, ENOSPC);
+    if (c.fault == kClose) kit::internal::InjectFileFault(kit::internal::FileFault::kClose, EDQUOT);
+    HeadlessConsole con;
+    const int code = StoreTo(con, "datos");
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, previous);
+    EXPECT_EQ(code, 0);
+    ExpectErrorScreen(con, 101);
+    EXPECT_EQ(DataFiles(),
+              c.old_file ? std::vector<std::string>{"datos"} : std::vector<std::string>{});
+    if (c.old_file) {
+      std::ifstream in("datos");
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+    }
+  }
 }
 
 TEST_F(KarvonGenerator, LettersForANumberEndThroughTheErrorScreen) {

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "kit/testing/headless.h"
 
@@ -17,6 +20,7 @@ using testing::TempDir;
 
 TEST(Files, RecordWriteAndErase) {
   TempDir dir;
+  std::ofstream("datos.bin") << std::string(300, 'x');  // longer than what replaces it
   HeadlessConsole con;
   EXPECT_EQ(con.Run("t",
                     [] {
@@ -92,6 +96,57 @@ TEST(Files, FullDiskIsDiskWriteError) {
     EXPECT_EQ(WriteRecord(f, record, sizeof record, IoMode::kReturnCode), 101);
     CloseFile(f, IoMode::kReturnCode);
   });
+}
+
+std::string Contents(const char* name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A whole new content: the old one stays until the commit, a link leads to
+// the file it names, a folder that takes no new file still lets an existing
+// file be written in place, a device is written to and never replaced.
+TEST(Files, RewriteAsideReplacesOnlyAtTheCommit) {
+  TempDir dir;
+  std::filesystem::create_directory("ro");
+  std::ofstream("ro/viejo") << std::string(300, 'v');
+  ::chmod("ro/viejo", 0666);
+  ::chmod("ro", 0555);
+  std::ofstream("real") << "antes";
+  ::chmod("real", 0666);
+  std::filesystem::create_symlink("real", "enlace");
+  ::chmod(".", 0777);
+  HeadlessConsole con;
+  testing::AsOrdinaryUser user;
+  con.Run("t", [] {
+    DosFile f;
+    ASSERT_EQ(RewriteAside(f, "enlace", IoMode::kReturnCode), 0);
+    ASSERT_EQ(WriteRecord(f, "nuevo", 5, IoMode::kReturnCode), 0);
+    EXPECT_EQ(Contents("real"), "antes");
+    ASSERT_EQ(CommitFile(f, IoMode::kReturnCode), 0);
+    EXPECT_EQ(Contents("real"), "nuevo");
+    EXPECT_TRUE(std::filesystem::is_symlink("enlace"));
+
+    ASSERT_EQ(RewriteAside(f, "real", IoMode::kReturnCode), 0);
+    WriteRecord(f, "x", 1, IoMode::kReturnCode);
+    CloseFile(f, IoMode::kReturnCode);  // no commit: the new content is dropped
+    EXPECT_EQ(Contents("real"), "nuevo");
+
+    ASSERT_EQ(RewriteAside(f, "ro\\viejo", IoMode::kReturnCode), 0);
+    ASSERT_EQ(WriteRecord(f, "1234", 4, IoMode::kReturnCode), 0);
+    ASSERT_EQ(CommitFile(f, IoMode::kReturnCode), 0);
+    EXPECT_EQ(Contents("ro/viejo"), "1234");
+    EXPECT_EQ(RewriteAside(f, "ro\\nuevo", IoMode::kReturnCode), 5);
+
+    ASSERT_EQ(RewriteAside(f, "/dev/null", IoMode::kReturnCode), 0);
+    EXPECT_EQ(CommitFile(f, IoMode::kReturnCode), 0);
+  });
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"enlace", "real", "ro"}));  // no file left aside
 }
 
 TEST(Files, HostErrnoMapping) {

@@ -72,6 +72,7 @@ TEST(KeyDecoder, TerminalSequencesBecomePcKeys) {
       {"mouse report dropped", "\x1b[<0;1;2Mz", "z"},
       {"keys in a row", "\x1b[A\x1b[Bq", Ext(72) + Ext(80) + "q"},
       {"rxvt shift up", "\x1b[a", Ext(72)},
+      {"rxvt shift down", "\x1b[b", Ext(80)},
       {"rxvt ctrl left", "\x1bOd", Ext(75)},
       {"ss3 shifted f1", "\x1bO2P", Ext(59)},
       {"ss3 modified f4", "\x1bO1;5S", Ext(62)},

@@ -65,11 +65,12 @@ TEST_F(Mt318Inverse, CalculosScreenTypedIntoInverseGivesTheFrequencyBack) {
 TEST_F(Mt318Inverse, Numbers) {
   HeadlessConsole con;
   con.Down().Enter().Type("362").Enter().Type("21").Enter().Type("1").Enter();
-  con.Type("100").Enter().Type("0").Enter().Type("0").Enter().Type("n");
+  // A = 63, the top of the range the prompt offers.
+  con.Type("100").Enter().Type("63").Enter().Type("0").Enter().Type("n");
   ASSERT_EQ(con.Run("inverse", InverseProgram), 0);
   EXPECT_EQ(con.Text(45, 12, 24), "Frec.de TX = 145.005 Mhz") << con.Snapshot();
   EXPECT_EQ(con.Text(45, 13, 24), std::string(24, ' '));
-  EXPECT_EQ(con.Text(45, 14, 24), "Frec.de RX = 61.400 Mhz ");
+  EXPECT_EQ(con.Text(45, 14, 24), "Frec.de RX = 62.030 Mhz ");
   EXPECT_EQ(con.Text(47, 15, 20), "** FUERA DE BANDA **");
   EXPECT_EQ(con.AttrAt(47, 15), 0x8F);
   EXPECT_EQ(con.Text(48, 7, 15), "Diodo k de TX=1");

@@ -1,0 +1,101 @@
+// zolan -o where the file cannot be written: a clear message, exit code 2,
+// and the file that was there as it was.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "kit/testing/headless.h"
+#include "zolan/cli.h"
+#include "zolan/out.h"
+
+namespace zolan {
+namespace {
+
+using kit::testing::TempDir;
+
+std::string Contents(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Result {
+  int code;
+  std::string err;
+};
+
+Result RunTo(const std::string& output) {
+  std::vector<std::string_view> args = {"mt318", "145005", "146000/150005", "-o", output};
+  StringSink out, err;
+  Io io{0, out, err};
+  const int code = Main(args, io);
+  EXPECT_EQ(out.text, "");
+  return {code, err.text};
+}
+
+std::vector<std::string> Files(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ZolanOutput, AFileThatCannotBeWrittenKeepsWhatWasThere) {
+  TempDir dir;
+  ::chmod(".", 0777);
+  const std::string old(5000, 'v');
+  std::ofstream("viejo.txt") << old;
+  std::filesystem::create_directory("ro");
+  ::chmod("ro", 0555);
+
+  {  // a read-only folder
+    kit::testing::AsOrdinaryUser user;
+    const Result r = RunTo("ro/nuevo.txt");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "zolan: no se puede escribir ro/nuevo.txt: permiso denegado\n");
+  }
+  EXPECT_EQ(Files("ro"), std::vector<std::string>{});
+
+  {  // a file-size limit below the table: the disk fills up part-way
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    rlimit small = limit;
+    small.rlim_cur = 100;
+    auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const Result r = RunTo("viejo.txt");
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::signal(SIGXFSZ, previous);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err,
+              "zolan: no se puede escribir viejo.txt: el archivo supera el tamaño máximo "
+              "permitido\n");
+    EXPECT_EQ(Contents("viejo.txt"), old);
+  }
+
+  {  // a full device: written to, never replaced (as root, too)
+    const Result r = RunTo("/dev/full");
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "zolan: no se puede escribir /dev/full: no queda espacio en el disco\n");
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+  }
+
+  {  // through a link: the linked file gets the table, the link stays
+    std::filesystem::create_symlink("viejo.txt", "enlace");
+    const Result r = RunTo("enlace");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_symlink("enlace"));
+    EXPECT_NE(Contents("viejo.txt").find("145.005"), std::string::npos);
+  }
+  EXPECT_EQ(Files("."), (std::vector<std::string>{"enlace", "ro", "viejo.txt"}));
+}
+
+}  // namespace
+}  // namespace zolan
