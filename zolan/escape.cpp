@@ -45,10 +45,24 @@ void ForEachCharacter(Out& out, std::string_view text, AsciiFn ascii) {
   }
 }
 
+// True when every byte is printable ASCII other than `quote` and `escape`:
+// such text is written as it is.
+bool PlainAscii(std::string_view text, char quote = 0x7F, char escape = 0x7F) {
+  for (char c : text) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b < 0x20 || b >= 0x7F || c == quote || c == escape) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void AppendJsonString(Out& out, std::string_view text) {
   out << '"';
+  if (PlainAscii(text, '"', '\\')) {
+    out << text << '"';
+    return;
+  }
   ForEachCharacter(out, text, [&](char c) {
     switch (c) {
       case '"':
@@ -107,6 +121,10 @@ void AppendCsvField(Out& out, std::string_view text) {
   const bool quote = text.find_first_of(",;\"\r\n") != std::string_view::npos ||
                      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
   if (!quote) {
+    if (PlainAscii(text)) {
+      out << text;
+      return;
+    }
     ForEachCharacter(out, text, [&](char c) { out << c; });
     return;
   }
@@ -119,6 +137,10 @@ void AppendCsvField(Out& out, std::string_view text) {
 }
 
 void AppendPlainText(Out& out, std::string_view text) {
+  if (PlainAscii(text)) {
+    out << text;
+    return;
+  }
   ForEachCharacter(out, text, [&](char c) { out << (static_cast<uint8_t>(c) < 0x20 ? ' ' : c); });
 }
 

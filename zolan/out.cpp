@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <bit>
 #include <cerrno>
 #include <charconv>
 
@@ -28,9 +29,16 @@ Out& Out::Int(long long n) {
 }
 
 Out& Out::Shortest(double v) {
-  char tmp[32];
-  auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
-  buf_.append(tmp, r.ptr);
+  const auto bits = std::bit_cast<uint64_t>(v);
+  ShortestText& slot = shortest_[(bits * 0x9E3779B97F4A7C15u) >> 59];
+  static_assert(kShortestSlots == 32);
+  if (slot.size == 0 || slot.bits != bits) {
+    // The shortest text of a double is at most 24 characters.
+    auto r = std::to_chars(slot.text, slot.text + sizeof slot.text, v);
+    slot.bits = bits;
+    slot.size = static_cast<uint8_t>(r.ptr - slot.text);
+  }
+  buf_.append(slot.text, slot.size);
   return *this;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -76,12 +77,24 @@ class Out {
   bool Flush();
   bool failed() const { return failed_; }
   size_t Pending() const { return buf_.size(); }
+  // What was written since Pending() gave `mark`, within the current row.
+  std::string_view Since(size_t mark) const { return std::string_view(buf_).substr(mark); }
 
  private:
+  // The text of the last numbers written by Shortest, by their bits: a plan
+  // repeats the same few constants (steps, crystals) row after row.
+  struct ShortestText {
+    uint64_t bits = 0;
+    uint8_t size = 0;  // 0: empty slot
+    char text[31];
+  };
+  static constexpr int kShortestSlots = 32;
+
   ByteSink& sink_;
   size_t flush_at_;
   std::string buf_;
   bool failed_ = false;
+  ShortestText shortest_[kShortestSlots];
 };
 
 }  // namespace zolan

@@ -1,7 +1,10 @@
 #include "zolan/table.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <string>
+#include <vector>
 
 #include "zolan/escape.h"
 
@@ -41,6 +44,50 @@ int FrequencyWidth(int decimals) {
   return 3 + 1 + decimals;  // 145.005, 450.0125
 }
 
+// The cells a row takes from its entry alone (number, line, name, the
+// channel's frequencies), kept as written for the next row: a family that
+// writes several rows for one entry, one per crystal band, formats them once.
+class EntryCells {
+ public:
+  // Writes the kept cells when `entry` is the entry they were written for.
+  bool Repeat(const Entry& entry, Out& out) const {
+    if (!Same(entry)) return false;
+    out << bytes_;
+    return true;
+  }
+  // Keeps what `out` got since `mark` as the cells of `entry`.
+  void Keep(const Entry& entry, const Out& out, size_t mark) {
+    kept_ = true;
+    number_ = entry.number;
+    line_ = entry.line;
+    name_.assign(entry.name);
+    has_channel_ = entry.channel != nullptr;
+    if (has_channel_) channel_ = *entry.channel;
+    bytes_.assign(out.Since(mark));
+  }
+
+ private:
+  static bool SameBits(double a, double b) {
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+  }
+  bool Same(const Entry& e) const {
+    if (!kept_ || e.number != number_ || e.line != line_ || e.name != name_ ||
+        (e.channel != nullptr) != has_channel_)
+      return false;
+    return !has_channel_ ||
+           (SameBits(e.channel->rx_khz, channel_.rx_khz) &&
+            SameBits(e.channel->tx_khz, channel_.tx_khz) && e.channel->duplex == channel_.duplex);
+  }
+
+  bool kept_ = false;
+  long number_ = 0;
+  long line_ = 0;
+  std::string name_;
+  bool has_channel_ = false;
+  Channel channel_;
+  std::string bytes_;
+};
+
 // The aligned table of the screens' words. Widths are fixed by the schema,
 // so each row is written as it comes.
 class TextWriter final : public Writer {
@@ -49,6 +96,12 @@ class TextWriter final : public Writer {
 
   void Begin(const Schema& schema) override {
     schema_ = schema;
+    widths_.clear();
+    refused_span_ = 0;
+    for (const Column& c : schema_.columns) {
+      widths_.push_back(std::max(c.width, DisplayWidth(c.heading)));
+      if (c.ForPeople()) refused_span_ += widths_.back() + kGap;
+    }
     if (schema_.channels) {
       Cell("Canal", 5, true);
       if (schema_.from_plan) Cell("Línea", 5, true);
@@ -56,7 +109,8 @@ class TextWriter final : public Writer {
       Cell(schema_.tx_heading, FrequencyWidth(schema_.mhz_decimals), true);
     }
     for (const Column& c : schema_.columns)
-      if (c.ForPeople()) Cell(c.heading, Width(c), c.kind != Kind::kText);
+      if (c.ForPeople())
+        Cell(c.heading, widths_[&c - schema_.columns.data()], c.kind != Kind::kText);
     if (schema_.from_plan) Cell("Nombre", 0, false);
     EndLine();
   }
@@ -64,24 +118,28 @@ class TextWriter final : public Writer {
   void Row(const Entry& entry, std::span<const Value> values, const Refusal* refused,
            const Board*) override {
     if (schema_.channels) {
-      Number(entry.number, 5);
-      if (schema_.from_plan) Number(entry.line, 5);
-      const int fw = FrequencyWidth(schema_.mhz_decimals);
-      if (entry.channel) {
-        Frequency(entry.channel->rx_khz, fw);
-        Frequency(entry.channel->tx_khz, fw);
+      if (entry_cells_.Repeat(entry, out_)) {
+        first_ = false;
       } else {
-        Cell("", fw, true);
-        Cell("", fw, true);
+        const size_t mark = out_.Pending();
+        Number(entry.number, 5);
+        if (schema_.from_plan) Number(entry.line, 5);
+        const int fw = FrequencyWidth(schema_.mhz_decimals);
+        if (entry.channel) {
+          Frequency(entry.channel->rx_khz, fw);
+          Frequency(entry.channel->tx_khz, fw);
+        } else {
+          Cell("", fw, true);
+          Cell("", fw, true);
+        }
+        entry_cells_.Keep(entry, out_, mark);
       }
     }
     if (refused) {
-      int span = 0;
-      for (const Column& c : schema_.columns)
-        if (c.ForPeople()) span += Width(c) + kGap;
-      Cell("rechazado: ", 0, false);
+      static constexpr std::string_view kRefused = "rechazado: ";
+      Cell(kRefused, 0, false);
       AppendPlainText(out_, refused->reason);
-      out_.Spaces(span - kGap - DisplayWidth("rechazado: ") - DisplayWidth(refused->reason));
+      out_.Spaces(refused_span_ - kGap - DisplayWidth(kRefused) - DisplayWidth(refused->reason));
       first_ = false;
     } else {
       for (size_t i = 0; i < schema_.columns.size(); ++i) {
@@ -91,9 +149,9 @@ class TextWriter final : public Writer {
         Separate();
         if (c.kind == Kind::kText) {
           AppendPlainText(out_, v.s);
-          out_.Spaces(Width(c) - DisplayWidth(v.s));
+          out_.Spaces(widths_[i] - DisplayWidth(v.s));
         } else {
-          PadTo(out_, FormatNumber(tmp_, v, c.kind, schema_.mhz_decimals), Width(c), true);
+          PadTo(out_, FormatNumber(tmp_, v, c.kind, schema_.mhz_decimals), widths_[i], true);
         }
       }
     }
@@ -107,8 +165,6 @@ class TextWriter final : public Writer {
   void End() override { out_.Flush(); }
 
  private:
-  static int Width(const Column& c) { return std::max(c.width, DisplayWidth(c.heading)); }
-
   void Separate() {
     if (!first_) out_.Spaces(kGap);
     first_ = false;
@@ -134,6 +190,9 @@ class TextWriter final : public Writer {
 
   Out& out_;
   Schema schema_;
+  std::vector<int> widths_;  // of each column, its heading's included
+  int refused_span_ = 0;     // the columns a refusal's reason spans
+  EntryCells entry_cells_;
   bool first_ = true;
   char tmp_[400];
 };
@@ -187,7 +246,8 @@ class CsvWriter final : public Writer {
 
   void Row(const Entry& entry, std::span<const Value> values, const Refusal* refused,
            const Board*) override {
-    if (schema_.channels) {
+    if (schema_.channels && !entry_cells_.Repeat(entry, out_)) {
+      const size_t mark = out_.Pending();
       out_.Int(entry.number) << ',';
       if (entry.line > 0) out_.Int(entry.line);
       out_ << ',';
@@ -200,6 +260,7 @@ class CsvWriter final : public Writer {
       } else {
         out_ << ",,,";
       }
+      entry_cells_.Keep(entry, out_, mark);
     }
     for (size_t i = 0; i < schema_.columns.size(); ++i) {
       if (!schema_.columns[i].ForData()) continue;
@@ -221,6 +282,7 @@ class CsvWriter final : public Writer {
  private:
   Out& out_;
   Schema schema_;
+  EntryCells entry_cells_;
 };
 
 // JSON Lines: one object per entry, numbers as numbers.
@@ -228,12 +290,17 @@ class JsonWriter final : public Writer {
  public:
   explicit JsonWriter(Out& out) : out_(out) {}
 
-  void Begin(const Schema& schema) override { schema_ = schema; }
+  void Begin(const Schema& schema) override {
+    schema_ = schema;
+    keys_.clear();
+    for (const Column& c : schema_.columns) keys_.push_back('"' + std::string(c.key) + "\":");
+  }
 
   void Row(const Entry& entry, std::span<const Value> values, const Refusal* refused,
            const Board*) override {
     out_ << '{';
-    if (schema_.channels) {
+    if (schema_.channels && !entry_cells_.Repeat(entry, out_)) {
+      const size_t mark = out_.Pending();
       out_ << "\"channel\":";
       out_.Int(entry.number);
       out_ << ",\"line\":";
@@ -254,6 +321,7 @@ class JsonWriter final : public Writer {
         out_ << ",\"mode\":null,\"rx_khz\":null,\"tx_khz\":null";
       }
       out_ << ',';
+      entry_cells_.Keep(entry, out_, mark);
     }
     if (refused) {
       out_ << "\"status\":\"refused\",\"reason_code\":\"" << refused->code << "\",\"reason\":";
@@ -261,7 +329,7 @@ class JsonWriter final : public Writer {
     } else {
       for (size_t i = 0; i < schema_.columns.size(); ++i) {
         if (!schema_.columns[i].ForData()) continue;
-        out_ << '"' << schema_.columns[i].key << "\":";
+        out_ << keys_[i];
         AppendJsonValue(out_, i < values.size() ? values[i] : Value{});
         out_ << ',';
       }
@@ -276,6 +344,8 @@ class JsonWriter final : public Writer {
  private:
   Out& out_;
   Schema schema_;
+  std::vector<std::string> keys_;  // "key": of each column
+  EntryCells entry_cells_;
 };
 
 }  // namespace
