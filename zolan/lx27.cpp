@@ -187,13 +187,13 @@ class Lx27 final : public Family {
       Row(entry, writer, r);
       return true;
     }
-    lx27::EntryCheck check = lx27::CheckChannel(channel);
-    if (check.refusal != lx27::Refusal::kNone)
-      return Refuse(entry, writer, check.refusal, check.where, nullptr);
-    lx27::BandSet bands = lx27::ProgrammableBands(channel);
-    if (bands.empty()) return Refuse(entry, writer, lx27::Refusal::kCannotProgram, {}, nullptr);
+    const lx27::EveryBand every = lx27::ProgramEveryBand(channel);
+    if (every.entry.refusal != lx27::Refusal::kNone)
+      return Refuse(entry, writer, every.entry.refusal, every.entry.where, nullptr);
+    if (every.programmable.empty())
+      return Refuse(entry, writer, lx27::Refusal::kCannotProgram, {}, nullptr);
     for (int b = 1; b <= lx27::kBandCount; ++b)
-      if (bands.Contains(b)) Row(entry, writer, lx27::ProgramChannel(channel, b));
+      if (every.programmable.Contains(b)) Row(entry, writer, every.bands[b - 1]);
     return true;
   }
 

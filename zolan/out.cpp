@@ -21,7 +21,7 @@ bool FdSink::Write(std::string_view bytes) {
   return true;
 }
 
-Out& Out::Int(long long n) {
+Out& Out::LongInt(long long n) {
   char tmp[24];
   auto r = std::to_chars(tmp, tmp + sizeof tmp, n);
   buf_.append(tmp, r.ptr);

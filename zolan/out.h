@@ -57,7 +57,10 @@ class Out {
     buf_.push_back(c);
     return *this;
   }
-  Out& Int(long long n);
+  Out& Int(long long n) {
+    if (n >= 0 && n < 10) return *this << static_cast<char>('0' + n);
+    return LongInt(n);
+  }
   // The shortest decimal that reads back as v ("145005", "150006.25").
   Out& Shortest(double v);
   // v with exactly `decimals` decimals, as the screens show frequencies.
@@ -89,6 +92,8 @@ class Out {
     char text[31];
   };
   static constexpr int kShortestSlots = 32;
+
+  Out& LongInt(long long n);
 
   ByteSink& sink_;
   size_t flush_at_;

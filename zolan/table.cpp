@@ -151,7 +151,10 @@ class TextWriter final : public Writer {
           AppendPlainText(out_, v.s);
           out_.Spaces(widths_[i] - DisplayWidth(v.s));
         } else {
-          PadTo(out_, FormatNumber(tmp_, v, c.kind, schema_.mhz_decimals), widths_[i], true);
+          // Numbers are ASCII: one column a byte.
+          const std::string_view number = FormatNumber(tmp_, v, c.kind, schema_.mhz_decimals);
+          out_.Spaces(widths_[i] - static_cast<int>(number.size()));
+          out_ << number;
         }
       }
     }

@@ -58,12 +58,23 @@ ChannelResult ProgramChannel(const Channel& c, int band) {
 }
 
 BandSet ProgrammableBands(const Channel& c) {
-  BandSet set;
-  if (CheckChannel(c).refusal != Refusal::kNone) return set;
-  for (const CrystalBand& b : kCrystalBands) {
-    if (ProgramOnBand(c, b).ok()) set.bits |= static_cast<uint8_t>(1u << (b.band - 1));
+  return ProgramEveryBand(c).programmable;
+}
+
+EveryBand ProgramEveryBand(const Channel& c) {
+  EveryBand every;
+  every.entry = CheckChannel(c);
+  for (int i = 0; i < kBandCount; ++i) {
+    ChannelResult& r = every.bands[i];
+    if (every.entry.refusal != Refusal::kNone) {
+      r.refusal = every.entry.refusal;
+      r.where = every.entry.where;
+      continue;
+    }
+    r = ProgramOnBand(c, kCrystalBands[i]);
+    if (r.ok()) every.programmable.bits |= static_cast<uint8_t>(1u << i);
   }
-  return set;
+  return every;
 }
 
 namespace {

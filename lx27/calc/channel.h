@@ -66,6 +66,14 @@ struct BandSet {
 // are refused or no band reaches it.
 BandSet ProgrammableBands(const Channel& channel);
 
+// The channel on all seven bands at once, the entries checked once.
+struct EveryBand {
+  EntryCheck entry;
+  ChannelResult bands[kBandCount];  // bands[b - 1] is ProgramChannel(channel, b)
+  BandSet programmable;             // ProgrammableBands(channel)
+};
+EveryBand ProgramEveryBand(const Channel& channel);
+
 struct InverseResult {
   Refusal refusal = Refusal::kNone;
   Where where = Where::kNone;

@@ -129,6 +129,30 @@ TEST(Lx27Bands, WhichCrystalPairsReachTheChannel) {
   EXPECT_FALSE(BandSet{0xFF}.Contains(8));
 }
 
+// ProgramEveryBand gives, band by band, what ProgramChannel gives.
+void ExpectEveryBandAgrees(const Channel& c) {
+  const EveryBand every = ProgramEveryBand(c);
+  const EntryCheck entry = CheckChannel(c);
+  EXPECT_EQ(every.entry.refusal, entry.refusal);
+  EXPECT_EQ(every.entry.where, entry.where);
+  EXPECT_EQ(every.programmable.bits, ProgrammableBands(c).bits);
+  for (int b = 1; b <= kBandCount; ++b) {
+    const ChannelResult one = ProgramChannel(c, b);
+    const ChannelResult& all = every.bands[b - 1];
+    ASSERT_EQ(all.refusal, one.refusal) << c.rxKhz << "/" << c.txKhz << " band " << b;
+    EXPECT_EQ(all.where, one.where);
+    EXPECT_EQ(all.crystals, one.crystals);
+    EXPECT_EQ(all.dividers.tx.n, one.dividers.tx.n);
+    EXPECT_EQ(all.dividers.rx.n, one.dividers.rx.n);
+    EXPECT_EQ(all.dividers.tx.remainder, one.dividers.tx.remainder);
+    EXPECT_EQ(all.dividers.rx.remainder, one.dividers.rx.remainder);
+    EXPECT_EQ(Pins(all.dividers), Pins(one.dividers));
+    EXPECT_EQ(all.dividers.tx.fault, one.dividers.tx.fault);
+    EXPECT_EQ(all.dividers.rx.fault, one.dividers.rx.fault);
+    EXPECT_EQ(every.programmable.Contains(b), one.ok());
+  }
+}
+
 TEST(Lx27Bands, AgreeWithTheChannelOnEveryRasterPoint) {
   for (double step : kStepsKhz) {
     for (double f = kLowestKhz; f <= kHighestKhz; f += step) {
@@ -140,6 +164,20 @@ TEST(Lx27Bands, AgreeWithTheChannelOnEveryRasterPoint) {
       }
     }
   }
+}
+
+TEST(Lx27Bands, AllAtOnceAgreeWithOneAtATime) {
+  for (double step : kStepsKhz) {
+    for (double f = kLowestKhz; f <= kHighestKhz; f += 37 * step) {
+      ExpectEveryBandAgrees(Simplex(step, f));
+      ExpectEveryBandAgrees(Duplex(step, f, f + 600 > kHighestKhz ? f - 4600 : f + 600));
+    }
+  }
+  // Refused entries, in each place.
+  ExpectEveryBandAgrees(Simplex(7.5, 150000));
+  ExpectEveryBandAgrees(Simplex(5, 150001));
+  ExpectEveryBandAgrees(Duplex(5, 134995, 150000));
+  ExpectEveryBandAgrees(Duplex(5, 150000, 150001));
 }
 
 TEST(Lx27Bands, OffsetIsFourTimesTheTxCrystalInWholeKhzAndTheTextsNameTheCrystals) {
