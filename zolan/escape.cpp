@@ -136,12 +136,13 @@ void AppendCsvField(Out& out, std::string_view text) {
   out << '"';
 }
 
-void AppendPlainText(Out& out, std::string_view text) {
+int AppendPlainText(Out& out, std::string_view text) {
   if (PlainAscii(text)) {
     out << text;
-    return;
+    return static_cast<int>(text.size());
   }
   ForEachCharacter(out, text, [&](char c) { out << (static_cast<uint8_t>(c) < 0x20 ? ' ' : c); });
+  return DisplayWidth(text);
 }
 
 int DisplayWidth(std::string_view text) {

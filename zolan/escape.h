@@ -18,8 +18,8 @@ void AppendXmlText(Out& out, std::string_view text);
 // edge blank.
 void AppendCsvField(Out& out, std::string_view text);
 // Text for the aligned table: line breaks and other control characters
-// become blanks, so a row stays one line.
-void AppendPlainText(Out& out, std::string_view text);
+// become blanks, so a row stays one line. Returns DisplayWidth(text).
+int AppendPlainText(Out& out, std::string_view text);
 // Columns the text takes on a terminal: one per character.
 int DisplayWidth(std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <charconv>
@@ -21,37 +22,44 @@ bool FdSink::Write(std::string_view bytes) {
   return true;
 }
 
+void Out::Grow(size_t n) {
+  const size_t capacity = std::max(2 * capacity_, size_ + n);
+  std::unique_ptr<char[]> buf(new char[capacity]);
+  std::memcpy(buf.get(), buf_.get(), size_);
+  buf_ = std::move(buf);
+  capacity_ = capacity;
+}
+
 Out& Out::LongInt(long long n) {
   char tmp[24];
   auto r = std::to_chars(tmp, tmp + sizeof tmp, n);
-  buf_.append(tmp, r.ptr);
-  return *this;
+  return *this << std::string_view(tmp, static_cast<size_t>(r.ptr - tmp));
 }
 
 Out& Out::Shortest(double v) {
   const auto bits = std::bit_cast<uint64_t>(v);
-  ShortestText& slot = shortest_[(bits * 0x9E3779B97F4A7C15u) >> 59];
-  static_assert(kShortestSlots == 32);
-  if (slot.size == 0 || slot.bits != bits) {
-    // The shortest text of a double is at most 24 characters.
-    auto r = std::to_chars(slot.text, slot.text + sizeof slot.text, v);
-    slot.bits = bits;
-    slot.size = static_cast<uint8_t>(r.ptr - slot.text);
-  }
-  buf_.append(slot.text, slot.size);
-  return *this;
+  static_assert(kShortestSets == 64);
+  ShortestText* set = shortest_[(bits * 0x9E3779B97F4A7C15u) >> 58];
+  for (int i = 0; i < kShortestWays; ++i)
+    if (set[i].size != 0 && set[i].bits == bits)
+      return *this << std::string_view(set[i].text, set[i].size);
+  std::move_backward(set, set + kShortestWays - 1, set + kShortestWays);
+  // The shortest text of a double is at most 24 characters.
+  auto r = std::to_chars(set[0].text, set[0].text + sizeof set[0].text, v);
+  set[0].bits = bits;
+  set[0].size = static_cast<uint8_t>(r.ptr - set[0].text);
+  return *this << std::string_view(set[0].text, set[0].size);
 }
 
 Out& Out::Fixed(double v, int decimals) {
   char tmp[400];
   auto r = std::to_chars(tmp, tmp + sizeof tmp, v, std::chars_format::fixed, decimals);
-  buf_.append(tmp, r.ptr);
-  return *this;
+  return *this << std::string_view(tmp, static_cast<size_t>(r.ptr - tmp));
 }
 
 bool Out::Flush() {
-  if (!failed_ && !buf_.empty() && !sink_.Write(buf_)) failed_ = true;
-  buf_.clear();
+  if (!failed_ && size_ > 0 && !sink_.Write(std::string_view(buf_.get(), size_))) failed_ = true;
+  size_ = 0;
   return !failed_;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -42,19 +44,22 @@ class FdSink final : public ByteSink {
 
 class Out {
  public:
-  explicit Out(ByteSink& sink, size_t flush_at = 1 << 16) : sink_(sink), flush_at_(flush_at) {
-    buf_.reserve(flush_at + 4096);
-  }
+  explicit Out(ByteSink& sink, size_t flush_at = 1 << 16)
+      : sink_(sink), flush_at_(flush_at), capacity_(flush_at + 4096), buf_(new char[capacity_]) {}
   ~Out() { Flush(); }
   Out(const Out&) = delete;
   Out& operator=(const Out&) = delete;
 
   Out& operator<<(std::string_view s) {
-    buf_.append(s);
+    if (s.empty()) return *this;  // an empty view may hold no pointer
+    Room(s.size());
+    std::memcpy(buf_.get() + size_, s.data(), s.size());
+    size_ += s.size();
     return *this;
   }
   Out& operator<<(char c) {
-    buf_.push_back(c);
+    Room(1);
+    buf_[size_++] = c;
     return *this;
   }
   Out& Int(long long n) {
@@ -66,40 +71,55 @@ class Out {
   // v with exactly `decimals` decimals, as the screens show frequencies.
   Out& Fixed(double v, int decimals);
   Out& Spaces(int n) {
-    if (n > 0) buf_.append(static_cast<size_t>(n), ' ');
+    if (n > 0) {
+      Room(static_cast<size_t>(n));
+      std::memset(buf_.get() + size_, ' ', static_cast<size_t>(n));
+      size_ += static_cast<size_t>(n);
+    }
     return *this;
   }
   // Rows are flushed only when done, so the row being written is all here.
   void TrimTrailingBlanks() {
-    while (!buf_.empty() && buf_.back() == ' ') buf_.pop_back();
+    while (size_ > 0 && buf_[size_ - 1] == ' ') --size_;
   }
   // Ends a row: the buffer goes out once it is large enough.
   void RowDone() {
-    if (buf_.size() >= flush_at_) Flush();
+    if (size_ >= flush_at_) Flush();
   }
   bool Flush();
   bool failed() const { return failed_; }
-  size_t Pending() const { return buf_.size(); }
+  size_t Pending() const { return size_; }
   // What was written since Pending() gave `mark`, within the current row.
-  std::string_view Since(size_t mark) const { return std::string_view(buf_).substr(mark); }
+  std::string_view Since(size_t mark) const {
+    return std::string_view(buf_.get() + mark, size_ - mark);
+  }
 
  private:
-  // The text of the last numbers written by Shortest, by their bits: a plan
-  // repeats the same few constants (steps, crystals) row after row.
+  // The text of numbers written by Shortest, by their bits: a plan repeats
+  // the same few constants (steps, crystals) row after row. Each set holds
+  // the last numbers of its bits, newest first.
   struct ShortestText {
     uint64_t bits = 0;
     uint8_t size = 0;  // 0: empty slot
     char text[31];
   };
-  static constexpr int kShortestSlots = 32;
+  static constexpr int kShortestSets = 64;
+  static constexpr int kShortestWays = 4;
 
+  void Room(size_t n) {
+    if (capacity_ - size_ < n) Grow(n);
+  }
+  // Makes room for n more bytes: a row longer than the buffer.
+  void Grow(size_t n);
   Out& LongInt(long long n);
 
   ByteSink& sink_;
   size_t flush_at_;
-  std::string buf_;
+  size_t capacity_;
+  std::unique_ptr<char[]> buf_;
+  size_t size_ = 0;
   bool failed_ = false;
-  ShortestText shortest_[kShortestSlots];
+  ShortestText shortest_[kShortestSets][kShortestWays];
 };
 
 }  // namespace zolan

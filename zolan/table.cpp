@@ -13,6 +13,8 @@ namespace {
 
 constexpr int kGap = 2;  // blanks between the columns of the text table
 
+const Value kNoValue;  // of a column the family gave no value for
+
 void PadTo(Out& out, std::string_view text, int width, bool right) {
   int pad = width - DisplayWidth(text);
   if (right) out.Spaces(pad);
@@ -138,18 +140,17 @@ class TextWriter final : public Writer {
     if (refused) {
       static constexpr std::string_view kRefused = "rechazado: ";
       Cell(kRefused, 0, false);
-      AppendPlainText(out_, refused->reason);
-      out_.Spaces(refused_span_ - kGap - DisplayWidth(kRefused) - DisplayWidth(refused->reason));
+      const int reason = AppendPlainText(out_, refused->reason);
+      out_.Spaces(refused_span_ - kGap - DisplayWidth(kRefused) - reason);
       first_ = false;
     } else {
       for (size_t i = 0; i < schema_.columns.size(); ++i) {
         const Column& c = schema_.columns[i];
         if (!c.ForPeople()) continue;
-        const Value& v = i < values.size() ? values[i] : Value{};
+        const Value& v = i < values.size() ? values[i] : kNoValue;
         Separate();
         if (c.kind == Kind::kText) {
-          AppendPlainText(out_, v.s);
-          out_.Spaces(widths_[i] - DisplayWidth(v.s));
+          out_.Spaces(widths_[i] - AppendPlainText(out_, v.s));
         } else {
           // Numbers are ASCII: one column a byte.
           const std::string_view number = FormatNumber(tmp_, v, c.kind, schema_.mhz_decimals);
@@ -333,7 +334,7 @@ class JsonWriter final : public Writer {
       for (size_t i = 0; i < schema_.columns.size(); ++i) {
         if (!schema_.columns[i].ForData()) continue;
         out_ << keys_[i];
-        AppendJsonValue(out_, i < values.size() ? values[i] : Value{});
+        AppendJsonValue(out_, i < values.size() ? values[i] : kNoValue);
         out_ << ',';
       }
       out_ << "\"status\":\"ok\"";
