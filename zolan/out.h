@@ -2,6 +2,7 @@
 // writes, so a plan of any length is written with constant memory.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -51,9 +52,14 @@ class Out {
   Out& operator=(const Out&) = delete;
 
   Out& operator<<(std::string_view s) {
-    if (s.empty()) return *this;  // an empty view may hold no pointer
     Room(s.size());
-    std::memcpy(buf_.get() + size_, s.data(), s.size());
+    char* to = buf_.get() + size_;
+    if (s.size() <= 8) {
+      // Most cells are a few bytes: no call for them.
+      for (char c : s) *to++ = c;
+    } else {
+      std::memcpy(to, s.data(), s.size());
+    }
     size_ += s.size();
     return *this;
   }
@@ -71,11 +77,15 @@ class Out {
   // v with exactly `decimals` decimals, as the screens show frequencies.
   Out& Fixed(double v, int decimals);
   Out& Spaces(int n) {
-    if (n > 0) {
-      Room(static_cast<size_t>(n));
-      std::memset(buf_.get() + size_, ' ', static_cast<size_t>(n));
-      size_ += static_cast<size_t>(n);
+    if (n <= 0) return *this;
+    const auto count = static_cast<size_t>(n);
+    Room(std::max<size_t>(count, 16));
+    if (count <= 16) {
+      std::memcpy(buf_.get() + size_, "                ", 16);  // one store
+    } else {
+      std::memset(buf_.get() + size_, ' ', count);
     }
+    size_ += count;
     return *this;
   }
   // Rows are flushed only when done, so the row being written is all here.
