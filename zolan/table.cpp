@@ -148,13 +148,16 @@ class TextWriter final : public Writer {
         const Column& c = schema_.columns[i];
         if (!c.ForPeople()) continue;
         const Value& v = i < values.size() ? values[i] : kNoValue;
-        Separate();
+        const int gap = first_ ? 0 : kGap;
+        first_ = false;
         if (c.kind == Kind::kText) {
+          out_.Spaces(gap);
           out_.Spaces(widths_[i] - AppendPlainText(out_, v.s));
         } else {
-          // Numbers are ASCII: one column a byte.
+          // Numbers are ASCII, one column a byte, and right aligned: the gap
+          // and the padding are one run of blanks.
           const std::string_view number = FormatNumber(tmp_, v, c.kind, schema_.mhz_decimals);
-          out_.Spaces(widths_[i] - static_cast<int>(number.size()));
+          out_.Spaces(gap + std::max(0, widths_[i] - static_cast<int>(number.size())));
           out_ << number;
         }
       }

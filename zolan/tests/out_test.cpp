@@ -1,5 +1,6 @@
 // The output buffer: rows longer than the buffer, flushing only at row ends,
-// and numbers written as std::to_chars writes them however often they come.
+// numbers written as std::to_chars writes them however often they come, and
+// text through the escapes of each format.
 #include "zolan/out.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <cmath>
 #include <string>
 #include <vector>
+
+#include "zolan/escape.h"
 
 namespace zolan {
 namespace {
@@ -73,6 +76,39 @@ TEST(ZolanOut, ShortestIsToCharsForRepeatedAndNewNumbers) {
     }
   }
   EXPECT_EQ(sink.text, expected);
+}
+
+// Bytes that need care, on either side of the first eight and in the tail.
+TEST(ZolanEscape, SpecialBytesAnywhereInLongText) {
+  const struct {
+    std::string_view text, plain, json, csv;
+    int width;
+  } cases[] = {
+      {"12345678", "12345678", "\"12345678\"", "12345678", 8},
+      {"Repetidor norte", "Repetidor norte", "\"Repetidor norte\"", "Repetidor norte", 15},
+      {"Repetidor\x01norte", "Repetidor norte", "\"Repetidor\\u0001norte\"", "Repetidor\x01norte",
+       15},
+      {"ab\ncdefghij", "ab cdefghij", "\"ab\\ncdefghij\"", "\"ab\ncdefghij\"", 11},
+      {"abcdefgh\"ij", "abcdefgh\"ij", "\"abcdefgh\\\"ij\"", "\"abcdefgh\"\"ij\"", 11},
+      {"abcdefg\\hij", "abcdefg\\hij", "\"abcdefg\\\\hij\"", "abcdefg\\hij", 11},
+      {"abcdefgh\x7Fxyz", "abcdefgh\x7Fxyz", "\"abcdefgh\x7Fxyz\"", "abcdefgh\x7Fxyz", 12},
+      {"abcdefgh\xFFxyz", "abcdefgh\uFFFDxyz", "\"abcdefgh\uFFFDxyz\"", "abcdefgh\uFFFDxyz", 12},
+      {"Ñandú del norte", "Ñandú del norte", "\"Ñandú del norte\"", "Ñandú del norte", 15},
+  };
+  for (const auto& c : cases) {
+    StringSink plain, json, csv;
+    int width = 0;
+    {
+      Out p(plain), j(json), v(csv);
+      width = AppendPlainText(p, c.text);
+      AppendJsonString(j, c.text);
+      AppendCsvField(v, c.text);
+    }
+    EXPECT_EQ(plain.text, c.plain) << c.text;
+    EXPECT_EQ(width, c.width) << c.text;
+    EXPECT_EQ(json.text, c.json) << c.text;
+    EXPECT_EQ(csv.text, c.csv) << c.text;
+  }
 }
 
 }  // namespace
