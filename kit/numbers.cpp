@@ -1,6 +1,7 @@
 #include "kit/numbers.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,8 +32,17 @@ std::optional<double> ParseReal(std::string_view t) {
     if (!digits()) return std::nullopt;
   }
   if (i != t.size()) return std::nullopt;
-  // strtod rounds correctly, so 450012.5 and 250006.25 are exact. A number
-  // too big for a double is no number: an infinity would pass for a value.
+  // Both from_chars and strtod round correctly, so 450012.5 and 250006.25
+  // are exact and both give the same double; from_chars is the quicker.
+  // What it will not give (a leading +, a number beyond a double's range)
+  // goes to strtod, whose answer stands.
+  const std::string_view unsigned_part = t[0] == '+' ? t.substr(1) : t;
+  double quick = 0;
+  const auto [end, error] =
+      std::from_chars(unsigned_part.data(), unsigned_part.data() + unsigned_part.size(), quick);
+  if (error == std::errc() && end == unsigned_part.data() + unsigned_part.size()) return quick;
+  // A number too big for a double is no number: an infinity would pass for
+  // a value.
   std::string copy(t);
   double v = std::strtod(copy.c_str(), nullptr);
   if (!std::isfinite(v)) return std::nullopt;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace kit {
 namespace {
 
@@ -41,6 +44,37 @@ TEST(Numbers, RealSyntax) {
       EXPECT_EQ(*v, c.value) << c.text;  // exact: these are binary fractions
     }
   }
+}
+
+TEST(Numbers, RealsReadAsStrtodReadsThem) {
+  // Halfway cases, long mantissas, the edges of the range, both signs.
+  const char* texts[] = {
+      "145005",
+      "+145.005",
+      "-0",
+      "0.1",
+      "450012.5",
+      "250006.25",
+      "9007199254740993",
+      "2.2250738585072011e-308",
+      "4.9e-324",
+      "1e-400",
+      "-1e-400",
+      "1.7976931348623157e308",
+      "0.30000000000000004441",
+      "123456789012345678901234567890.5",
+      "145.0049999999999999999",
+      "1e23",
+      "8.5e-5",
+  };
+  for (const char* text : texts) {
+    auto v = ParseReal(text);
+    ASSERT_TRUE(v.has_value()) << text;
+    const double expected = std::strtod(text, nullptr);
+    EXPECT_EQ(std::memcmp(&*v, &expected, sizeof expected), 0) << text;
+  }
+  EXPECT_FALSE(ParseReal("1e400"));
+  EXPECT_FALSE(ParseReal("-1e400"));
 }
 
 TEST(Numbers, IntegerSyntaxAndRange) {
