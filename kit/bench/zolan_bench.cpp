@@ -78,7 +78,7 @@ void Lx27OneBand(benchmark::State& state, const char* format) {
       PlanFile(150005, 164000, 5, 600));
 }
 void Lx27EveryBand(benchmark::State& state, const char* format) {
-  // Every band that programs the channel is a row: 3.5 on average here.
+  // Every band that programs the channel is a row: 4.5 on average here.
   Run(state, {"lx27", "--step", "12.5", "--format", format}, PlanFile(135000, 175000, 12.5, 600));
 }
 void Q415(benchmark::State& state, const char* format) {
