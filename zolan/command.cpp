@@ -24,7 +24,7 @@ std::optional<std::string_view> Arguments::Get(std::string_view name) const {
 }
 
 std::optional<Arguments> ParseArguments(std::span<const std::string_view> args,
-                                        std::span<const OptionSpec> specs, std::string& fault) {
+                                        std::span<const OptionRule> rules, std::string& fault) {
   Arguments out;
   bool options_end = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -37,7 +37,7 @@ std::optional<Arguments> ParseArguments(std::span<const std::string_view> args,
       options_end = true;
       continue;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionRule* rule = nullptr;
     std::optional<std::string_view> inline_value;
     std::string shown;
     if (a.starts_with("--")) {
@@ -48,24 +48,24 @@ std::optional<Arguments> ParseArguments(std::span<const std::string_view> args,
         name = name.substr(0, eq);
       }
       shown = "--" + std::string(name);
-      for (const OptionSpec& s : specs)
-        if (s.name == name) spec = &s;
+      for (const OptionRule& s : rules)
+        if (s.name == name) rule = &s;
     } else {
       shown = std::string(a.substr(0, 2));
-      for (const OptionSpec& s : specs)
-        if (s.short_name != 0 && s.short_name == a[1]) spec = &s;
-      if (spec && a.size() > 2) inline_value = a.substr(2);
+      for (const OptionRule& s : rules)
+        if (s.short_name != 0 && s.short_name == a[1]) rule = &s;
+      if (rule && a.size() > 2) inline_value = a.substr(2);
     }
-    if (!spec) {
+    if (!rule) {
       fault = "opción desconocida: " + std::string(a);
       return std::nullopt;
     }
-    if (!spec->takes_value) {
+    if (!rule->takes_value) {
       if (inline_value) {
         fault = "la opción " + shown + " no lleva valor";
         return std::nullopt;
       }
-      out.options.emplace_back(spec->name, std::string_view());
+      out.options.emplace_back(rule->name, std::string_view());
       continue;
     }
     if (!inline_value) {
@@ -75,12 +75,12 @@ std::optional<Arguments> ParseArguments(std::span<const std::string_view> args,
       }
       inline_value = args[++i];
     }
-    out.options.emplace_back(spec->name, *inline_value);
+    out.options.emplace_back(rule->name, *inline_value);
   }
   return out;
 }
 
-const OptionSpec kChannelOptionSpecs[4] = {
+const OptionRule kChannelOptions[4] = {
     {"plan", 0, true},
     {"format", 0, true},
     {"output", 'o', true},

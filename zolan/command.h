@@ -23,7 +23,7 @@ struct Io {
 // Ends a message on standard error: "zolan: " + text + newline.
 void Complain(Io& io, std::string_view text);
 
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;  // long name, without the dashes
   char short_name = 0;    // 0: none
   bool takes_value = true;
@@ -42,7 +42,7 @@ struct Arguments {
 // "-" alone is an argument, "--" ends the options. On a fault the
 // message names the option.
 std::optional<Arguments> ParseArguments(std::span<const std::string_view> args,
-                                        std::span<const OptionSpec> specs, std::string& fault);
+                                        std::span<const OptionRule> rules, std::string& fault);
 
 // The options of a command over channels, besides its family's own.
 struct ChannelOptions {
@@ -53,7 +53,7 @@ struct ChannelOptions {
 };
 
 // The options every family command takes: plan, format, output, help.
-extern const OptionSpec kChannelOptionSpecs[4];
+extern const OptionRule kChannelOptions[4];
 
 // Reads the shared options out of parsed arguments. On a fault, returns
 // the message.

@@ -192,9 +192,9 @@ std::optional<karvon::ImageFormat> ParseImageFormat(std::string_view name) {
 
 int RunEncode(std::span<const std::string_view> args, Io& io) {
   std::string fault;
-  const OptionSpec specs[] = {{"model"},  {"step"},        {"plan"},
+  const OptionRule rules[] = {{"model"},  {"step"},        {"plan"},
                               {"format"}, {"output", 'o'}, {"help", 'h', false}};
-  auto parsed = ParseArguments(args, specs, fault);
+  auto parsed = ParseArguments(args, rules, fault);
   if (!parsed) return UsageFault(io, fault, kCommand);
   if (parsed->Has("help")) return ShowHelp(io, kHelp);
 
@@ -457,8 +457,8 @@ void WriteChirp(const karvon::ImageReading& r, Out& out) {
 
 int RunDecode(std::span<const std::string_view> args, Io& io) {
   std::string fault;
-  const OptionSpec specs[] = {{"format"}, {"output", 'o'}, {"help", 'h', false}};
-  auto parsed = ParseArguments(args, specs, fault);
+  const OptionRule rules[] = {{"format"}, {"output", 'o'}, {"help", 'h', false}};
+  auto parsed = ParseArguments(args, rules, fault);
   if (!parsed) return UsageFault(io, fault, kCommand);
   if (parsed->Has("help")) return ShowHelp(io, kHelp);
   DecodeFormat format = DecodeFormat::kText;

@@ -286,9 +286,9 @@ std::optional<int> ReadDivider(std::string_view word) {
 
 int RunInverse(std::span<const std::string_view> args, Io& io) {
   std::string fault;
-  const OptionSpec specs[] = {
+  const OptionRule rules[] = {
       {"band"}, {"step"}, {"format"}, {"output", 'o'}, {"help", 'h', false}};
-  auto parsed = ParseArguments(args, specs, fault);
+  auto parsed = ParseArguments(args, rules, fault);
   if (!parsed) return UsageFault(io, fault, kCommand);
   if (parsed->Has("help")) return ShowHelp(io, kHelp);
   ChannelOptions options;
@@ -342,15 +342,11 @@ int RunInverse(std::span<const std::string_view> args, Io& io) {
 int RunLx27(std::span<const std::string_view> args, Io& io) {
   if (!args.empty() && args[0] == "inverse") return RunInverse(args.subspan(1), io);
   std::string fault;
-  const OptionSpec specs[] = {
-      kChannelOptionSpecs[0],
-      kChannelOptionSpecs[1],
-      kChannelOptionSpecs[2],
-      kChannelOptionSpecs[3],
-      {"step"},
-      {"band"},
+  const OptionRule rules[] = {
+      kChannelOptions[0], kChannelOptions[1], kChannelOptions[2],
+      kChannelOptions[3], {"step"},           {"band"},
   };
-  auto parsed = ParseArguments(args, specs, fault);
+  auto parsed = ParseArguments(args, rules, fault);
   if (!parsed) return UsageFault(io, fault, kCommand);
   if (parsed->Has("help")) return ShowHelp(io, kHelp);
   ChannelOptions options;

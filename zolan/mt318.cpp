@@ -203,8 +203,8 @@ std::optional<mt318::BoardSide> ReadSide(std::span<const std::string_view> words
 int RunInverse(std::span<const std::string_view> args, Io& io) {
   constexpr std::string_view kCommand = "zolan mt318";
   std::string fault;
-  const OptionSpec specs[] = {{"format"}, {"output", 'o'}, {"help", 'h', false}};
-  auto parsed = ParseArguments(args, specs, fault);
+  const OptionRule rules[] = {{"format"}, {"output", 'o'}, {"help", 'h', false}};
+  auto parsed = ParseArguments(args, rules, fault);
   if (!parsed) return UsageFault(io, fault, kCommand);
   if (parsed->Has("help")) return ShowHelp(io, kHelp);
   ChannelOptions options;
@@ -245,7 +245,7 @@ int RunMt318(std::span<const std::string_view> args, Io& io) {
   constexpr std::string_view kCommand = "zolan mt318";
   if (!args.empty() && args[0] == "inverse") return RunInverse(args.subspan(1), io);
   std::string fault;
-  auto parsed = ParseArguments(args, kChannelOptionSpecs, fault);
+  auto parsed = ParseArguments(args, kChannelOptions, fault);
   if (!parsed) return UsageFault(io, fault, kCommand);
   if (parsed->Has("help")) return ShowHelp(io, kHelp);
   ChannelOptions options;

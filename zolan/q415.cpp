@@ -190,8 +190,8 @@ std::optional<int> ReadCounter(std::string_view word, int highest) {
 
 int RunInverse(std::span<const std::string_view> args, Io& io) {
   std::string fault;
-  const OptionSpec specs[] = {{"step"}, {"format"}, {"output", 'o'}, {"help", 'h', false}};
-  auto parsed = ParseArguments(args, specs, fault);
+  const OptionRule rules[] = {{"step"}, {"format"}, {"output", 'o'}, {"help", 'h', false}};
+  auto parsed = ParseArguments(args, rules, fault);
   if (!parsed) return UsageFault(io, fault, kCommand);
   if (parsed->Has("help")) return ShowHelp(io, kHelp);
   ChannelOptions options;
@@ -226,14 +226,10 @@ int RunInverse(std::span<const std::string_view> args, Io& io) {
 int RunQ415(std::span<const std::string_view> args, Io& io) {
   if (!args.empty() && args[0] == "inverse") return RunInverse(args.subspan(1), io);
   std::string fault;
-  const OptionSpec specs[] = {
-      kChannelOptionSpecs[0],
-      kChannelOptionSpecs[1],
-      kChannelOptionSpecs[2],
-      kChannelOptionSpecs[3],
-      {"step"},
+  const OptionRule rules[] = {
+      kChannelOptions[0], kChannelOptions[1], kChannelOptions[2], kChannelOptions[3], {"step"},
   };
-  auto parsed = ParseArguments(args, specs, fault);
+  auto parsed = ParseArguments(args, rules, fault);
   if (!parsed) return UsageFault(io, fault, kCommand);
   if (parsed->Has("help")) return ShowHelp(io, kHelp);
   ChannelOptions options;
