@@ -34,7 +34,7 @@
   term.onData((d) => { startAudio(); send(encoder.encode(d)); });
   term.onBinary((d) => send(Uint8Array.from(d, (c) => c.charCodeAt(0) & 255)));
 
-  ws.onopen = () => { estado.textContent = 'Conectado.'; };
+  ws.onopen = () => { send(JSON.stringify({ type: 'open' })); estado.textContent = 'Conectado.'; };
   ws.onclose = () => {
     if (!estado.dataset.fin) estado.textContent = 'Conexión cerrada.';
     stopAudio();
