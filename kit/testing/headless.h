@@ -102,7 +102,7 @@ class HeadlessConsole final : public Backend {
   std::optional<uint8_t> ReadKeyByte(bool wait) override;
   void SetBreakCheck(bool on) override {
     break_check_ = on;
-    if (!on) break_pending_ = false;  // as on a terminal: see kit/posix/main.cpp
+    if (!on) break_pending_ = false;  // as on a terminal: see kit/posix/terminal_backend.cpp
   }
   bool TakeBreak() override;
   void DropTypeahead() override { screen_.typeahead_len = 0; }

@@ -279,7 +279,7 @@ TEST(Lx27Crystals, MovesThroughTheTwoColumnsAndTheEmptyCell) {
       int x = band <= 4 ? 29 : 49, y = 14 + (band <= 4 ? band : band - 4);
       EXPECT_EQ(con.AttrAt(x, y), band == m.band ? 0x70 : 0x07) << m.keys << " band " << band;
     }
-    EXPECT_EQ(job.bandOffsetKhz, kCrystalBands[m.band - 1].offsetKhz);
+    EXPECT_EQ(job.bandOffsetKhz, kCrystalBands[m.band - 1].offset_khz);
   }
 }
 

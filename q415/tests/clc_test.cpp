@@ -95,28 +95,28 @@ TEST(Clc415, TheMatrixScreen) {
 
 TEST(Clc415, MessageBoxes) {
   struct Case {
-    Rejection why;
+    Refusal why;
     const char* lines[6];
     int error_x;
   } cases[] = {
-      {Rejection::kOutOfRange,
+      {Refusal::kOutOfBand,
        {"╓────── ERROR ──────╖ ", "║       -----       ║░", "║  FUERA de RANGO ! ║░",
         "║  (400 a 520 Mhz)  ║░", "╙───────────────────╜░", "  ░░░░░░░░░░░░░░░░░░░░"},
        13},
-      {Rejection::kOffRaster10,
+      {Refusal::kOffStep10,
        {"╓──────  ERROR  ──────╖ ", "║        -----        ║░", "║  No es múltiplo de  ║░",
         "║    5 o 10.0 khz     ║░", "╙─────────────────────╜░", "  ░░░░░░░░░░░░░░░░░░░░░░"},
        14},
-      {Rejection::kOffRaster125,
+      {Refusal::kOffStep125,
        {"╓──────  ERROR  ──────╖ ", "║        -----        ║░", "║  No es múltiplo de  ║░",
         "║      12.5 khz       ║░", "╙─────────────────────╜░", "  ░░░░░░░░░░░░░░░░░░░░░░"},
        14},
   };
-  static Rejection current;
+  static Refusal current;
   for (const Case& c : cases) {
     HeadlessConsole con;
     current = c.why;
-    con.Run("box", [] { ShowRejection(current); });
+    con.Run("box", [] { ShowRefusal(current); });
     for (int i = 0; i < 6; ++i) {
       EXPECT_EQ(con.Text(5, 11 + i, Cells(c.lines[i])), c.lines[i]) << con.Snapshot();
     }
