@@ -36,8 +36,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::PtySession;
-using testing::Workshop;
 using testing::TempDir;
+using testing::Workshop;
 
 struct Program {
   const char* name;
