@@ -189,7 +189,7 @@ bool ConfirmPlan() {
 bool AcceptFrequency(double khz) {
   const Refusal refusal = CheckFrequency(g_profile->numbers, g_plan.step, khz);
   if (refusal == Refusal::kOutOfBand) RangeErrorBox();
-  if (refusal == Refusal::kNotStepMultiple) StepErrorBox(g_plan.step);
+  if (refusal == Refusal::kOffStep) StepErrorBox(g_plan.step);
   return refusal == Refusal::kNone;
 }
 

@@ -147,7 +147,7 @@ double ReadFrequencyField(int x, int y, double stepKhz) {
     kit::Window(1, 1, 80, 25);
     if (khz == 0) return 0;
     Normal();
-    if (!InFrequencyRange(khz)) {
+    if (!InBand(khz)) {
       Bright();
       PutText(15, 20, kRangeMessage);
       Normal();
@@ -191,7 +191,7 @@ void ShowZeroBar() {
 }
 
 bool CheckStepMultiple(double khz, double stepKhz) {
-  if (IsStepMultiple(khz, stepKhz)) return false;
+  if (OnStep(khz, stepKhz)) return false;
   Bright();
   if (int position = StepPosition(stepKhz)) PutText(18, 20, kSteps[position - 1].not_multiple);
   Normal();

@@ -47,8 +47,8 @@ void ComputeDividers() {
 
 void SplitThousands() {
   const DividerPair pair = SplitOntoPins(job.nTx, job.nRx);
-  job.cannotProgram = pair.cannotProgram;
-  if (pair.cannotProgram) {
+  job.cannotProgram = pair.cannot_program;
+  if (pair.cannot_program) {
     ShowCannotProgram();
     return;
   }

@@ -49,13 +49,13 @@ void WipeEntry(int width) {
 
 // False when the entry was rejected (its box shown and the entry wiped).
 bool Acceptable(double khz, int wipe) {
-  switch (CheckEntry(khz)) {
-    case Rejection::kNone:
+  switch (CheckFrequency(khz)) {
+    case Refusal::kNone:
       return true;
-    case Rejection::kOutOfRange:
+    case Refusal::kOutOfBand:
       ShowOutOfRangeBox();
       break;
-    case Rejection::kOffRaster:
+    case Refusal::kOffStep:
       ShowRasterBox();
       break;
   }

@@ -5,5 +5,5 @@ target_link_libraries(screens_kivra PUBLIC kit_core)
 zolan_program(kivra ${CMAKE_CURRENT_LIST_DIR}/kivra_main.cpp)
 target_link_libraries(kivra PRIVATE screens_kivra)
 
-zolan_test(kivra_tests ${CMAKE_CURRENT_LIST_DIR}/tests/kivra_test.cpp)
-target_link_libraries(kivra_tests PRIVATE screens_kivra)
+zolan_test(screens_kivra_test ${CMAKE_CURRENT_LIST_DIR}/tests/kivra_test.cpp)
+target_link_libraries(screens_kivra_test PRIVATE screens_kivra)

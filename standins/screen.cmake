@@ -4,5 +4,5 @@ add_library(standins_screen STATIC ${CMAKE_CURRENT_LIST_DIR}/screen.cpp ${CMAKE_
 target_link_libraries(standins_screen PUBLIC kit_core)
 zolan_program(screen ${CMAKE_CURRENT_LIST_DIR}/screen_main.cpp)
 target_link_libraries(screen PRIVATE standins_screen)
-zolan_test(screen_test ${CMAKE_CURRENT_LIST_DIR}/tests/screen_test.cpp)
-target_link_libraries(screen_test PRIVATE standins_screen)
+zolan_test(standins_screen_test ${CMAKE_CURRENT_LIST_DIR}/tests/screen_test.cpp)
+target_link_libraries(standins_screen_test PRIVATE standins_screen)
