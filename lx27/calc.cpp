@@ -10,8 +10,6 @@
 
 namespace lx27 {
 
-using namespace kit;
-
 CalcJob job;
 
 const StepChoice kSteps[4] = {
@@ -99,11 +97,11 @@ void RemoveStepBox() {
 char ReadModeKey() {
   for (;;) {
     Bright();
-    GotoXY(39, 13);
-    uint8_t key = ReadKey();
-    WriteChar(key);
+    kit::GotoXY(39, 13);
+    uint8_t key = kit::ReadKey();
+    kit::WriteChar(key);
     Normal();
-    if (key == 'S' || key == 's' || key == 'D' || key == 'd' || key == kEscKey)
+    if (key == 'S' || key == 's' || key == 'D' || key == 'd' || key == kit::kEscKey)
       return static_cast<char>(key);
     Bright();
     PutText(25, 20, " ERROR ");
@@ -118,21 +116,21 @@ bool ReadStep() {
   Highlight();
   PutText(59, 14, kSteps[0].cell);
   Normal();
-  GotoXY(80, 24);
+  kit::GotoXY(80, 24);
   for (;;) {
-    uint8_t key = ReadKey();
-    if (key == scan::kUp) {
+    uint8_t key = kit::ReadKey();
+    if (key == kit::scan::kUp) {
       selected = selected == 1 ? 4 : selected - 1;
-    } else if (key == scan::kDown) {
+    } else if (key == kit::scan::kDown) {
       selected = selected == 4 ? 1 : selected + 1;
-    } else if (key == kEscKey) {
+    } else if (key == kit::kEscKey) {
       job.stepKhz = 0;
       return false;
     }
     job.stepKhz = kStepsKhz[selected - 1];
     DrawStepCells(selected);
-    GotoXY(80, 24);
-    if (key == kEnterKey) return true;
+    kit::GotoXY(80, 24);
+    if (key == kit::kEnterKey) return true;
   }
 }
 
@@ -141,15 +139,15 @@ double ReadFrequencyField(int x, int y, double stepKhz) {
   for (;;) {
     double khz = 0;
     Bright();
-    Window(x, y, x + 6, y + 1);
-    ClrScr();
-    khz = ReadReal();
-    GotoXY(1, 1);
-    WriteReal(khz, 6, 0);
-    Window(1, 1, 80, 25);
+    kit::Window(x, y, x + 6, y + 1);
+    kit::ClrScr();
+    khz = kit::ReadReal();
+    kit::GotoXY(1, 1);
+    kit::WriteReal(khz, 6, 0);
+    kit::Window(1, 1, 80, 25);
     if (khz == 0) return 0;
     Normal();
-    if (!InFrequencyRange(khz)) {
+    if (!InBand(khz)) {
       Bright();
       PutText(15, 20, kRangeMessage);
       Normal();
@@ -166,9 +164,9 @@ double ReadFrequencyField(int x, int y, double stepKhz) {
 }
 
 void DrawBarTail() {
-  TextColor(kLightGray);
-  TextBackground(kBlack);
-  GotoXY(80, 25);
+  kit::TextColor(kit::kLightGray);
+  kit::TextBackground(kit::kBlack);
+  kit::GotoXY(80, 25);
   Normal();
 }
 
@@ -179,7 +177,7 @@ void ShowEscBar() {
   Bright();
   PutText(1, 24, "  ESC ");
   Highlight();
-  Write(" Salir ");
+  kit::Write(" Salir ");
   DrawBarTail();
 }
 
@@ -188,12 +186,12 @@ void ShowZeroBar() {
   Bright();
   PutText(1, 24, "  Ingrese un CERO para ");
   Highlight();
-  Write(" Salir ");
+  kit::Write(" Salir ");
   DrawBarTail();
 }
 
 bool CheckStepMultiple(double khz, double stepKhz) {
-  if (IsStepMultiple(khz, stepKhz)) return false;
+  if (OnStep(khz, stepKhz)) return false;
   Bright();
   if (int position = StepPosition(stepKhz)) PutText(18, 20, kSteps[position - 1].not_multiple);
   Normal();
@@ -217,16 +215,16 @@ void AskModeAndStep() {
     if (!ReadStep()) return;
 
     Bright();
-    Window(25, 15, 29, 16);
-    WriteReal(job.stepKhz, 0, 2);
-    Window(1, 1, 80, 25);
+    kit::Window(25, 15, 29, 16);
+    kit::WriteReal(job.stepKhz, 0, 2);
+    kit::Window(1, 1, 80, 25);
 
     PutText(15, 20, kConfirmQuestion);
-    GotoXY(48, 20);
-    uint8_t answer = ReadKey();
+    kit::GotoXY(48, 20);
+    uint8_t answer = kit::ReadKey();
     Normal();
     Unshow(15, 20, kConfirmQuestion);
-    if (answer != 'n' && answer != 'N' && answer != kEscKey) break;
+    if (answer != 'n' && answer != 'N' && answer != kit::kEscKey) break;
   }
   if (IsSimplex(job.mode)) {
     AskSimplexFrequency();
@@ -269,9 +267,9 @@ void AskDuplexFrequencies() {
 
 void MainProgram() {
   job = CalcJob{};
-  CheckMarker("lx-27.ini");
-  SetBreakCheck(false);
-  InstallErrorScreen();
+  kit::CheckMarker("lx-27.ini");
+  kit::SetBreakCheck(false);
+  kit::InstallErrorScreen();
   ShowEscBar();
   AskModeAndStep();
   if (job.mode == kEsc || job.stepKhz == 0 || job.rxKhz == 0 || job.txKhz == 0) return;

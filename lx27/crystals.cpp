@@ -7,8 +7,6 @@
 
 namespace lx27 {
 
-using namespace kit;
-
 namespace {
 
 // The crystals as the menu lists them, TX and RX, band 1 first.
@@ -93,15 +91,15 @@ void DrawSidePanel() {
 
 void MoveCursor(MenuCursor& c, uint8_t key) {
   switch (key) {
-    case scan::kLeft:
-    case scan::kRight:
+    case kit::scan::kLeft:
+    case kit::scan::kRight:
       // Two columns: one step either way reaches the other one.
       c.column = c.column == 1 ? 2 : 1;
       break;
-    case scan::kUp:
+    case kit::scan::kUp:
       if (--c.row < 1) c = c.column == 1 ? MenuCursor{2, 3} : MenuCursor{1, 4};
       break;
-    case scan::kDown:
+    case kit::scan::kDown:
       if (c.column == 1 && c.row == 4) {
         c = {2, 1};
       } else if (c.column == 2 && c.row >= 3) {
@@ -123,10 +121,10 @@ void ChooseCrystalBand() {
   ShowEscBar();
   MenuCursor cursor;
   DrawBandCell(1, true);
-  GotoXY(80, 24);
+  kit::GotoXY(80, 24);
   for (;;) {
-    uint8_t key = ReadKey();
-    if (key == kEscKey) {
+    uint8_t key = kit::ReadKey();
+    if (key == kit::kEscKey) {
       job.band = kEsc;
       return;
     }
@@ -135,13 +133,13 @@ void ChooseCrystalBand() {
       DrawBandCells(BandOf(cursor));
       job.band = static_cast<char>('0' + BandOf(cursor));
     }
-    GotoXY(80, 24);
-    if (key == kEnterKey) break;
+    kit::GotoXY(80, 24);
+    if (key == kit::kEnterKey) break;
   }
   const CrystalBand& b = kCrystalBands[job.band - '1'];
-  job.bandOffsetKhz = b.offsetKhz;
-  job.txCrystalText = b.txCrystalText;
-  job.rxCrystalText = b.rxCrystalText;
+  job.bandOffsetKhz = b.offset_khz;
+  job.txCrystalText = b.tx_crystal_text;
+  job.rxCrystalText = b.rx_crystal_text;
 }
 
 }  // namespace lx27

@@ -10,24 +10,22 @@
 
 namespace lx27 {
 
-using namespace kit;
-
 namespace {
 
 // The divider cannot reach the channel with the chosen crystals: the box
 // stays until Enter, then the run ends.
 void ShowCannotProgram() {
-  TextColor(kBlack);
-  TextBackground(kLightGray);
+  kit::TextColor(kit::kBlack);
+  kit::TextBackground(kit::kLightGray);
   DrawFrame(9, 7, 70, 15, kDouble);
   PutText(14, 9, "NO SE PUEDE PROGRAMAR EL HANDIE CON ESTOS CRISTALES");
   PutText(14, 11, "POR FAVOR REELECCIONE LOS MISMOS .");
   PutText(14, 14, "Pulse  <ENTER> para continuar . . .");
   kit::Tick(60, 2000);
   for (;;) {
-    uint8_t key = ReadKey();
+    uint8_t key = kit::ReadKey();
     kit::Tick(500, 100);
-    if (key == kEnterKey) return;
+    if (key == kit::kEnterKey) return;
   }
 }
 
@@ -49,8 +47,8 @@ void ComputeDividers() {
 
 void SplitThousands() {
   const DividerPair pair = SplitOntoPins(job.nTx, job.nRx);
-  job.cannotProgram = pair.cannotProgram;
-  if (pair.cannotProgram) {
+  job.cannotProgram = pair.cannot_program;
+  if (pair.cannot_program) {
     ShowCannotProgram();
     return;
   }
@@ -75,18 +73,18 @@ void WriteRemainder(int y, const char* label, int n) {
   Normal();
   PutText(15, y, label);
   Bright();
-  std::string digits = FormatInt(n);
-  Write(digits);
+  std::string digits = kit::FormatInt(n);
+  kit::Write(digits);
   Normal();
-  Write(std::string(40 - 21 - digits.size(), ' '));
+  kit::Write(std::string(40 - 21 - digits.size(), ' '));
 }
 
 void WriteFrequency(int y, const char* label, double khz) {
   Normal();
   PutText(12, y, label);
   Bright();
-  Write(FormatFixed(khz / 1000, 0, 4));
-  Write(" Mhz");
+  kit::Write(kit::FormatFixed(khz / 1000, 0, 4));
+  kit::Write(" Mhz");
   Normal();
 }
 
@@ -123,42 +121,42 @@ void ShowResult() {
   Normal();
   PutText(46, 14, "TX = ");
   Bright();
-  Write(job.txCrystalText);
+  kit::Write(job.txCrystalText);
   Normal();
   PutText(13, 16, "Modo");
-  GotoXY(19, 16);
-  WriteChar(26);
+  kit::GotoXY(19, 16);
+  kit::WriteChar(26);
   PutText(26, 16, "TX");
   PutText(33, 16, "RX");
   PutText(46, 16, "RX = ");
   Bright();
-  Write(job.rxCrystalText);
+  kit::Write(job.rxCrystalText);
   Normal();
   PutText(12, 18, "Pata 15 :");
   Bright();
-  GotoXY(27, 18);
-  WriteChar(static_cast<uint8_t>(job.pin15Tx));
-  GotoXY(34, 18);
-  WriteChar(static_cast<uint8_t>(job.pin15Rx));
+  kit::GotoXY(27, 18);
+  kit::WriteChar(static_cast<uint8_t>(job.pin15Tx));
+  kit::GotoXY(34, 18);
+  kit::WriteChar(static_cast<uint8_t>(job.pin15Rx));
   Normal();
   PutText(12, 19, "Pata 16 :");
   Bright();
-  GotoXY(27, 19);
-  WriteChar(static_cast<uint8_t>(job.pin16Tx));
-  GotoXY(34, 19);
-  WriteChar(static_cast<uint8_t>(job.pin16Rx));
+  kit::GotoXY(27, 19);
+  kit::WriteChar(static_cast<uint8_t>(job.pin16Tx));
+  kit::GotoXY(34, 19);
+  kit::WriteChar(static_cast<uint8_t>(job.pin16Rx));
   Normal();
   PutText(44, 19, "Pasos de : ");
   Bright();
-  Write(step_text);
-  Write(" Khz");
+  kit::Write(step_text);
+  kit::Write(" Khz");
   Normal();
 
   ShowEscBar();
   for (;;) {
-    uint8_t key = ReadKey();
+    uint8_t key = kit::ReadKey();
     kit::Tick(500, 50);
-    if (key == kEscKey) return;
+    if (key == kit::kEscKey) return;
   }
 }
 

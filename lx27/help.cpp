@@ -12,8 +12,6 @@
 
 namespace lx27 {
 
-using namespace kit;
-
 namespace {
 
 // One run of text on a page, in window coordinates; col 0 continues where
@@ -226,9 +224,9 @@ void HelpMenu() {
   for (;;) {
     kit::FallingSweep();
     DrawHelpMenuBox();
-    Window(19, 7, 57, 19);
+    kit::Window(19, 7, 57, 19);
     Normal();
-    ClrScr();
+    kit::ClrScr();
     PutText(1, 3, " Sobre :");
     for (int item = 1; item <= 3; ++item) PutText(3, 3 + 2 * item, kTopics[item - 1].menu_text);
     PutText(12, 11, kLeaveText);
@@ -236,28 +234,28 @@ void HelpMenu() {
     Highlight();
     PutText(1, 5, kTopics[0].cell);
     Normal();
-    GotoXY(9, 3);
+    kit::GotoXY(9, 3);
     uint8_t key = 0;
     for (;;) {
-      key = ReadKey();
-      if (key == scan::kUp) {
+      key = kit::ReadKey();
+      if (key == kit::scan::kUp) {
         selected = selected == 1 ? 4 : selected - 1;
-      } else if (key == scan::kDown) {
+      } else if (key == kit::scan::kDown) {
         selected = selected == 4 ? 1 : selected + 1;
-      } else if (key == kEscKey) {
+      } else if (key == kit::kEscKey) {
         break;
       }
       DrawMenuCells(selected);
-      GotoXY(9, 3);
-      if (key == kEnterKey) break;
+      kit::GotoXY(9, 3);
+      if (key == kit::kEnterKey) break;
     }
-    if (key == kEscKey || selected == 4) break;
-    Window(1, 1, 80, 25);
+    if (key == kit::kEscKey || selected == 4) break;
+    kit::Window(1, 1, 80, 25);
     PageFrame();
     PageBrowser(static_cast<HelpTopic>(selected));
-    Window(1, 1, 80, 25);
+    kit::Window(1, 1, 80, 25);
   }
-  Window(1, 1, 80, 25);
+  kit::Window(1, 1, 80, 25);
   Normal();
   FillArea(18, 4, 59, 19, kDarkShade);
 }
@@ -269,13 +267,13 @@ void PageFrame() {
   Normal();
   for (int y = 7; y <= 20; ++y) PutRun(63, y, kLightShade, 1);
   PutRun(16, 21, kLightShade, 48);
-  Window(15, 7, 61, 19);
+  kit::Window(15, 7, 61, 19);
 }
 
 void DrawPage(HelpTopic topic, int page) {
   const TopicPages& t = Topic(topic);
   Normal();
-  ClrScr();
+  kit::ClrScr();
   Bright();
   std::string title = t.title;
   title[title.size() - 2] = static_cast<char>('0' + page);
@@ -290,7 +288,7 @@ void DrawPage(HelpTopic topic, int page) {
       Normal();
     }
     if (p.col == 0) {
-      Write(p.text);
+      kit::Write(p.text);
     } else {
       PutText(p.col, p.line, p.text);
     }
@@ -308,12 +306,12 @@ void PageBrowser(HelpTopic topic) {
     if (page >= 1 && page <= pages) DrawPage(topic, page);
     if (page > pages) page = pages;
     if (page < 1) page = 1;
-    uint8_t key = ReadKey();
-    if (key == scan::kPgUp) {
+    uint8_t key = kit::ReadKey();
+    if (key == kit::scan::kPgUp) {
       --page;
-    } else if (key == scan::kPgDn) {
+    } else if (key == kit::scan::kPgDn) {
       ++page;
-    } else if (key == kEscKey) {
+    } else if (key == kit::kEscKey) {
       return;
     }
   }

@@ -56,28 +56,28 @@ void BoxBottom(int inner, int shadow) {
 
 }  // namespace
 
-void ShowRejection(Rejection why) {
+void ShowRefusal(Refusal why) {
   kit::NormVideo();
   switch (why) {
-    case Rejection::kNone:
+    case Refusal::kNone:
       return;
-    case Rejection::kOutOfRange:
+    case Refusal::kOutOfBand:
       BoxTop(" ", "ERROR ");
       BoxLine(12, "", "       -----       ", "", false);
       BoxLine(13, "  ", "FUERA de RANGO !", " ", true);
       BoxLine(14, "  ", "(400 a 520 Mhz)", "  ", true);
       BoxBottom(19, 20);
       break;
-    case Rejection::kOffRaster10:
-    case Rejection::kOffRaster125:
-      if (why == Rejection::kOffRaster10) {
+    case Refusal::kOffStep10:
+    case Refusal::kOffStep125:
+      if (why == Refusal::kOffStep10) {
         BoxTop("", "  ERROR  ");
       } else {
         BoxTop("  ", "ERROR  ");
       }
       BoxLine(12, "", "        -----        ", "", false);
       BoxLine(13, "  ", "No es múltiplo de", "  ", true);
-      if (why == Rejection::kOffRaster10) {
+      if (why == Refusal::kOffStep10) {
         BoxLine(14, "    ", "5 o 10.0 khz", "     ", true);
       } else {
         BoxLine(14, "      ", "12.5 khz", "       ", true);
@@ -214,9 +214,9 @@ double AskFrequency(const char* question) {
     kit::GotoXY(5, 7);
     const double khz = kit::ReadReal();
     if (khz == 0) return 0;
-    const Rejection why = CheckEntry(khz, g_job.step);
-    if (why == Rejection::kNone) return khz;
-    ShowRejection(why);
+    const Refusal why = CheckFrequency(khz, g_job.step);
+    if (why == Refusal::kNone) return khz;
+    ShowRefusal(why);
   }
 }
 

@@ -8,18 +8,16 @@
 
 namespace standins {
 
-using namespace kit;
-
 namespace {
 
 void Bright() {
-  NormVideo();
-  HighVideo();
+  kit::NormVideo();
+  kit::HighVideo();
 }
 
 void Put(int x, int y, std::string_view text) {
-  GotoXY(x, y);
-  Write(text);
+  kit::GotoXY(x, y);
+  kit::Write(text);
 }
 
 // One choice: the key name bright, its meaning normal, across the box; the
@@ -27,9 +25,9 @@ void Put(int x, int y, std::string_view text) {
 void Choice(int y, const char* key, const char* meaning) {
   Bright();
   Put(14, y, "║ ");
-  Write(key);
-  NormVideo();
-  Write(meaning);
+  kit::Write(key);
+  kit::NormVideo();
+  kit::Write(meaning);
   Bright();
   Put(51, y, "║");
 }
@@ -46,7 +44,7 @@ void Lx27MenuProgram() {
   Choice(11, "F1  ", "Cálculo de Cristales y Divisor");
   Choice(13, "F2  ", "Ayuda");
   Choice(15, "F10 ", "Salir");
-  NormVideo();
+  kit::NormVideo();
   for (int y = 11; y <= 16; ++y) Put(52, y, "▒");
   Put(15, 17, kit::Repeat("▒", 38));
 
@@ -54,12 +52,12 @@ void Lx27MenuProgram() {
   Put(1, 24, std::string(80, ' '));
   Bright();
   Put(1, 24, "  F1 F2 F10 ");
-  SetTextAttr(kBarAttr);
-  Write(" Elija una opción ");
-  NormVideo();
+  kit::SetTextAttr(kit::kBarAttr);
+  kit::Write(" Elija una opción ");
+  kit::NormVideo();
   // Leave the cursor on a cell in the normal attribute: the next program
   // takes its normal video from the cell under the cursor.
-  GotoXY(80, 25);
+  kit::GotoXY(80, 25);
 }
 
 }  // namespace standins

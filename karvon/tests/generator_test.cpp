@@ -15,16 +15,18 @@
 #include <string>
 #include <vector>
 
-#include "karvon/draw.h"
 #include "kit/console.h"
 #include "kit/files.h"
 #include "kit/numbers.h"
 #include "kit/testing/headless.h"
 #include "kit/testing/lines.h"
+#include "kit/text.h"
 
 namespace karvon {
 namespace {
 
+using kit::PadTo;
+using kit::Repeat;
 using kit::testing::HeadlessConsole;
 using kit::testing::Pad;
 using kit::testing::ScriptExhausted;

@@ -28,7 +28,7 @@
 
 #include "kit/testing/headless.h"
 #include "kit/testing/pty.h"
-#include "kit/testing/run_dir.h"
+#include "kit/testing/workshop.h"
 
 namespace kit {
 namespace {
@@ -36,8 +36,8 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::PtySession;
-using testing::RunDir;
 using testing::TempDir;
+using testing::Workshop;
 
 struct Program {
   const char* name;
@@ -266,7 +266,7 @@ std::string AsOrdinaryUser(const std::filesystem::path& wrappers, const std::str
 void RunMonkey(const Program& p, bool read_only) {
   const unsigned seed = MonkeySeed(p.name);
   TempDir wrappers;
-  RunDir dir;
+  Workshop dir;
   if (read_only) ::chmod(dir.path().c_str(), 0555);
   KeyMonkey monkey(seed);
   std::vector<std::string> keys;  // of the current run, for the report
@@ -375,7 +375,7 @@ TEST(ReadOnlyFolder, AFamilyMenuTellsThatItsMarkerCannotBeMade) {
   for (const char* menu : {"karvon", "lx-27", "mt-318", "q-415"}) {
     SCOPED_TRACE(menu);
     TempDir wrappers;
-    RunDir dir;
+    Workshop dir;
     ::chmod(dir.path().c_str(), 0555);
     std::optional<PtySession> s;
     s.emplace(AsOrdinaryUser(wrappers.path(), dir.Program(menu)), dir.path().string());

@@ -11,6 +11,7 @@
 
 #include "kit/testing/headless.h"
 #include "kit/testing/pty.h"
+#include "kit/testing/workshop.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "kit/testing/headless.h"
 #include "kit/testing/pty.h"
+#include "kit/testing/workshop.h"
 
 namespace {
 

@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "kit/testing/pty.h"
-#include "kit/testing/run_dir.h"
+#include "kit/testing/workshop.h"
 
 namespace kit::posix {
 namespace {
 
 using kit::testing::ChildProcesses;
 using kit::testing::PtySession;
-using kit::testing::RunDir;
+using kit::testing::Workshop;
 using namespace std::chrono_literals;
 
 struct Step {
@@ -90,7 +90,7 @@ TEST(Signals, PassedOnToTheRunningChildAndTheWholeRunEnds) {
          {Kill{SIGTERM, false}, Kill{SIGHUP, false}, Kill{SIGQUIT, false}, Kill{SIGHUP, true}}) {
       SCOPED_TRACE(std::string(road.program) + " (" + road.steps.back().wait_for + ") " +
                    ::strsignal(kill.signal) + (kill.whole_group ? " to the group" : ""));
-      RunDir run;
+      Workshop run;
       // calculo's road starts at its menu.
       const char* program = std::string(road.program) == "calculo" ? "mt-318" : road.program;
       PtySession s(run.Program(program), run.path().string(), road.env);
@@ -120,7 +120,7 @@ TEST(Signals, PassedOnToTheRunningChildAndTheWholeRunEnds) {
 }
 
 TEST(Signals, AMenuEndedWhileItWritesItsMarkerLeavesItWhole) {
-  RunDir run;
+  Workshop run;
   PtySession s(run.Program("mt-318"), run.path().string(), {"ZOLAN_TIME_SCALE=1"});
   // The marker exists, empty, for the half second before it holds its record.
   for (auto until = std::chrono::steady_clock::now() + 5s;
