@@ -15,17 +15,19 @@
 #include <string>
 #include <vector>
 
-#include "karvon/draw.h"
 #include "kit/console.h"
 #include "kit/files.h"
 #include "kit/numbers.h"
 #include "kit/testing/headless.h"
 #include "kit/testing/lines.h"
 #include "kit/testing/workshop.h"
+#include "kit/text.h"
 
 namespace karvon {
 namespace {
 
+using kit::PadTo;
+using kit::Repeat;
 using namespace kit::testing;
 
 using Body = void (*)();
