@@ -274,7 +274,7 @@ TEST(ZolanKarvon, DecodeFaultsNameThePlace) {
                    "--format", "ihex"})
                 .code,
             0);
-  Write("h", ":02000004FFFFFC\n:01000400AA51\n:020000040000FA\n" + Read("g"));
+  Write("h", ":02000004FFFFFC\n:01000400AA51\n:020000040000FA\n" + ReadFile("g"));
   EXPECT_EQ(Zolan({"karvon", "decode", "h"}).err,
             "zolan: h, línea 2: dirección 0xFFFF0004 fuera de la ventana de la imagen, 0x00-0xFF "
             "(--base N la elige)\n");
