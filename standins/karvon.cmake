@@ -1,7 +1,7 @@
 # karvon: the KARVON series menu, started by the launcher as karvon.exe; it
 # starts the four generators of karvon/.
 add_library(standins_karvon STATIC ${CMAKE_CURRENT_LIST_DIR}/karvon.cpp)
-target_link_libraries(standins_karvon PUBLIC standins_screen kit_core)
+target_link_libraries(standins_karvon PUBLIC standins_screen kit_runtime)
 zolan_program(karvon ${CMAKE_CURRENT_LIST_DIR}/karvon_main.cpp)
 target_link_libraries(karvon PRIVATE standins_karvon)
 
