@@ -4,10 +4,12 @@
 // built programs, linked in as the suite's folder holds them.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "kit/testing/headless.h"
 
@@ -29,6 +31,8 @@ std::string SuiteProgram(const std::string& name);
 
 // Every byte of a file; empty when there is none.
 std::string ReadFile(const std::filesystem::path& path);
+// The same as numbers, for files of data bytes.
+std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
 
 class Workshop {
  public:

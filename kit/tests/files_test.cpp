@@ -16,8 +16,7 @@
 namespace kit {
 namespace {
 
-using testing::HeadlessConsole;
-using testing::TempDir;
+using namespace kit::testing;
 
 TEST(Files, RecordWriteAndErase) {
   TempDir dir;

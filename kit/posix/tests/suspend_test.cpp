@@ -17,10 +17,7 @@
 namespace kit::posix {
 namespace {
 
-using kit::testing::ChildProcesses;
-using kit::testing::ProcessState;
-using kit::testing::PtySession;
-using kit::testing::Workshop;
+using namespace kit::testing;
 using namespace std::chrono_literals;
 
 // The MT-318 menu up to its calculator's frequency prompt, "14" typed.
