@@ -266,7 +266,7 @@ int RunEncode(std::span<const std::string_view> args, Io& io) {
     const karvon::ChannelWords words = karvon::ComputeChannel(n, *step, ch);
     if (!words.ok()) {
       std::string side;
-      if (row.channel->duplex) side = words.entry == karvon::Entry::kRx ? "RX: " : "TX: ";
+      if (row.channel->duplex) side = words.where == karvon::Where::kRx ? "RX: " : "TX: ";
       Complain(io, where + ": " + side + RefusalText(n, *step, words.refusal));
       ++refused;
       continue;
@@ -341,21 +341,21 @@ std::string HexReason(const karvon::ImageReading& r) {
     case HexFault::kUnknownRecord:
       return "tipo de registro desconocido";
     case HexFault::kAddressOutOfRange:
-      return "dirección " + AddressText(r.address) + " fuera de la EPROM (0 a 255)";
+      return "dirección " + AddressText(r.address) + " fuera de la ventana de la imagen, " +
+             AddressText(r.window) + "-" + AddressText(r.window + karvon::kEpromSize - 1) +
+             " (--base N la elige)";
     case HexFault::kAddressTwice:
       return "dirección " + AddressText(r.address) + " dada dos veces con bytes distintos";
     case HexFault::kMissingAddress:
       return "falta la dirección " + AddressText(r.address) + ": la imagen tiene 256";
-    case HexFault::kNoEndRecord:
-      return "falta el registro de fin (:00000001FF)";
     case HexFault::kAfterEnd:
       return "registros después del registro de fin";
   }
   return "registro no válido";
 }
 
-std::string_view WordName(karvon::Entry e) {
-  return e == karvon::Entry::kTx ? "palabra de TX" : "palabra de RX";
+std::string_view WordName(karvon::Where e) {
+  return e == karvon::Where::kTx ? "palabra de TX" : "palabra de RX";
 }
 
 // What is wrong with an image and where, for people.
@@ -375,7 +375,23 @@ std::string FaultText(const karvon::ImageReading& r) {
       break;
     case ImageFault::kWrongSize:
       what = "tamaño incorrecto: " + std::to_string(r.size) +
-             " bytes (una imagen binaria tiene 256; tampoco es Intel HEX ni S-records)";
+             " bytes (una imagen tiene 256, el volcado de una EPROM mayor de 512 a 65536 en "
+             "múltiplos de 256; tampoco es Intel HEX ni S-records)";
+      break;
+    case ImageFault::kDumpRest:
+      what = "volcado de " + std::to_string(r.size) + " bytes: el byte " + AddressText(r.offset) +
+             " no es 0xFF (en blanco) ni copia de los bytes 0x00-0xFF; --offset N lee los 256 "
+             "bytes desde N";
+      if (r.blank_start >= 0)
+        what +=
+            " (los primeros 256 están en blanco: ¿--offset " + AddressText(r.blank_start) + "?)";
+      break;
+    case ImageFault::kNoWindow:
+      what = "--offset " + AddressText(r.window) + ": el archivo tiene " + std::to_string(r.size) +
+             " bytes, no 256 desde ahí";
+      break;
+    case ImageFault::kBlank:
+      what = "EPROM en blanco: todas las direcciones llevan 0xFF (borrada)";
       break;
     case ImageFault::kHexRecord:
       what = HexReason(r);
@@ -391,7 +407,7 @@ std::string FaultText(const karvon::ImageReading& r) {
       what = "ningún canal tiene datos: todas las direcciones llevan el relleno 0x2E";
       break;
     case ImageFault::kCodesDisagree:
-      what = "códigos de referencia distintos: la " + std::string(WordName(r.entry)) +
+      what = "códigos de referencia distintos: la " + std::string(WordName(r.where)) +
              " del canal " + std::to_string(r.channel) + " (dirección " + AddressText(r.address) +
              ") lleva " + std::to_string(r.code) + " y las demás " + std::to_string(r.first_code);
       break;
@@ -400,12 +416,12 @@ std::string FaultText(const karvon::ImageReading& r) {
              " desconocido: no es de ningún paso de ningún modelo";
       break;
     case ImageFault::kBadDividers:
-      what = "canal " + std::to_string(r.channel) + ", " + std::string(WordName(r.entry)) +
+      what = "canal " + std::to_string(r.channel) + ", " + std::string(WordName(r.where)) +
              " (dirección " + AddressText(r.address) + "): divisores que ningún modelo produce";
       break;
     case ImageFault::kOutOfBand: {
       what = "canal " + std::to_string(r.channel) + ": " +
-             (r.entry == karvon::Entry::kTx ? "TX " : "RX ") + Mhz(r.khz, 4) + " MHz ";
+             (r.where == karvon::Where::kTx ? "TX " : "RX ") + Mhz(r.khz, 4) + " MHz ";
       if (r.model) {
         what += "fuera de la banda del " + Upper(karvon::ModelId(*r.model)) + " (" +
                 BandOf(karvon::NumbersOf(*r.model)) + "), el modelo de la imagen";
