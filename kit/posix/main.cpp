@@ -57,8 +57,7 @@ int Main(int argc, char** argv, const char* program_name, void (*body)()) {
   struct termios found {};
   bool have_mode = ::tcgetattr(STDIN_FILENO, &found) == 0;
   if (root) {
-    screen->original_mode = found;
-    screen->has_original_mode = have_mode;
+    KeepRunMode(*screen, have_mode ? &found : nullptr);
     TerminalTraits traits = LookUpTerminal();
     screen->can_repeat = traits.can_repeat;
     screen->pending_wrap = traits.pending_wrap;

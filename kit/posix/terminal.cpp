@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace kit::posix {
 
@@ -14,6 +15,21 @@ bool SetMode(const struct termios& mode) {
     r = ::tcsetattr(STDIN_FILENO, TCSADRAIN, &mode);
   } while (r != 0 && errno == EINTR);
   return r == 0;
+}
+
+static_assert(sizeof(struct termios) <= SharedScreen::kModeBytes);
+
+void KeepRunMode(SharedScreen& screen, const struct termios* mode) {
+  screen.has_original_mode = mode != nullptr;
+  std::memset(screen.original_mode, 0, sizeof screen.original_mode);
+  if (mode) std::memcpy(screen.original_mode, mode, sizeof *mode);
+}
+
+void SetRunMode(const SharedScreen& screen) {
+  if (!screen.has_original_mode) return;
+  struct termios mode;
+  std::memcpy(&mode, screen.original_mode, sizeof mode);
+  SetMode(mode);
 }
 
 struct termios RawMode(const struct termios& found) {

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <utility>
 
+#include "kit/screen.h"
+
 namespace kit::posix {
 
 // What the suite writes to put the terminal back, in one place. Every one
@@ -41,6 +43,12 @@ inline constexpr std::string_view kClearPage = "\x1b[0m\x1b[H\x1b[2J";
 // Sets the terminal mode once the output written so far has gone out,
 // retrying when a signal interrupts it.
 bool SetMode(const struct termios& mode);
+
+// The mode the run found, kept in the shared screen for every program of
+// the run: stored by the one that starts it (`mode` null: it found none),
+// and set again before the terminal goes to the shell or an outside program.
+void KeepRunMode(SharedScreen& screen, const struct termios* mode);
+void SetRunMode(const SharedScreen& screen);
 
 // Raw mode, no echo, no signals from keys (Ctrl-C arrives as byte 3), from
 // the mode the terminal was found in.

@@ -12,7 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kit/files.h"
+#include "kit/doserror.h"
+#include "kit/host_files.h"
 #include "kit/posix/programfile.h"
 #include "kit/posix/signals.h"
 #include "kit/posix/spawn.h"
@@ -316,7 +317,7 @@ void TerminalBackend::GiveTerminalBack() {
   WriteAll(STDOUT_FILENO, out);
   screen_->shown_attr = -1;
   screen_->shown_valid = 0;
-  if (screen_->has_original_mode) SetMode(screen_->original_mode);
+  SetRunMode(*screen_);
 }
 
 // Back in the foreground: this program's mode again and the whole screen,
@@ -423,7 +424,7 @@ int TerminalBackend::StartShell(std::string_view path) {
   if (!terminal_gone_) {
     WriteAll(STDOUT_FILENO, restore::kPlain);
     screen_->shown_attr = -1;
-    if (screen_->has_original_mode) SetMode(screen_->original_mode);
+    SetRunMode(*screen_);
   }
   int status = 0;
   int code = Start(shell, shell, /*ours=*/false, status);
@@ -447,7 +448,7 @@ std::string TerminalBackend::GetEnv(std::string_view name) {
 int TerminalBackend::ChangeDir(const std::string& path) {
   if (path.empty()) return dos::kPathNotFound;
   if (::chdir(path.c_str()) != 0)
-    return errno == ENOENT ? dos::kPathNotFound : DosErrorFromErrno(errno, false);
+    return errno == ENOENT ? dos::kPathNotFound : host::ErrorCode(errno, false);
   return 0;
 }
 

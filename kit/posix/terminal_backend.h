@@ -11,6 +11,7 @@
 
 #include "kit/backend.h"
 #include "kit/keys.h"
+#include "kit/posix/tone_log.h"
 #include "kit/render.h"
 #include "kit/settings.h"
 #include "kit/speaker.h"
