@@ -20,7 +20,7 @@ void ContinueHint() {
 }
 
 void ImportantBox() {
-  kit::ShadowedFrame(55, 7, 76, 15, kit::kSingleFrame, {kit::kMediumShade, " "});
+  kit::ShadowedFrame(55, 7, 76, 15, kit::kSingleFrame, {kit::kMediumShade, 1, " "});
   kit::WriteAt(56, 8, "    IMPORTANTE !!   ");
   kit::WriteAt(56, 9, "   ---------------  ");
   kit::WriteAt(56, 10, " Cada ARCHIVO podrá ");

@@ -38,7 +38,7 @@ void ErrorBoxFrame(std::string_view shadow) {
   kit::Write(kit::FrameLine(" ", "═", 8, "╕"));
   kit::WriteAt(25, 11, "│" + std::string(22, ' ') + "│");
   kit::WriteAt(25, 14, kit::FrameLine("╘", "═", 22, "╛"));
-  kit::CastShadow(25, 10, 48, 14, {shadow, "  "});
+  kit::CastShadow(25, 10, 48, 14, {shadow, 2, "  "});
 }
 
 void BrightBetween(int x, int y, const std::string& before, std::string_view bright,

@@ -43,14 +43,11 @@ void DrawFrame(int x1, int y1, int x2, int y2, const FrameStyle& s, bool clear_i
 
 void CastShadow(int x1, int y1, int x2, int y2, const Shadow& shadow) {
   for (int y = y1 + 1; y <= y2; ++y) WriteAt(x2 + 1, y, shadow.shade);
-  // A one-cell lead moves the start of the shadow line one column left.
-  const int lead = Cells(shadow.lead);
-  const int from = lead == 1 ? x1 + 1 : x1 + 2;
-  const std::string line = Repeat(shadow.shade, x2 + 2 - from);
-  if (lead > 0) {
-    WriteAt(x1, y2 + 1, std::string(shadow.lead) + line);
+  const std::string line = Repeat(shadow.shade, x2 + 2 - (x1 + shadow.indent));
+  if (shadow.lead.empty()) {
+    WriteAt(x1 + shadow.indent, y2 + 1, line);
   } else {
-    WriteAt(from, y2 + 1, line);
+    WriteAt(x1, y2 + 1, std::string(shadow.lead) + line);
   }
 }
 
@@ -88,6 +85,16 @@ void HelpBar(int x, int y, std::string_view utf8) {
   PlainColours();
 }
 
+void KeyBar(int y, std::string_view keys, std::string_view meaning) {
+  WriteAt(1, y, std::string(80, ' '));
+  NormVideo();
+  HighVideo();
+  WriteAt(1, y, keys);
+  HelpBar(1 + Cells(keys), y, meaning);
+  GotoXY(80, 25);
+  NormVideo();
+}
+
 void MenuItem(int x, int y, std::string_view utf8, bool selected) {
   GotoXY(x, y);
   if (selected) {
@@ -110,7 +117,7 @@ void TwoChoiceBox(int x, std::string_view title, std::string_view first, std::st
   WriteAt(x, 9, "║" + std::string(first) + "║");
   WriteAt(x, 10, "║" + std::string(second) + "║");
   WriteAt(x, 11, FrameLine("╚", "═", 17, "╝"));
-  CastShadow(x, 6, x + 18, 11, {kLightShade, "  "});
+  CastShadow(x, 6, x + 18, 11, {kLightShade, 2, "  "});
 }
 
 void FamilyHeaderBox(std::string_view model_line) {
@@ -123,7 +130,7 @@ void FamilyHeaderBox(std::string_view model_line) {
   WriteAt(4, 5, "│" + Repeat(" ", 72) + "│");
   WriteAt(4, 6, "│" + std::string(model_line) + "│");
   WriteAt(4, 7, FrameLine("└", "─", 72, "┘"));
-  CastShadow(4, 3, 77, 7, {kLightShade, "▓▓"});
+  CastShadow(4, 3, 77, 7, {kLightShade, 2, "▓▓"});
 }
 
 }  // namespace kit

@@ -44,6 +44,8 @@ struct FrameStyle {
 };
 inline constexpr FrameStyle kSingleFrame{"┌", "┐", "└", "┘", "─", "│"};
 inline constexpr FrameStyle kDoubleFrame{"╔", "╗", "╚", "╝", "═", "║"};
+// Double sides, single top and bottom.
+inline constexpr FrameStyle kDoubleSideFrame{"╓", "╖", "╙", "╜", "─", "║"};
 // The body of a double frame under its title line: the top is the separator.
 inline constexpr FrameStyle kDoubleFrameBody{"╠", "╣", "╚", "╝", "═", "║"};
 
@@ -57,12 +59,13 @@ std::string FrameLine(std::string_view left, std::string_view fill, int count,
 void DrawFrame(int x1, int y1, int x2, int y2, const FrameStyle& style, bool clear_inside = true);
 
 // The shadow of a box from (x1, y1) to (x2, y2): `shade` in column x2 + 1 on
-// lines y1 + 1 to y2, and on line y2 + 1 from column x1 + 2 to x2 + 1. The
-// first two cells of that line, under the box's left edge, get `lead` (one or
-// two cells, the shadow starting after it); an empty lead leaves them as they
-// are.
+// lines y1 + 1 to y2, and on line y2 + 1 from column x1 + indent (1 or 2) to
+// x2 + 1. The cells of that line before the shadow, under the box's left
+// edge, get `lead` (as many cells as the indent); an empty lead leaves them
+// as they are.
 struct Shadow {
   std::string_view shade;
+  int indent = 2;
   std::string_view lead = {};
 };
 void CastShadow(int x1, int y1, int x2, int y2, const Shadow& shadow);
@@ -86,6 +89,11 @@ void PlainColours();
 // A key help line: text at (x, y) in the bar colours, then light grey on
 // black. The text holds the line's own blanks (PadTo for a padded one).
 void HelpBar(int x, int y, std::string_view utf8);
+
+// A key line: line y blanked in the colours in force, `keys` in high
+// intensity from column 1 and `meaning` after them as a bar; then the cursor
+// goes to (80, 25), in normal video.
+void KeyBar(int y, std::string_view keys, std::string_view meaning);
 
 // A menu item at (x, y): as the bar when `selected`, in light grey on black
 // otherwise; light grey on black afterwards either way.

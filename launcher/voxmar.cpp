@@ -34,23 +34,15 @@ constexpr int kFirstItemRow = 11;
 // The notice of the software house on the version line: exactly 23 columns.
 constexpr std::string_view kHouseNotice = "(c) Kivra Software 1996";
 
-void LightGreyOnBlack() {
-  kit::TextColor(kit::kLightGray);
-  kit::TextBackground(kit::kBlack);
-}
-
 // Item n (1-7) in its row: as the bar, or in normal video with its hot
 // letter in high intensity.
 void DrawItem(int n, bool bar) {
   const MenuItem& item = kItems[n - 1];
-  kit::GotoXY(6, kFirstItemRow + n - 1);
   if (bar) {
-    kit::TextColor(kit::kBlack);
-    kit::TextBackground(kit::kLightGray);
-    kit::Write(item.text);
-    LightGreyOnBlack();
+    kit::MenuItem(6, kFirstItemRow + n - 1, item.text, true);
     return;
   }
+  kit::GotoXY(6, kFirstItemRow + n - 1);
   // One byte per cell once in the code page, so the hot letter is at its index.
   const std::string cells = kit::ToCp437(item.text);
   kit::NormVideo();
@@ -81,8 +73,7 @@ bool ConfirmExit() {
     uint8_t key = kit::ReadKey();
     if (key == 'S' || key == 's') return true;
     if (key == 'N' || key == 'n' || key == kit::kEscKey) {
-      kit::GotoXY(1, 25);
-      kit::Write(kit::Repeat(" ", 20));
+      kit::WriteAt(1, 25, kit::Repeat(" ", 20));
       return false;
     }
   }
@@ -123,33 +114,21 @@ std::string UsageText(const UsageTime& u) {
 
 void DrawVersionScreen() {
   kit::ClrScr();
-  LightGreyOnBlack();
+  kit::PlainColours();
   kit::DarkShadeBackdrop();
-  kit::GotoXY(1, 1);
-  kit::TextColor(kit::kBlack);
-  kit::TextBackground(kit::kLightGray);
-  kit::Write("  VOXMAR - Versión 1.01");
-  kit::Write(kit::Repeat(" ", 11));
-  kit::Write("<<<<>>>>");
-  kit::Write(kit::Repeat(" ", 11));
-  kit::Write(kHouseNotice);
-  kit::Write(kit::Repeat(" ", 4));
-  LightGreyOnBlack();
+  kit::HelpBar(1, 1,
+               "  VOXMAR - Versión 1.01" + kit::Repeat(" ", 11) + "<<<<>>>>" +
+                   kit::Repeat(" ", 11) + std::string(kHouseNotice) + kit::Repeat(" ", 4));
 }
 
 void DrawBanner() {
-  kit::GotoXY(23, 2);
-  kit::Write("┌" + kit::Repeat("─", 30) + "┐");
-  kit::GotoXY(23, 3);
-  kit::Write("│  ");
+  kit::DrawFrame(23, 2, 54, 4, kit::kSingleFrame, false);
+  kit::WriteAt(24, 3, "  ");
   kit::HighVideo();
   kit::Write("ZOLAN . . . Two way radios");
   kit::LowVideo();
-  kit::Write("  │░");
-  kit::GotoXY(23, 4);
-  kit::Write("└" + kit::Repeat("─", 30) + "┘░");
-  kit::GotoXY(23, 5);
-  kit::Write("▓▓" + kit::Repeat("░", 31));
+  kit::Write("  ");
+  kit::CastShadow(23, 2, 54, 4, {kit::kLightShade, 2, "▓▓"});
 }
 
 char RunMenu() {
@@ -157,19 +136,8 @@ char RunMenu() {
   kit::HighVideo();
   kit::Write(" MAIN MENU ");
   kit::NormVideo();
-  kit::GotoXY(5, 10);
-  kit::Write("╔" + kit::Repeat("═", 28) + "╗");
-  for (int n = 1; n <= 7; ++n) {
-    kit::GotoXY(5, kFirstItemRow + n - 1);
-    kit::Write("║");
-    DrawItem(n, false);
-    kit::NormVideo();
-    kit::Write("║░");
-  }
-  kit::GotoXY(5, 18);
-  kit::Write("╚" + kit::Repeat("═", 28) + "╝░");
-  kit::GotoXY(7, 19);
-  kit::Write(kit::Repeat("░", 29));
+  kit::ShadowedFrame(5, 10, 34, 18, kit::kDoubleFrame, {kit::kLightShade});
+  for (int n = 1; n <= 7; ++n) DrawItem(n, false);
 
   int current = 1;
   DrawItem(current, true);
@@ -264,7 +232,7 @@ void VoxmarProgram() {
   // The first banner and menu go over what the opening screen left; after
   // every start from the menu the version screen is the background.
   for (;;) {
-    LightGreyOnBlack();
+    kit::PlainColours();
     DrawBanner();
     bool menu_again;
     do {

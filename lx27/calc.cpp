@@ -2,6 +2,7 @@
 
 #include "kit/console.h"
 #include "kit/errorscreen.h"
+#include "kit/frames.h"
 #include "kit/keys.h"
 #include "kit/marker.h"
 #include "kit/text.h"
@@ -29,7 +30,7 @@ using kit::Cells;
 // A message is taken off the screen by covering it with the backdrop.
 void Unshow(int x, int y, std::string_view utf8) {
   Normal();
-  PutRun(x, y, kDarkShade, Cells(utf8));
+  kit::ShadeRow(x, y, kit::kDarkShade, Cells(utf8));
 }
 
 void LowTone(int ms) {
@@ -45,44 +46,42 @@ bool IsSimplex(char mode) {
 // surround reaches `shade_right`.
 void DrawEntryBox(int right, int shade_right) {
   Normal();
-  PutText(10, 8, "┌────────┐");
-  PutText(10, 9, "│        └" + Repeat("─", right - 20) + "┐");
+  kit::WriteAt(10, 8, "┌────────┐");
+  kit::WriteAt(10, 9, "│        └" + kit::Repeat("─", right - 20) + "┐");
   for (int y = 10; y <= 16; ++y) {
-    PutText(10, y, "│" + std::string(right - 11, ' ') + "│");
+    kit::WriteAt(10, y, "│" + std::string(right - 11, ' ') + "│");
   }
-  PutText(10, 11, "├" + Repeat("─", right - 11) + "┤");
-  PutText(10, 17, "└" + Repeat("─", right - 11) + "┘");
-  for (int y = 10; y <= 18; ++y) PutRun(right + 1, y, kMediumShade, 1);
-  PutRun(11, 18, kMediumShade, right - 10);
-  PutRun(10, 18, kDarkShade, 1);
-  PutRun(20, 8, kDarkShade, shade_right - 19);
-  if (shade_right > right) PutRun(right + 1, 9, kDarkShade, shade_right - right);
-  if (shade_right > right + 1) FillArea(right + 2, 10, shade_right, 18, kDarkShade);
-  PutRun(10, 19, kDarkShade, shade_right - 9);
+  kit::WriteAt(10, 11, "├" + kit::Repeat("─", right - 11) + "┤");
+  kit::WriteAt(10, 17, "└" + kit::Repeat("─", right - 11) + "┘");
+  kit::CastShadow(10, 9, right, 17, {kit::kMediumShade, 1});
+  kit::ShadeRow(10, 18, kit::kDarkShade, 1);
+  kit::ShadeRow(20, 8, kit::kDarkShade, shade_right - 19);
+  if (shade_right > right) kit::ShadeRow(right + 1, 9, kit::kDarkShade, shade_right - right);
+  if (shade_right > right + 1) kit::FillArea(right + 2, 10, shade_right, 18, kit::kDarkShade);
+  kit::ShadeRow(10, 19, kit::kDarkShade, shade_right - 9);
 }
 
 void DrawStepCells(int selected) {
   for (int i = 0; i < 4; ++i) {
     if (i + 1 == selected) {
-      Highlight();
+      kit::BarColours();
     } else {
       Normal();
     }
-    PutText(59, 14 + i, kSteps[i].cell);
+    kit::WriteAt(59, 14 + i, kSteps[i].cell);
   }
   Normal();
 }
 
 void DrawStepBox() {
   Normal();
-  DrawFrame(58, 10, 74, 18, kDouble);
-  for (int y = 11; y <= 19; ++y) PutRun(75, y, kLightShade, 1);
-  PutRun(59, 19, kLightShade, 17);
+  kit::DrawFrame(58, 10, 74, 18, kit::kDoubleFrame);
+  kit::CastShadow(58, 10, 74, 18, {kit::kLightShade, 1});
   Bright();
-  PutText(61, 11, "PASOS de :");
+  kit::WriteAt(61, 11, "PASOS de :");
   Normal();
-  PutText(61, 12, "(opciones)");
-  PutText(58, 13, "╠" + Repeat("═", 15) + "╣");
+  kit::WriteAt(61, 12, "(opciones)");
+  kit::WriteAt(58, 13, "╠" + kit::Repeat("═", 15) + "╣");
   DrawStepCells(0);
 }
 
@@ -90,8 +89,8 @@ void DrawStepBox() {
 // left on the backdrop.
 void RemoveStepBox() {
   Normal();
-  FillArea(58, 10, 75, 19, kDarkShade);
-  PutRun(58, 21, kDarkShade, 18);
+  kit::FillArea(58, 10, 75, 19, kit::kDarkShade);
+  kit::ShadeRow(58, 21, kit::kDarkShade, 18);
 }
 
 char ReadModeKey() {
@@ -104,7 +103,7 @@ char ReadModeKey() {
     if (key == 'S' || key == 's' || key == 'D' || key == 'd' || key == kit::kEscKey)
       return static_cast<char>(key);
     Bright();
-    PutText(25, 20, " ERROR ");
+    kit::WriteAt(25, 20, " ERROR ");
     LowTone(1000);
     Unshow(25, 20, " ERROR ");
   }
@@ -113,8 +112,8 @@ char ReadModeKey() {
 // Step list; returns false when the user left it with ESC.
 bool ReadStep() {
   int selected = 1;
-  Highlight();
-  PutText(59, 14, kSteps[0].cell);
+  kit::BarColours();
+  kit::WriteAt(59, 14, kSteps[0].cell);
   Normal();
   kit::GotoXY(80, 24);
   for (;;) {
@@ -149,7 +148,7 @@ double ReadFrequencyField(int x, int y, double stepKhz) {
     Normal();
     if (!InBand(khz)) {
       Bright();
-      PutText(15, 20, kRangeMessage);
+      kit::WriteAt(15, 20, kRangeMessage);
       Normal();
       LowTone(2000);
       Unshow(15, 20, kRangeMessage);
@@ -163,37 +162,20 @@ double ReadFrequencyField(int x, int y, double stepKhz) {
   }
 }
 
-void DrawBarTail() {
-  kit::TextColor(kit::kLightGray);
-  kit::TextBackground(kit::kBlack);
-  kit::GotoXY(80, 25);
-  Normal();
-}
-
 }  // namespace
 
 void ShowEscBar() {
-  PutText(1, 24, std::string(80, ' '));
-  Bright();
-  PutText(1, 24, "  ESC ");
-  Highlight();
-  kit::Write(" Salir ");
-  DrawBarTail();
+  kit::KeyBar(24, "  ESC ", " Salir ");
 }
 
 void ShowZeroBar() {
-  PutText(1, 24, std::string(80, ' '));
-  Bright();
-  PutText(1, 24, "  Ingrese un CERO para ");
-  Highlight();
-  kit::Write(" Salir ");
-  DrawBarTail();
+  kit::KeyBar(24, "  Ingrese un CERO para ", " Salir ");
 }
 
 bool CheckStepMultiple(double khz, double stepKhz) {
   if (OnStep(khz, stepKhz)) return false;
   Bright();
-  if (int position = StepPosition(stepKhz)) PutText(18, 20, kSteps[position - 1].not_multiple);
+  if (int position = StepPosition(stepKhz)) kit::WriteAt(18, 20, kSteps[position - 1].not_multiple);
   Normal();
   LowTone(2000);
   return true;
@@ -204,10 +186,10 @@ void AskModeAndStep() {
     kit::Tick(500, 50);
     DrawEntryBox(51, 55);
     Bright();
-    PutText(11, 10, " Ingrese los sig. datos");
+    kit::WriteAt(11, 10, " Ingrese los sig. datos");
     Normal();
-    PutText(14, 13, "Simplex(S) o Duplex(D) : -");
-    PutText(14, 15, "Pasos de : ----");
+    kit::WriteAt(14, 13, "Simplex(S) o Duplex(D) : -");
+    kit::WriteAt(14, 15, "Pasos de : ----");
     DrawStepBox();
 
     job.mode = ReadModeKey();
@@ -219,7 +201,7 @@ void AskModeAndStep() {
     kit::WriteReal(job.stepKhz, 0, 2);
     kit::Window(1, 1, 80, 25);
 
-    PutText(15, 20, kConfirmQuestion);
+    kit::WriteAt(15, 20, kConfirmQuestion);
     kit::GotoXY(48, 20);
     uint8_t answer = kit::ReadKey();
     Normal();
@@ -238,9 +220,9 @@ void AskSimplexFrequency() {
   ShowZeroBar();
   DrawEntryBox(50, 51);
   Bright();
-  PutText(11, 10, " Ingrese los sig. datos");
+  kit::WriteAt(11, 10, " Ingrese los sig. datos");
   Normal();
-  PutText(12, 14, "Frec.de operación (en Khz):");
+  kit::WriteAt(12, 14, "Frec.de operación (en Khz):");
   RemoveStepBox();
   job.fopKhz = ReadFrequencyField(41, 14, job.stepKhz);
   if (job.fopKhz == 0) return;
@@ -255,10 +237,10 @@ void AskDuplexFrequencies() {
   ShowZeroBar();
   DrawEntryBox(51, 55);
   Bright();
-  PutText(11, 10, " Ingrese los sig. datos ");
+  kit::WriteAt(11, 10, " Ingrese los sig. datos ");
   Normal();
-  PutText(13, 13, "Frec.de RX (en Khz) :");
-  PutText(13, 15, "Frec.de TX (en Khz) :");
+  kit::WriteAt(13, 13, "Frec.de RX (en Khz) :");
+  kit::WriteAt(13, 15, "Frec.de TX (en Khz) :");
   RemoveStepBox();
   job.rxKhz = ReadFrequencyField(35, 13, job.stepKhz);
   if (job.rxKhz == 0) return;

@@ -1,7 +1,9 @@
 // The band crystal menu: seven crystal pairs in two groups, walked with the
 // cursor keys; the cell below band 7 is empty and keeps the last band.
 #include "kit/console.h"
+#include "kit/frames.h"
 #include "kit/keys.h"
+#include "kit/text.h"
 #include "lx27/calc.h"
 #include "lx27/draw.h"
 
@@ -36,11 +38,11 @@ void DrawBandCell(int band, bool selected) {
   int x = band <= 4 ? 29 : 49;
   int y = 14 + (band <= 4 ? band : band - 4);
   if (selected) {
-    Highlight();
+    kit::BarColours();
   } else {
     Normal();
   }
-  PutText(x, y, std::string(" ") + cell.tx + " │ " + cell.rx + " ");
+  kit::WriteAt(x, y, std::string(" ") + cell.tx + " │ " + cell.rx + " ");
   Normal();
 }
 
@@ -50,42 +52,40 @@ void DrawBandCells(int selected) {
 
 void DrawCrystalTable() {
   Normal();
-  PutRun(25, 9, kDarkShade, 28);
-  DrawFrame(28, 10, 68, 19, kDouble);
-  for (int y = 11; y <= 20; ++y) PutRun(69, y, kLightShade, 1);
-  PutRun(29, 20, kLightShade, 41);
+  kit::ShadeRow(25, 9, kit::kDarkShade, 28);
+  kit::DrawFrame(28, 10, 68, 19, kit::kDoubleFrame);
+  kit::CastShadow(28, 10, 68, 19, {kit::kLightShade, 1});
   Bright();
-  PutText(42, 11, "CRISTALES de:");
+  kit::WriteAt(42, 11, "CRISTALES de:");
   Normal();
-  PutText(28, 12,
-          "╠" + Repeat("═", 9) + "╤" + Repeat("═", 9) + "╦" + Repeat("═", 9) + "╤" +
-              Repeat("═", 9) + "╣");
-  PutText(29, 13, "   TX    │   RX    ║   TX    │   RX    ");
-  PutText(28, 14,
-          "╟" + Repeat("─", 9) + "┼" + Repeat("─", 9) + "╫" + Repeat("─", 9) + "┼" +
-              Repeat("─", 9) + "╢");
-  for (int y = 15; y <= 18; ++y) PutText(48, y, "║");
+  kit::WriteAt(28, 12,
+               "╠" + kit::Repeat("═", 9) + "╤" + kit::Repeat("═", 9) + "╦" + kit::Repeat("═", 9) +
+                   "╤" + kit::Repeat("═", 9) + "╣");
+  kit::WriteAt(29, 13, "   TX    │   RX    ║   TX    │   RX    ");
+  kit::WriteAt(28, 14,
+               "╟" + kit::Repeat("─", 9) + "┼" + kit::Repeat("─", 9) + "╫" + kit::Repeat("─", 9) +
+                   "┼" + kit::Repeat("─", 9) + "╢");
+  for (int y = 15; y <= 18; ++y) kit::WriteAt(48, y, "║");
   DrawBandCells(0);
-  PutText(49, 18, " ------- │ ------- ");
-  PutText(28, 19,
-          "╚" + Repeat("═", 9) + "╧" + Repeat("═", 9) + "╩" + Repeat("═", 9) + "╧" +
-              Repeat("═", 9) + "╝");
+  kit::WriteAt(49, 18, " ------- │ ------- ");
+  kit::WriteAt(28, 19,
+               "╚" + kit::Repeat("═", 9) + "╧" + kit::Repeat("═", 9) + "╩" + kit::Repeat("═", 9) +
+                   "╧" + kit::Repeat("═", 9) + "╝");
 }
 
 void DrawSidePanel() {
   Normal();
-  FillArea(3, 7, 27, 9, kDarkShade);
-  FillArea(3, 10, 23, 17, ' ');
-  for (int y = 11; y <= 18; ++y) PutRun(24, y, kMediumShade, 1);
-  PutRun(4, 18, kMediumShade, 21);
-  FillArea(25, 10, 27, 19, kDarkShade);
-  PutRun(24, 10, kDarkShade, 1);  // the corner the shadow leaves open
-  PutText(5, 11, "Todos los valores");
-  PutText(5, 12, "están expresados");
-  PutText(5, 13, "en \"Mhz\" .");
+  kit::FillArea(3, 7, 27, 9, kit::kDarkShade);
+  kit::FillArea(3, 10, 23, 17, " ");
+  kit::CastShadow(3, 10, 23, 17, {kit::kMediumShade, 1});
+  kit::FillArea(25, 10, 27, 19, kit::kDarkShade);
+  kit::ShadeRow(24, 10, kit::kDarkShade, 1);  // the corner the shadow leaves open
+  kit::WriteAt(5, 11, "Todos los valores");
+  kit::WriteAt(5, 12, "están expresados");
+  kit::WriteAt(5, 13, "en \"Mhz\" .");
   Bright();
-  PutText(6, 15, "Seleccione una");
-  PutText(9, 16, "OPCION");
+  kit::WriteAt(6, 15, "Seleccione una");
+  kit::WriteAt(9, 16, "OPCION");
   Normal();
 }
 

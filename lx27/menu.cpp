@@ -5,8 +5,10 @@
 #include <string>
 
 #include "kit/console.h"
+#include "kit/frames.h"
 #include "kit/keys.h"
 #include "kit/marker.h"
+#include "kit/text.h"
 #include "kit/tones.h"
 #include "lx27/draw.h"
 
@@ -14,30 +16,29 @@ namespace lx27 {
 
 void ShadeFill() {
   Normal();
-  kit::GotoXY(1, 1);
-  for (int i = 0; i < 24; ++i) kit::WriteChars(kDarkShade, 80);
+  kit::DarkShadeBackdrop();
   kit::GotoXY(1, 1);
 }
 
 void TitleBox() {
   Bright();
-  PutText(1, 1, " ┌" + Repeat("─", 75) + "┐  ");
-  PutText(2, 2, "│      \" LX - 27 \"  Versión 1.2            ZOLAN .....two way radios        │");
+  kit::WriteAt(1, 1, " ┌" + kit::Repeat("─", 75) + "┐  ");
+  kit::WriteAt(2, 2,
+               "│      \" LX - 27 \"  Versión 1.2            ZOLAN .....two way radios        │");
   Normal();
-  kit::WriteChar(kLightShade);
+  kit::Write(kit::kLightShade);
   Bright();
-  PutText(2, 3, "└" + Repeat("─", 75) + "┘");
+  kit::WriteAt(2, 3, "└" + kit::Repeat("─", 75) + "┘");
   Normal();
-  kit::WriteChar(kLightShade);
-  PutRun(3, 4, kLightShade, 77);
+  kit::Write(kit::kLightShade);
+  kit::ShadeRow(3, 4, kit::kLightShade, 77);
 }
 
 void BottomUpFill() {
   Normal();
   for (int y = 24; y >= 5; --y) {
     for (int x = 1; x <= 80; ++x) {
-      kit::GotoXY(x, y);
-      kit::WriteChar(kDarkShade);
+      kit::WriteAt(x, y, kit::kDarkShade);
     }
   }
 }

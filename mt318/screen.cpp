@@ -52,7 +52,7 @@ void DrawMessageBox(std::string_view title, std::string_view detail) {
   kit::WriteAt(15, 17, left + "│ " + PadTo(detail, 25) + " │");
   kit::WriteAt(15, 18, left + kit::FrameLine("└", "─", 27, "┘"));
   kit::WriteAt(15, 19, left);
-  kit::CastShadow(25, 15, 53, 18, {kit::kMediumShade, "  "});
+  kit::CastShadow(25, 15, 53, 18, {kit::kMediumShade, 2, "  "});
 }
 
 void ShowMessageBox(std::string_view title, std::string_view detail) {
@@ -73,7 +73,7 @@ void DrawRasterBox() {
   kit::NormVideo();
   kit::Write(" │");
   kit::WriteAt(25, 17, kit::FrameLine("└", "─", 28, "┘"));
-  kit::CastShadow(25, 15, 54, 17, {kit::kMediumShade, "  "});
+  kit::CastShadow(25, 15, 54, 17, {kit::kMediumShade, 2, "  "});
 }
 
 void ShowOutOfRangeBox() {
@@ -111,7 +111,7 @@ void DrawDiodeTable(const DiodeColumn& nt, const DiodeColumn& at, const DiodeCol
 
 void DrawLegendBox() {
   kit::HighVideo();
-  kit::ShadowedFrame(45, 16, 67, 20, kit::kDoubleFrame, {kit::kLightShade, "  "});
+  kit::ShadowedFrame(45, 16, 67, 20, kit::kDoubleFrame, {kit::kLightShade, 2, "  "});
   kit::WriteAt(46, 17, "  0 - Sacar   diodo  ");
   kit::WriteAt(46, 18, Repeat(" ", 21));
   kit::WriteAt(46, 19, "  1 - Colocar diodo  ");
