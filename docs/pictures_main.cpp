@@ -2,18 +2,16 @@
 // drive the programs: each program runs on the headless console with a
 // script of keys, and the screen it shows when the script is used up is
 // written to FOLDER/<name>.png.
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "karvon/generator.h"
 #include "kit/keys.h"
 #include "kit/picture/picture.h"
-#include "kit/testing/headless.h"
+#include "kit/testing/workshop.h"
 #include "launcher/voxmar.h"
 #include "lx27/calc.h"
 #include "mt318/calculo.h"
@@ -29,7 +27,7 @@ struct Scene {
   const char* program;  // the name it runs under
   void (*body)();
   const char* marker;  // its family menu's marker, or nullptr
-  // Keys, blank-separated: Up Dn Ent Esc Spc by name, anything else typed.
+  // Keys as HeadlessConsole::Keys reads them: "Spc l", "Ent 145005 Ent".
   const char* keys;
   const char* shows;  // a text the screen must show when the keys are used up
 };
@@ -37,41 +35,23 @@ struct Scene {
 constexpr Scene kScenes[] = {
     // The launcher's menu over its version screen, as after a family menu.
     {"menu", "voxmar", launcher::VoxmarProgram, nullptr, "Spc l", " MAIN MENU "},
-    {"karvon", "karvon5913", karvon::ModelProgram<karvon::Model::k5913>, "karvon.ini",
-     "2 Ent Dn Ent s s 450000 Ent s 450500 Ent", "DATA>15"},
-    {"lx27", "main", lx27::MainProgram, "lx-27.ini", "S Up Ent s 150012.5 Ent Dn Dn Ent",
-     "Frec.TX"},
-    {"mt318", "calculo", mt318::CalculoProgram, "mt318.ini", "Ent 145005 Ent", "Diodo k de TX"},
-    {"q415", "415clc", q415::Clc415Program, "q-415.ini", "Ent Ent 450000 Ent", "FRx"},
+    {"karvon", "karvon5913", karvon::ModelProgram<karvon::Model::k5913>,
+     kit::testing::marker::kKarvon, "2 Ent Dn Ent s s 450000 Ent s 450500 Ent", "DATA>15"},
+    {"lx27", "main", lx27::MainProgram, kit::testing::marker::kLx27,
+     "S Up Ent s 150012.5 Ent Dn Dn Ent", "Frec.TX"},
+    {"mt318", "calculo", mt318::CalculoProgram, kit::testing::marker::kMt318, "Ent 145005 Ent",
+     "Diodo k de TX"},
+    {"q415", "415clc", q415::Clc415Program, kit::testing::marker::kQ415, "Ent Ent 450000 Ent",
+     "FRx"},
 };
-
-void Script(HeadlessConsole& con, std::string_view keys) {
-  while (!keys.empty()) {
-    const size_t end = std::min(keys.find(' '), keys.size());
-    const std::string_view k = keys.substr(0, end);
-    if (k == "Up")
-      con.Up();
-    else if (k == "Dn")
-      con.Down();
-    else if (k == "Ent")
-      con.Enter();
-    else if (k == "Esc")
-      con.Esc();
-    else if (k == "Spc")
-      con.Key(' ');
-    else
-      con.Type(k);
-    keys.remove_prefix(std::min(end + 1, keys.size()));
-  }
-}
 
 // Runs one scene in a folder of its own; the picture, or an error.
 bool Make(const Scene& s, const std::filesystem::path& out, std::string& error) {
-  kit::testing::TempDir dir;
-  if (s.marker) std::ofstream(s.marker) << "ESTOY";
+  kit::testing::Workshop dir;
+  if (s.marker) dir.PlaceMarker(s.marker);
   HeadlessConsole con;
   con.Register("screen", standins::ScreenProgram);
-  Script(con, s.keys);
+  con.Keys(s.keys);
   try {
     con.Run(s.program, s.body);
     error = std::string(s.program) + " terminó antes de usar sus teclas";

@@ -1,60 +1,60 @@
 // The offer to store the data, the file dialog and the data file itself.
 #include <filesystem>
 
-#include "karvon/draw.h"
 #include "karvon/generator.h"
 #include "kit/console.h"
 #include "kit/cp437.h"
 #include "kit/dospath.h"
 #include "kit/files.h"
+#include "kit/frames.h"
+#include "kit/text.h"
 #include "kit/tones.h"
 
 namespace karvon {
 namespace {
 
 void ContinueHint() {
-  Hint("Presione <SPACE> para continuar . . .", 79);
+  kit::HelpBar(1, 20, kit::PadTo("Presione <SPACE> para continuar . . .", 79));
   while (kit::ReadKey() != ' ') {
   }
 }
 
 void ImportantBox() {
-  const int x = 55;
-  At(x, 7, Row("┌", "─", 20, "┐"));
-  At(x, 8, "│    IMPORTANTE !!   │▒");
-  At(x, 9, "│   ---------------  │▒");
-  At(x, 10, "│ Cada ARCHIVO podrá │▒");
-  At(x, 11, "│ contener como máx. │▒");
-  At(x, 12, "│ 256 Bits (16 bits  │▒");
-  At(x, 13, "│ por canal)         │▒");
-  At(x, 14, "│" + std::string(20, ' ') + "│▒");
-  At(x, 15, Row("└", "─", 20, "┘▒"));
-  At(x, 16, Row(" ", "▒", 22));
+  kit::ShadowedFrame(55, 7, 76, 15, kit::kSingleFrame, {kit::kMediumShade, 1, " "});
+  kit::WriteAt(56, 8, "    IMPORTANTE !!   ");
+  kit::WriteAt(56, 9, "   ---------------  ");
+  kit::WriteAt(56, 10, " Cada ARCHIVO podrá ");
+  kit::WriteAt(56, 11, " contener como máx. ");
+  kit::WriteAt(56, 12, " 256 Bits (16 bits  ");
+  kit::WriteAt(56, 13, " por canal)         ");
+  kit::WriteAt(56, 14, std::string(20, ' '));
 }
 
+// Drawn line by line: from the first bright text on, the box is in the
+// program's normal video, above it in the colours in force.
 void TitleBox() {
   const int x = 61;
   const std::string empty = "║                ║▒";
   auto bright_row = [x](int y, const char* before, const char* bright, const char* after) {
-    At(x, y, before);
+    kit::WriteAt(x, y, before);
     kit::HighVideo();
     kit::Write(bright);
     kit::NormVideo();
     kit::Write(after);
   };
-  At(x, 1, Row("╔", "═", 16, "╗"));
-  At(x, 2, empty);
+  kit::WriteAt(x, 1, kit::FrameLine("╔", "═", 16, "╗"));
+  kit::WriteAt(x, 2, empty);
   bright_row(3, "║   ", "* KARVON *", "   ║▒");
-  At(x, 4, empty);
-  At(x, 5, empty);
-  At(x, 6, "║    Archivos    ║▒");
-  At(x, 7, "║      para      ║▒");
-  At(x, 8, "║    programar   ║▒");
-  At(x, 9, empty);
+  kit::WriteAt(x, 4, empty);
+  kit::WriteAt(x, 5, empty);
+  kit::WriteAt(x, 6, "║    Archivos    ║▒");
+  kit::WriteAt(x, 7, "║      para      ║▒");
+  kit::WriteAt(x, 8, "║    programar   ║▒");
+  kit::WriteAt(x, 9, empty);
   bright_row(10, "║     ", "EPROM'S", "    ║▒");
-  At(x, 11, empty);
-  At(x, 12, Row("╚", "═", 16, "╝▒"));
-  At(x, 13, Row(" ", "▒", 18));
+  kit::WriteAt(x, 11, empty);
+  kit::WriteAt(x, 12, kit::FrameLine("╚", "═", 16, "╝▒"));
+  kit::WriteAt(x, 13, kit::FrameLine(" ", kit::kMediumShade, 18));
 }
 
 // The name as the host file system spells it: the keyboard line is code page
@@ -90,21 +90,20 @@ void OfferDataFile() {
   ShowDataTable(g_plan.channel_count, g_plan.rx_list, g_plan.tx_list);
   kit::ClrScr();
   kit::Tick(500, 100);
-  kit::WriteLn(Row("    ┌", "─", 45, "┐"));
-  kit::WriteLn("    │ Los datos en formato HEXA,le permiten a ud. │░");
-  kit::WriteLn("    │ que sean grabados en un archivo para luego  │░");
-  kit::WriteLn("    │ poder  programar  su EPROM  sin cargar los  │░");
-  kit::WriteLn("    │ datos manualmente.\\                         │░");
-  kit::WriteLn(Row("    └", "─", 45, "┘░"));
-  kit::WriteLn(Row("      ", "░", 46));
+  kit::ShadowedFrame(5, 1, 51, 6, kit::kSingleFrame, {kit::kLightShade});
+  kit::WriteAt(6, 2, " Los datos en formato HEXA,le permiten a ud. ");
+  kit::WriteAt(6, 3, " que sean grabados en un archivo para luego  ");
+  kit::WriteAt(6, 4, " poder  programar  su EPROM  sin cargar los  ");
+  kit::WriteAt(6, 5, " datos manualmente.\\                         ");
+  kit::GotoXY(1, 8);  // under the shadow, as during the pause that follows
   kit::Delay(250);
   kit::Tick(500, 100);
   ImportantBox();
-  Hint("      <ESC>  Menú Principal", 79);
+  kit::HelpBar(1, 20, kit::PadTo("      <ESC>  Menú Principal", 79));
   kit::Tick(600, 50);
-  At(1, 13, "Desea crear un archivo que almacene estos datos ");
+  kit::WriteAt(1, 13, "Desea crear un archivo que almacene estos datos ");
   kit::WriteLn();
-  At(1, 14, "para su uso posterior con el grabador de EPROM`s ?");
+  kit::WriteAt(1, 14, "para su uso posterior con el grabador de EPROM`s ?");
   kit::WriteLn();
   kit::Write("(S/N) > ");
   for (;;) {
@@ -124,7 +123,7 @@ void SaveDataFile() {
   kit::ClrScr();
   kit::FallingSweep();
   TitleBox();
-  At(1, 2, "Ingrese el nombre del archivo donde grabará sus datos: ");
+  kit::WriteAt(1, 2, "Ingrese el nombre del archivo donde grabará sus datos: ");
   kit::WriteLn();
   kit::WriteLn("( máx.8 carácteres ). NO COLOQUE EXTENSION !");
   kit::WriteLn();
@@ -132,7 +131,7 @@ void SaveDataFile() {
   std::string name = kit::ReadLine();
   if (name.size() > 20) name.resize(20);
 
-  At(1, 8, " Es un nuevo archivo (S/N) ? ");
+  kit::WriteAt(1, 8, " Es un nuevo archivo (S/N) ? ");
   const uint8_t answer = kit::ReadKey();
   kit::GotoXY(31, 8);
   kit::WriteChar(answer);
@@ -144,9 +143,9 @@ void SaveDataFile() {
 
   kit::WriteLn();
   kit::HighVideo();
-  kit::WriteLn(Row("╓", "─", 54, "╖"));
+  kit::WriteLn(kit::FrameLine("╓", "─", 54, "╖"));
   kit::WriteLn("║  Si el ARCHIVO existe ,su contenido será borrado !!  ║");
-  kit::WriteLn(Row("╙", "─", 54, "╜"));
+  kit::WriteLn(kit::FrameLine("╙", "─", 54, "╜"));
   kit::NormVideo();
   kit::WriteLn();
   kit::WriteLn(" Si quiere crear un nuevo  archivo con el mismo nombre ");

@@ -1,8 +1,9 @@
 // The run's synthesizer words and EPROM image, and the address/data table.
-#include "karvon/draw.h"
 #include "karvon/generator.h"
 #include "kit/console.h"
+#include "kit/frames.h"
 #include "kit/numbers.h"
+#include "kit/text.h"
 #include "kit/tones.h"
 
 namespace karvon {
@@ -71,13 +72,14 @@ void ShowDataTable(int count, const std::array<double, 21>& rx_list,
     kit::Write("░░░");
 
     kit::HighVideo();
-    At(42, 8, " \" Data programming \" CANAL ");
+    kit::WriteAt(42, 8, " \" Data programming \" CANAL ");
     kit::WriteInt(k);
-    At(42, 9, Row(" ", "─", 30));
+    kit::WriteAt(42, 9, kit::FrameLine(" ", "─", 30));
     kit::NormVideo();
-    At(44, 10, "Frec. de RX = " + kit::FormatFixed(rx_mhz, 0, 4) + " Mhz");
-    At(44, 11, "Frec. de TX = " + kit::FormatFixed(tx_mhz, 0, 4) + " Mhz");
-    Hint("              <ENTER> Próx.pantalla                 <ESC> Salir", 79);
+    kit::WriteAt(44, 10, "Frec. de RX = " + kit::FormatFixed(rx_mhz, 0, 4) + " Mhz");
+    kit::WriteAt(44, 11, "Frec. de TX = " + kit::FormatFixed(tx_mhz, 0, 4) + " Mhz");
+    kit::HelpBar(1, 20,
+                 kit::PadTo("              <ENTER> Próx.pantalla                 <ESC> Salir", 79));
     for (;;) {
       const uint8_t key = kit::ReadKey();
       if (key == kit::kEscKey) {

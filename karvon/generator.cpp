@@ -2,10 +2,11 @@
 // and the entry of every channel with its checks.
 #include "karvon/generator.h"
 
-#include "karvon/draw.h"
 #include "kit/console.h"
 #include "kit/errorscreen.h"
+#include "kit/frames.h"
 #include "kit/marker.h"
+#include "kit/text.h"
 #include "kit/tones.h"
 
 namespace karvon {
@@ -26,21 +27,23 @@ std::string CentredStepText(std::string_view text) {
 
 namespace {
 
-void ErrorBoxFrame(const char* shadow) {
-  At(25, 10, Row("╒", "═", 7, " "));
+// The box from (25, 10) to (48, 14) with its shadow; the caller writes lines
+// 12 and 13 whole.
+void ErrorBoxFrame(std::string_view shadow) {
+  kit::WriteAt(25, 10, kit::FrameLine("╒", "═", 7, " "));
   kit::TextColor(kit::kLightGray + 16);
   kit::HighVideo();
   kit::Write("ERROR");
   kit::NormVideo();
-  kit::Write(Row(" ", "═", 8, "╕"));
-  At(25, 11, "│" + std::string(22, ' ') + "│" + shadow);
-  At(25, 14, Row("╘", "═", 22, "╛") + shadow);
-  At(25, 15, Row("  ", shadow, 23));
+  kit::Write(kit::FrameLine(" ", "═", 8, "╕"));
+  kit::WriteAt(25, 11, "│" + std::string(22, ' ') + "│");
+  kit::WriteAt(25, 14, kit::FrameLine("╘", "═", 22, "╛"));
+  kit::CastShadow(25, 10, 48, 14, {shadow, 2, "  "});
 }
 
 void BrightBetween(int x, int y, const std::string& before, std::string_view bright,
                    const std::string& after) {
-  At(x, y, before);
+  kit::WriteAt(x, y, before);
   kit::HighVideo();
   kit::Write(bright);
   kit::NormVideo();
@@ -50,14 +53,14 @@ void BrightBetween(int x, int y, const std::string& before, std::string_view bri
 }  // namespace
 
 void RangeErrorBox() {
-  ErrorBoxFrame("░");
+  ErrorBoxFrame(kit::kLightShade);
   BrightBetween(25, 12, "│   ", "FUERA DE RANGO !", "   │░");
   BrightBetween(25, 13, "│   ", "---------------", "    │░");
   kit::Tick(60, 2000);
 }
 
 void StepErrorBox(double step) {
-  ErrorBoxFrame("▒");
+  ErrorBoxFrame(kit::kMediumShade);
   BrightBetween(25, 12, "│  ", "NO es múltiplo de", "   │▒");
   BrightBetween(25, 13, "│", CentredStepText(TextsOf(step).error), "│▒");
   kit::Tick(65, 2000);
@@ -67,21 +70,20 @@ namespace {
 
 constexpr int kMenuPrincipalRow = 15;
 
+// The key help lines, on screen line 24 (line 20 of the window).
 void ZeroHint() {
-  Hint("       Ingrese cero para salir", 80);
+  kit::HelpBar(1, 20, kit::PadTo("       Ingrese cero para salir", 80));
 }
 void ModeHint() {
-  Hint("      <ESC> - Menú Principal", 80);
+  kit::HelpBar(1, 20, kit::PadTo("      <ESC> - Menú Principal", 80));
 }
 
 void Banner() {
-  kit::TextColor(kit::kBlack);
-  kit::TextBackground(kit::kLightGray);
-  kit::WriteLn(Row("   ╔", "═", 71, "╗   "));
+  kit::BarColours();
+  kit::WriteLn(kit::FrameLine("   ╔", "═", 71, "╗   "));
   kit::WriteLn(g_profile->banner_line);
-  kit::WriteLn(Row("   ╚", "═", 71, "╝   "));
-  kit::TextColor(kit::kLightGray);
-  kit::TextBackground(kit::kBlack);
+  kit::WriteLn(kit::FrameLine("   ╚", "═", 71, "╝   "));
+  kit::PlainColours();
   kit::WriteLn();
   kit::WriteLn();
 }
@@ -91,7 +93,7 @@ void AskChannelCount() {
     kit::ClrScr();
     kit::Tick(800, 50);
     ZeroHint();
-    At(1, 6, "\\ CUANTOS CANALES (1 a 16) ? ");
+    kit::WriteAt(1, 6, "\\ CUANTOS CANALES (1 a 16) ? ");
     g_plan.channel_count = kit::ReadInt();
     if (g_plan.channel_count == 0) return;
   }
@@ -112,41 +114,34 @@ std::string_view ItemOf(int position) {
 }
 
 void DrawStepItem(int position, bool current) {
-  if (current) {
-    kit::TextColor(kit::kBlack);
-    kit::TextBackground(kit::kLightGray);
-  }
-  At(19, RowOf(position), ItemOf(position));
-  kit::TextColor(kit::kLightGray);
-  kit::TextBackground(kit::kBlack);
+  kit::MenuItem(19, RowOf(position), ItemOf(position), current);
 }
 
 void ChooseChannelStep() {
   kit::ClrScr();
   kit::Tick(800, 50);
-  At(18, 6, Row("╔", "═", 33, "╗"));
-  At(18, 7, "║  ");
+  kit::WriteAt(18, 6, kit::FrameLine("╔", "═", 33, "╗"));
+  kit::WriteAt(18, 7, "║  ");
   kit::HighVideo();
   kit::Write("Separación mín. entre Canales");
   kit::NormVideo();
-  kit::Write("  ║░");
-  At(18, 8, Row("╠", "═", 33, "╣░"));
+  kit::Write("  ║");
+  kit::DrawFrame(18, 8, 52, 16, kit::kDoubleFrameBody, false);
+  kit::CastShadow(18, 6, 52, 16, {kit::kLightShade});
   for (int i = 0; i < 5; ++i) {
     const StepRow& row = g_profile->step_rows[i];
     if (row.choosable) {
-      At(18, 9 + i, "║" + std::string(TextsOf(row.khz).item) + "║░");
+      kit::WriteAt(19, 9 + i, TextsOf(row.khz).item);
     } else {
-      At(18, 9 + i, "║      " + std::string(TextsOf(row.khz).row) + "  ");
+      kit::WriteAt(19, 9 + i, "      " + std::string(TextsOf(row.khz).row) + "  ");
       kit::HighVideo();
       kit::Write("(No accesible)");
       kit::NormVideo();
-      kit::Write("   ║░");
+      kit::Write("   ");
     }
   }
-  At(18, 14, "║" + std::string(33, ' ') + "║░");
-  At(18, 15, "║" + std::string(kMenuPrincipalItem) + "║░");
-  At(18, 16, Row("╚", "═", 33, "╝░"));
-  At(20, 17, Repeat("░", 34));
+  kit::WriteAt(19, 14, std::string(33, ' '));
+  kit::WriteAt(19, 15, kMenuPrincipalItem);
 
   const int last = g_profile->numbers.offered_step_count + 1;
   int position = 1;
@@ -167,7 +162,7 @@ bool ConfirmPlan() {
   kit::WriteLn();
   kit::WriteLn();
   const std::string indent(18, ' ');
-  kit::WriteLn(indent + Row("┌", "─", 29, "┐"));
+  kit::WriteLn(indent + kit::FrameLine("┌", "─", 29, "┐"));
   kit::Write(indent + "│  Cantidad de canales = ");
   kit::HighVideo();
   kit::WriteInt(g_plan.channel_count, 2);
@@ -179,8 +174,8 @@ bool ConfirmPlan() {
   kit::Write(TextsOf(g_plan.step).summary);
   kit::NormVideo();
   kit::WriteLn("      │");
-  kit::WriteLn(indent + Row("└", "─", 29, "┘"));
-  At(5, 10, "\\ Son estos datos correctos (S/N) ? ");
+  kit::WriteLn(indent + kit::FrameLine("└", "─", 29, "┘"));
+  kit::WriteAt(5, 10, "\\ Son estos datos correctos (S/N) ? ");
   kit::WriteLn();
   kit::GotoXY(42, 10);
   for (;;) {
@@ -194,7 +189,7 @@ bool ConfirmPlan() {
 bool AcceptFrequency(double khz) {
   const Refusal refusal = CheckFrequency(g_profile->numbers, g_plan.step, khz);
   if (refusal == Refusal::kOutOfBand) RangeErrorBox();
-  if (refusal == Refusal::kNotStepMultiple) StepErrorBox(g_plan.step);
+  if (refusal == Refusal::kOffStep) StepErrorBox(g_plan.step);
   return refusal == Refusal::kNone;
 }
 
@@ -205,7 +200,7 @@ double AskFrequency(const std::string& prompt) {
     kit::ClrScr();
     kit::Tick(800, 50);
     ZeroHint();
-    At(1, 6, prompt);
+    kit::WriteAt(1, 6, prompt);
     const double khz = kit::ReadReal();
     if (khz == 0 || AcceptFrequency(khz)) return khz;
   }
@@ -277,6 +272,12 @@ void ResetRun(const ModelProfile& profile) {
 }
 
 }  // namespace
+
+void EndProgram() {
+  kit::Window(1, 1, 80, 25);
+  kit::PlainColours();
+  kit::Halt(0);
+}
 
 void RunGenerator(const ModelProfile& profile) {
   kit::ClrScr();

@@ -61,6 +61,11 @@ void WriteDataFile(const std::string& joined, const std::string& name);
 // The program body for one profile.
 void RunGenerator(const ModelProfile& profile);
 
+// Leaves the program with exit code 0. Nothing is cleared: the banner and
+// whatever the last screen drew stay, the window goes back to the whole
+// screen.
+[[noreturn]] void EndProgram();
+
 template <Model M>
 void ModelProgram() {
   RunGenerator(kProfile<M>);

@@ -1,37 +1,13 @@
 #include "kit/console.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 
 #include "kit/cp437.h"
-#include "kit/dospath.h"
-#include "kit/files.h"
+#include "kit/dosdisk.h"
 #include "kit/numbers.h"
 #include "kit/program.h"
 
 namespace kit {
-namespace internal {
-namespace {
-ProgramState* g_current = nullptr;
-}  // namespace
-
-ProgramState& Current() {
-  if (!g_current) {
-    // A kit call outside RunProgram is a programming fault, not a user's.
-    static const char msg[] = "kit: console used outside RunProgram\n";
-    (void)!::write(2, msg, sizeof msg - 1);
-    std::abort();
-  }
-  return *g_current;
-}
-
-ProgramState* SwapCurrent(ProgramState* s) {
-  ProgramState* old = g_current;
-  g_current = s;
-  return old;
-}
-}  // namespace internal
 
 using internal::Current;
 using internal::ProgramState;
@@ -396,17 +372,17 @@ std::string GetEnv(std::string_view name) {
 }
 
 int ChangeDir(std::string_view dos_path) {
-  Backend& b = *Current().backend;
+  ProgramState& s = Current();
   std::string path;
-  if (int refusal = ResolveDosName(dos_path, path)) return refusal;
-  return b.ChangeDir(path);
+  if (int refusal = ResolveDosName(dos_path, s.disk, path)) return refusal;
+  return s.backend->ChangeDir(path);
 }
 
 std::string SuiteDir() {
-  return Current().backend->SuiteDir();
+  return Current().disk.suite_dir;
 }
 std::string ConfineDir() {
-  return Current().backend->ConfineDir();
+  return Current().disk.confine_dir;
 }
 std::string TerminalType() {
   return Current().backend->TerminalType();
@@ -416,20 +392,6 @@ std::pair<int, int> TerminalSize() {
 }
 
 // ---- ending
-
-void Halt(int exit_code) {
-  ProgramState& s = Current();
-  s.exit_code = exit_code;
-  s.run_error = false;
-  throw internal::ProgramEnd{};
-}
-
-void RunError(int code) {
-  ProgramState& s = Current();
-  s.exit_code = code;
-  s.run_error = true;
-  throw internal::ProgramEnd{};
-}
 
 long long DivInt(long long a, long long b) {
   if (b == 0) RunError(200);
@@ -442,59 +404,6 @@ long long ModInt(long long a, long long b) {
 double DivReal(double a, double b) {
   if (b == 0) RunError(200);
   return a / b;
-}
-
-ExitProcedure& ExitProc() {
-  return Current().exit_proc;
-}
-int& ExitCode() {
-  return Current().exit_code;
-}
-bool& RunErrorRaised() {
-  return Current().run_error;
-}
-Backend& CurrentBackend() {
-  return *Current().backend;
-}
-const std::string& ProgramName() {
-  return Current().name;
-}
-
-int RunProgram(Backend& backend, std::string_view name, void (*body)()) {
-  ProgramState state;
-  state.name = std::string(name);
-  state.backend = &backend;
-  state.parent = internal::SwapCurrent(&state);
-  struct Restore {  // the parent (a nested run in tests) gets its state back
-    ProgramState& s;
-    ~Restore() {
-      for (int fd : s.open_fds) ::close(fd);
-      internal::SwapCurrent(s.parent);
-      if (s.parent) s.backend->SetBreakCheck(s.parent->break_check);
-    }
-  } restore{state};
-
-  const ScreenBuffer& v = backend.Screen().video;
-  state.normal_attr =
-      v.cells[std::min<int>(v.cursor_y, kLines - 1)][std::min<int>(v.cursor_x, kColumns - 1)].attr;
-  state.attr = state.normal_attr;
-  backend.SetBreakCheck(true);
-
-  try {
-    body();
-  } catch (const internal::ProgramEnd&) {
-  }
-  state.ending = true;
-  // The exit procedures in force, newest first; each may install another.
-  while (ExitProcedure proc = state.exit_proc) {
-    state.exit_proc = nullptr;
-    try {
-      proc();
-    } catch (const internal::ProgramEnd&) {
-    }
-  }
-  backend.Flush();
-  return state.exit_code;
 }
 
 }  // namespace kit

@@ -18,6 +18,7 @@
 #include "kit/attr.h"
 #include "kit/backend.h"
 #include "kit/keys.h"
+#include "kit/run.h"
 
 namespace kit {
 
@@ -86,33 +87,10 @@ std::string ConfineDir();  // empty: not confined
 std::string TerminalType();
 std::pair<int, int> TerminalSize();
 
-// ---- ending
-[[noreturn]] void Halt(int exit_code = 0);
-[[noreturn]] void RunError(int code);
+// ---- ending (Halt, RunError, the exit procedures and RunProgram: kit/run.h)
 // Integer and real division that end with run-time error 200 on a zero divisor.
 long long DivInt(long long a, long long b);
 long long ModInt(long long a, long long b);
 double DivReal(double a, double b);
-
-// Exit procedures chain as a list: a procedure installs itself by saving the
-// current ExitProc() and storing its own; at the end of the program each one
-// in force is taken out and called until none is left.
-using ExitProcedure = void (*)();
-ExitProcedure& ExitProc();
-int& ExitCode();         // the exit code the program ends with
-bool& RunErrorRaised();  // the end is caused by a run-time error
-
-// The backend of the current program, for the kit's own layers.
-Backend& CurrentBackend();
-
-// Runs one program body on a backend: sets up the program's own state (window,
-// attributes from the cell under the cursor, break check on), runs the body,
-// then the exit procedures, and returns the exit code. Halt, RunError and the
-// end of the body all come back here. Programs started by a headless backend
-// run nested this way.
-int RunProgram(Backend& backend, std::string_view name, void (*body)());
-
-// Name of the running program, as RunProgram was told.
-const std::string& ProgramName();
 
 }  // namespace kit

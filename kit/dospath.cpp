@@ -3,7 +3,7 @@
 #include <cctype>
 #include <vector>
 
-#include "kit/files.h"
+#include "kit/doserror.h"
 
 namespace kit {
 

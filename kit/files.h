@@ -9,15 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "kit/doserror.h"
+
 namespace kit {
 
 enum class IoMode { kCheck, kReturnCode };
-
-// DOS error codes of file operations.
-namespace dos {
-constexpr int kFileNotFound = 2, kPathNotFound = 3, kTooManyOpenFiles = 4, kAccessDenied = 5,
-              kDiskRead = 100, kDiskWrite = 101, kFileNotOpen = 103, kDivisionByZero = 200;
-}  // namespace dos
 
 struct DosFile {
   int fd = -1;
@@ -27,13 +23,10 @@ struct DosFile {
   bool written = false;  // a record has been written since the open
 };
 
-// The host path of a DOS name: the suite's mapping, or under confinement
-// (ConfineDir) the name kept inside that directory. Returns 0, or the DOS
-// code of a name that would leave it.
+// The host path of a DOS name on the running program's disk (kit/dosdisk.h):
+// the suite's mapping, or under confinement (ConfineDir) the name kept inside
+// that directory. Returns 0, or the DOS code of a name that would leave it.
 int ResolveDosName(std::string_view name, std::string& path);
-
-// Maps a host errno from an open, write or unlink to its DOS code.
-int DosErrorFromErrno(int err, bool creating);
 
 int Rewrite(DosFile& f, std::string_view name, IoMode mode = IoMode::kCheck);
 int Reset(DosFile& f, std::string_view name, IoMode mode = IoMode::kCheck);

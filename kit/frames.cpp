@@ -8,60 +8,58 @@
 
 namespace kit {
 
-void DarkShadeBackdrop() {
-  for (int y = 1; y <= 24; ++y) {
-    GotoXY(1, y);
-    Write(Repeat("▓", 80));
-  }
+void WriteAt(int x, int y, std::string_view utf8) {
+  GotoXY(x, y);
+  Write(utf8);
 }
 
-void FamilyHeaderBox(std::string_view model_line) {
-  GotoXY(4, 3);
-  Write("┌" + Repeat("─", 72) + "┐");
-  GotoXY(4, 4);
-  Write("│       ");
-  HighVideo();
-  Write("Z O L A N  . . .  Two Way Radios");
-  NormVideo();
-  Write(Repeat(" ", 33) + "│░");
-  GotoXY(4, 5);
-  Write("│" + Repeat(" ", 72) + "│░");
-  GotoXY(4, 6);
-  Write("│");
-  Write(model_line);
-  Write("│░");
-  GotoXY(4, 7);
-  Write("└" + Repeat("─", 72) + "┘░");
-  GotoXY(4, 8);
-  Write("▓▓" + Repeat("░", 73));
+void ShadeRow(int x, int y, std::string_view glyph, int count) {
+  WriteAt(x, y, Repeat(glyph, count));
+}
+
+void FillArea(int x1, int y1, int x2, int y2, std::string_view glyph) {
+  for (int y = y1; y <= y2; ++y) ShadeRow(x1, y, glyph, x2 - x1 + 1);
+}
+
+void DarkShadeBackdrop() {
+  FillArea(1, 1, 80, 24, kDarkShade);
+}
+
+std::string FrameLine(std::string_view left, std::string_view fill, int count,
+                      std::string_view right) {
+  return std::string(left) + Repeat(fill, count) + std::string(right);
 }
 
 void DrawFrame(int x1, int y1, int x2, int y2, const FrameStyle& s, bool clear_inside) {
   const int inner = x2 - x1 - 1;
-  GotoXY(x1, y1);
-  Write(std::string(s.top_left) + Repeat(s.horizontal, inner) + s.top_right);
+  WriteAt(x1, y1, FrameLine(s.top_left, s.horizontal, inner, s.top_right));
   for (int y = y1 + 1; y < y2; ++y) {
-    GotoXY(x1, y);
-    Write(s.vertical);
+    WriteAt(x1, y, s.vertical);
     if (clear_inside) Write(std::string(inner, ' '));
-    GotoXY(x2, y);
-    Write(s.vertical);
+    WriteAt(x2, y, s.vertical);
   }
-  GotoXY(x1, y2);
-  Write(std::string(s.bottom_left) + Repeat(s.horizontal, inner) + s.bottom_right);
+  WriteAt(x1, y2, FrameLine(s.bottom_left, s.horizontal, inner, s.bottom_right));
+}
+
+void CastShadow(int x1, int y1, int x2, int y2, const Shadow& shadow) {
+  for (int y = y1 + 1; y <= y2; ++y) WriteAt(x2 + 1, y, shadow.shade);
+  const std::string line = Repeat(shadow.shade, x2 + 2 - (x1 + shadow.indent));
+  if (shadow.lead.empty()) {
+    WriteAt(x1 + shadow.indent, y2 + 1, line);
+  } else {
+    WriteAt(x1, y2 + 1, std::string(shadow.lead) + line);
+  }
+}
+
+void ShadowedFrame(int x1, int y1, int x2, int y2, const FrameStyle& style, const Shadow& shadow) {
+  DrawFrame(x1, y1, x2, y2, style, false);
+  CastShadow(x1, y1, x2, y2, shadow);
 }
 
 void ShadowedBox(int x1, int y1, int x2, int y2, bool double_line, std::string_view title) {
-  const int inner = x2 - x1 - 1;
-  TextColor(kLightGray);
-  TextBackground(kBlack);
+  PlainColours();
   DrawFrame(x1, y1, x2, y2, double_line ? kDoubleFrame : kSingleFrame);
-  for (int y = y1 + 1; y <= y2; ++y) {
-    GotoXY(x2 + 1, y);
-    Write("░");
-  }
-  GotoXY(x1 + 2, y2 + 1);
-  Write(Repeat("░", inner + 1));
+  CastShadow(x1, y1, x2, y2, {kLightShade});
   if (!title.empty()) {
     GotoXY(x1 + 2, y1);
     HighVideo();
@@ -70,25 +68,69 @@ void ShadowedBox(int x1, int y1, int x2, int y2, bool double_line, std::string_v
   }
 }
 
+void BarColours() {
+  TextColor(kBlack);
+  TextBackground(kLightGray);
+}
+
+void PlainColours() {
+  TextColor(kLightGray);
+  TextBackground(kBlack);
+}
+
+void HelpBar(int x, int y, std::string_view utf8) {
+  GotoXY(x, y);
+  BarColours();
+  Write(utf8);
+  PlainColours();
+}
+
+void KeyBar(int y, std::string_view keys, std::string_view meaning) {
+  WriteAt(1, y, std::string(80, ' '));
+  NormVideo();
+  HighVideo();
+  WriteAt(1, y, keys);
+  HelpBar(1 + Cells(keys), y, meaning);
+  GotoXY(80, 25);
+  NormVideo();
+}
+
+void MenuItem(int x, int y, std::string_view utf8, bool selected) {
+  GotoXY(x, y);
+  if (selected) {
+    BarColours();
+  } else {
+    PlainColours();
+  }
+  Write(utf8);
+  PlainColours();
+}
+
 void TwoChoiceBox(int x, std::string_view title, std::string_view first, std::string_view second) {
-  GotoXY(x, 6);
-  Write("╔" + Repeat("═", 17) + "╗");
-  GotoXY(x, 7);
-  Write("║");
+  WriteAt(x, 6, FrameLine("╔", "═", 17, "╗"));
+  WriteAt(x, 7, "║");
   HighVideo();
   Write(title);
   NormVideo();
-  Write(std::string(static_cast<size_t>(17 - Cells(title)), ' ') + "║░");
-  GotoXY(x, 8);
-  Write("╟" + Repeat("─", 17) + "╢░");
-  GotoXY(x, 9);
-  Write("║" + std::string(first) + "║░");
-  GotoXY(x, 10);
-  Write("║" + std::string(second) + "║░");
-  GotoXY(x, 11);
-  Write("╚" + Repeat("═", 17) + "╝░");
-  GotoXY(x, 12);
-  Write("  " + Repeat("░", 18));
+  Write(std::string(static_cast<size_t>(17 - Cells(title)), ' ') + "║");
+  WriteAt(x, 8, FrameLine("╟", "─", 17, "╢"));
+  WriteAt(x, 9, "║" + std::string(first) + "║");
+  WriteAt(x, 10, "║" + std::string(second) + "║");
+  WriteAt(x, 11, FrameLine("╚", "═", 17, "╝"));
+  CastShadow(x, 6, x + 18, 11, {kLightShade, 2, "  "});
+}
+
+void FamilyHeaderBox(std::string_view model_line) {
+  WriteAt(4, 3, FrameLine("┌", "─", 72, "┐"));
+  WriteAt(4, 4, "│       ");
+  HighVideo();
+  Write("Z O L A N  . . .  Two Way Radios");
+  NormVideo();
+  Write(Repeat(" ", 33) + "│");
+  WriteAt(4, 5, "│" + Repeat(" ", 72) + "│");
+  WriteAt(4, 6, "│" + std::string(model_line) + "│");
+  WriteAt(4, 7, FrameLine("└", "─", 72, "┘"));
+  CastShadow(4, 3, 77, 7, {kLightShade, 2, "▓▓"});
 }
 
 }  // namespace kit

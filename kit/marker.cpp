@@ -44,7 +44,8 @@ void WriteFamilyMarker(std::string_view name) {
 void CheckMarker(std::string_view name) {
   DosFile f;
   if (Reset(f, Lower(name), IoMode::kReturnCode) == 0) {
-    internal::Current().open_fds.push_back(f.fd);
+    // It stays open until the program ends.
+    internal::Current().at_end.push_back([f]() mutable { CloseFile(f, IoMode::kReturnCode); });
     return;
   }
   ClrScr();

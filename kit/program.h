@@ -2,11 +2,15 @@
 // end it from anywhere. Internal to the kit.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "kit/attr.h"
 #include "kit/backend.h"
-#include "kit/console.h"
+#include "kit/dosdisk.h"
+#include "kit/run.h"
+#include "kit/screen.h"
 
 namespace kit::internal {
 
@@ -14,6 +18,7 @@ struct ProgramState {
   std::string name;
   Backend* backend = nullptr;
   ProgramState* parent = nullptr;
+  DosDisk disk;  // given by the backend at the start
   // Text window, 0-based inclusive screen coordinates.
   int wx1 = 0, wy1 = 0, wx2 = kColumns - 1, wy2 = kLines - 1;
   uint8_t attr = kNormalAttr;
@@ -23,7 +28,9 @@ struct ProgramState {
   ExitProcedure exit_proc = nullptr;
   int exit_code = 0;
   bool run_error = false;
-  std::vector<int> open_fds;  // closed when the program ends (marker checks)
+  // Done when the program ends, on every way out (the marker a check opened
+  // is closed).
+  std::vector<std::function<void()>> at_end;
 };
 
 // Thrown by Halt and RunError, caught by RunProgram.

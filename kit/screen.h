@@ -4,8 +4,7 @@
 // parent finds what the child left.
 #pragma once
 
-#include <termios.h>
-
+#include <cstddef>
 #include <cstdint>
 
 namespace kit {
@@ -33,6 +32,7 @@ struct ScreenBuffer {
 // processes and written from signal handlers (shown_valid).
 struct SharedScreen {
   static constexpr uint32_t kMagic = 0x5A4F4C31;  // "ZOL1"
+  static constexpr size_t kModeBytes = 64;        // room for a terminal mode
   uint32_t magic = kMagic;
   uint32_t size = sizeof(SharedScreen);
 
@@ -55,9 +55,10 @@ struct SharedScreen {
   uint8_t typeahead[256] = {};
 
   // The terminal mode the run found, for programs that hand the terminal to
-  // an outside program and for the last way out.
+  // an outside program and for the last way out. The host's own record of a
+  // mode, kept whole (kit/posix/terminal.h reads and writes it).
   uint8_t has_original_mode = 0;
-  struct termios original_mode = {};
+  alignas(8) unsigned char original_mode[kModeBytes] = {};
 
   // Terminal capabilities found once by the first program.
   uint8_t can_repeat = 0;       // REP (CSI n b) repeats the last character

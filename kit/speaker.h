@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <memory>
-#include <string>
 
 #include "kit/settings.h"
 
@@ -25,20 +24,5 @@ class Speaker {
 // (library kit_sound, linked into kit_posix), so the core carries no sound
 // library.
 std::unique_ptr<Speaker> MakeSpeaker(const Settings& settings);
-
-// Appends the tone calls to a log file, one line each (ZOLAN_TONE_LOG).
-class ToneLog {
- public:
-  ToneLog(const std::string& path, std::string program);
-  ~ToneLog();
-  void Sound(unsigned hz);
-  void NoSound();
-  void Delay(int ms);
-
- private:
-  void Line(const std::string& text);
-  int fd_ = -1;
-  std::string program_;
-};
 
 }  // namespace kit

@@ -14,10 +14,8 @@
 namespace launcher {
 namespace {
 
-using namespace kit;
-
 // Read once at start, for the usage report.
-TimeOfDay start_time;
+kit::TimeOfDay start_time;
 
 struct MenuItem {
   const char* text;  // 28 columns, drawn in columns 6 to 33
@@ -36,31 +34,23 @@ constexpr int kFirstItemRow = 11;
 // The notice of the software house on the version line: exactly 23 columns.
 constexpr std::string_view kHouseNotice = "(c) Kivra Software 1996";
 
-void LightGreyOnBlack() {
-  TextColor(kLightGray);
-  TextBackground(kBlack);
-}
-
 // Item n (1-7) in its row: as the bar, or in normal video with its hot
 // letter in high intensity.
 void DrawItem(int n, bool bar) {
   const MenuItem& item = kItems[n - 1];
-  GotoXY(6, kFirstItemRow + n - 1);
   if (bar) {
-    TextColor(kBlack);
-    TextBackground(kLightGray);
-    Write(item.text);
-    LightGreyOnBlack();
+    kit::MenuItem(6, kFirstItemRow + n - 1, item.text, true);
     return;
   }
+  kit::GotoXY(6, kFirstItemRow + n - 1);
   // One byte per cell once in the code page, so the hot letter is at its index.
-  const std::string cells = ToCp437(item.text);
-  NormVideo();
-  WriteCp437(std::string_view(cells).substr(0, item.hot - 1));
-  HighVideo();
-  WriteCp437(std::string_view(cells).substr(item.hot - 1, 1));
-  NormVideo();
-  WriteCp437(std::string_view(cells).substr(item.hot));
+  const std::string cells = kit::ToCp437(item.text);
+  kit::NormVideo();
+  kit::WriteCp437(std::string_view(cells).substr(0, item.hot - 1));
+  kit::HighVideo();
+  kit::WriteCp437(std::string_view(cells).substr(item.hot - 1, 1));
+  kit::NormVideo();
+  kit::WriteCp437(std::string_view(cells).substr(item.hot));
 }
 
 void DrawItems(int bar_item) {
@@ -69,22 +59,21 @@ void DrawItems(int bar_item) {
 
 void StartFamily(std::string_view program) {
   ShowLoadingNotice();
-  Exec(program);
+  kit::Exec(program);
 }
 
 // True when the user confirms leaving; false after N or Esc, with the
 // question erased.
 bool ConfirmExit() {
   kit::Tick(3000, 50);
-  GotoXY(1, 25);
-  NormVideo();
-  Write("Está seguro (s/n)? ");
+  kit::GotoXY(1, 25);
+  kit::NormVideo();
+  kit::Write("Está seguro (s/n)? ");
   for (;;) {
-    uint8_t key = ReadKey();
+    uint8_t key = kit::ReadKey();
     if (key == 'S' || key == 's') return true;
-    if (key == 'N' || key == 'n' || key == kEscKey) {
-      GotoXY(1, 25);
-      Write(kit::Repeat(" ", 20));
+    if (key == 'N' || key == 'n' || key == kit::kEscKey) {
+      kit::WriteAt(1, 25, kit::Repeat(" ", 20));
       return false;
     }
   }
@@ -92,11 +81,11 @@ bool ConfirmExit() {
 
 }  // namespace
 
-long SecondsOfDay(const TimeOfDay& t) {
+long SecondsOfDay(const kit::TimeOfDay& t) {
   return t.hour * 3600L + t.minute * 60L + t.second;
 }
 
-long ElapsedSeconds(const TimeOfDay& start, const TimeOfDay& now) {
+long ElapsedSeconds(const kit::TimeOfDay& start, const kit::TimeOfDay& now) {
   long elapsed = SecondsOfDay(now) - SecondsOfDay(start);
   if (elapsed < 0) elapsed += 24L * 3600;
   return elapsed;
@@ -124,66 +113,43 @@ std::string UsageText(const UsageTime& u) {
 }
 
 void DrawVersionScreen() {
-  ClrScr();
-  LightGreyOnBlack();
+  kit::ClrScr();
+  kit::PlainColours();
   kit::DarkShadeBackdrop();
-  GotoXY(1, 1);
-  TextColor(kBlack);
-  TextBackground(kLightGray);
-  Write("  VOXMAR - Versión 1.01");
-  Write(kit::Repeat(" ", 11));
-  Write("<<<<>>>>");
-  Write(kit::Repeat(" ", 11));
-  Write(kHouseNotice);
-  Write(kit::Repeat(" ", 4));
-  LightGreyOnBlack();
+  kit::HelpBar(1, 1,
+               "  VOXMAR - Versión 1.01" + kit::Repeat(" ", 11) + "<<<<>>>>" +
+                   kit::Repeat(" ", 11) + std::string(kHouseNotice) + kit::Repeat(" ", 4));
 }
 
 void DrawBanner() {
-  GotoXY(23, 2);
-  Write("┌" + kit::Repeat("─", 30) + "┐");
-  GotoXY(23, 3);
-  Write("│  ");
-  HighVideo();
-  Write("ZOLAN . . . Two way radios");
-  LowVideo();
-  Write("  │░");
-  GotoXY(23, 4);
-  Write("└" + kit::Repeat("─", 30) + "┘░");
-  GotoXY(23, 5);
-  Write("▓▓" + kit::Repeat("░", 31));
+  kit::DrawFrame(23, 2, 54, 4, kit::kSingleFrame, false);
+  kit::WriteAt(24, 3, "  ");
+  kit::HighVideo();
+  kit::Write("ZOLAN . . . Two way radios");
+  kit::LowVideo();
+  kit::Write("  ");
+  kit::CastShadow(23, 2, 54, 4, {kit::kLightShade, 2, "▓▓"});
 }
 
 char RunMenu() {
-  GotoXY(7, 9);
-  HighVideo();
-  Write(" MAIN MENU ");
-  NormVideo();
-  GotoXY(5, 10);
-  Write("╔" + kit::Repeat("═", 28) + "╗");
-  for (int n = 1; n <= 7; ++n) {
-    GotoXY(5, kFirstItemRow + n - 1);
-    Write("║");
-    DrawItem(n, false);
-    NormVideo();
-    Write("║░");
-  }
-  GotoXY(5, 18);
-  Write("╚" + kit::Repeat("═", 28) + "╝░");
-  GotoXY(7, 19);
-  Write(kit::Repeat("░", 29));
+  kit::GotoXY(7, 9);
+  kit::HighVideo();
+  kit::Write(" MAIN MENU ");
+  kit::NormVideo();
+  kit::ShadowedFrame(5, 10, 34, 18, kit::kDoubleFrame, {kit::kLightShade});
+  for (int n = 1; n <= 7; ++n) DrawItem(n, false);
 
   int current = 1;
   DrawItem(current, true);
   char choice = '1';
   for (;;) {
-    GotoXY(1, 25);
+    kit::GotoXY(1, 25);
     // Compared by code alone: the 0 before an extended key is a key of its
     // own, and H and P move the bar like Up and Down.
-    const uint8_t key = ReadKey();
-    if (key == scan::kUp)
+    const uint8_t key = kit::ReadKey();
+    if (key == kit::scan::kUp)
       current = current == 1 ? 7 : current - 1;
-    else if (key == scan::kDown)
+    else if (key == kit::scan::kDown)
       current = current == 7 ? 1 : current + 1;
     const int upper = std::toupper(key);
     for (int n = 1; n <= 6; ++n)
@@ -194,79 +160,79 @@ char RunMenu() {
     }
     choice = static_cast<char>('0' + current);
     DrawItems(current);
-    if (key == kEnterKey) return choice;
+    if (key == kit::kEnterKey) return choice;
   }
 }
 
 void ShowLoadingNotice() {
-  ClrScr();
-  GotoXY(1, 1);
-  TextColor(135);
-  HighVideo();
-  Write("CARGANDO ! ");
-  NormVideo();
-  Write("Espere un momento . . .");
-  Delay(1000);
+  kit::ClrScr();
+  kit::GotoXY(1, 1);
+  kit::TextColor(135);
+  kit::HighVideo();
+  kit::Write("CARGANDO ! ");
+  kit::NormVideo();
+  kit::Write("Espere un momento . . .");
+  kit::Delay(1000);
 }
 
 void RunShell() {
-  ClrScr();
+  kit::ClrScr();
   kit::Tick(500, 100);
-  WriteLn();
-  NormVideo();
-  Write(" Tipée ");
-  HighVideo();
-  Write("`EXIT`");
-  NormVideo();
-  Write(" para volver al programa ... ");
-  WriteLn();
-  WriteLn();
+  kit::WriteLn();
+  kit::NormVideo();
+  kit::Write(" Tipée ");
+  kit::HighVideo();
+  kit::Write("`EXIT`");
+  kit::NormVideo();
+  kit::Write(" para volver al programa ... ");
+  kit::WriteLn();
+  kit::WriteLn();
   // An empty path makes the kit start the host's own interpreter.
   const std::string comspec = kit::ReadComspec(kit::GetEnv);
-  if (ExecShell(comspec) != 0) {
-    ClrScr();
+  if (kit::ExecShell(comspec) != 0) {
+    kit::ClrScr();
     kit::Tick(60, 100);
-    WriteLn();
-    TextColor(143);
-    HighVideo();
-    Write("ERROR !");
-    NormVideo();
-    Write(", No puedo correr el COMMAND.COM .");
-    WriteLn();
-    WriteLn();
-    WriteLn();
+    kit::WriteLn();
+    kit::TextColor(143);
+    kit::HighVideo();
+    kit::Write("ERROR !");
+    kit::NormVideo();
+    kit::Write(", No puedo correr el COMMAND.COM .");
+    kit::WriteLn();
+    kit::WriteLn();
+    kit::WriteLn();
   }
   // Whatever the user did with cd, later starts look in the suite directory;
   // if it cannot be made current the launcher carries on where it is.
-  ChangeDir("c:\\equipos");
+  kit::ChangeDir("c:\\equipos");
 }
 
 void ReportUsageAndEnd() {
-  ClrScr();
-  const UsageTime used = SplitElapsed(ElapsedSeconds(start_time, GetTime()));
-  EraseMarker("zolan.ini");
-  ClrScr();
-  TextColor(135);
-  HighVideo();
-  Write("« VOXMAR v1.01 » ");
-  NormVideo();
-  Write("estuvo activo durante :");
-  Write(UsageText(used));
-  WriteLn();
-  WriteLn();
-  WriteLn("Gracias por usar Kivra Software !");
-  GotoXY(1, 10);
-  Halt(0);
+  kit::ClrScr();
+  const UsageTime used = SplitElapsed(ElapsedSeconds(start_time, kit::GetTime()));
+  kit::EraseMarker("zolan.ini");
+  kit::ClrScr();
+  kit::TextColor(135);
+  kit::HighVideo();
+  kit::Write("« VOXMAR v1.01 » ");
+  kit::NormVideo();
+  kit::Write("estuvo activo durante :");
+  kit::Write(UsageText(used));
+  kit::WriteLn();
+  kit::WriteLn();
+  kit::WriteLn("Gracias por usar Kivra Software !");
+  kit::GotoXY(1, 10);
+  kit::Halt(0);
 }
 
 void VoxmarProgram() {
-  start_time = GetTime();
-  WriteMarker("zolan.ini");
-  Exec("screen.exe");
+  start_time = kit::GetTime();
+  kit::WriteMarker("zolan.ini");
+  kit::Exec("screen.exe");
   // The first banner and menu go over what the opening screen left; after
   // every start from the menu the version screen is the background.
   for (;;) {
-    LightGreyOnBlack();
+    kit::PlainColours();
     DrawBanner();
     bool menu_again;
     do {
@@ -285,7 +251,7 @@ void VoxmarProgram() {
           StartFamily("q-415.exe");
           break;
         case '5':
-          Exec("system.exe");
+          kit::Exec("system.exe");
           break;
         case '6':
           RunShell();

@@ -2,6 +2,7 @@
 
 #include "kit/console.h"
 #include "kit/errorscreen.h"
+#include "kit/frames.h"
 #include "kit/keys.h"
 #include "kit/marker.h"
 #include "kit/text.h"
@@ -9,8 +10,6 @@
 #include "lx27/draw.h"
 
 namespace lx27 {
-
-using namespace kit;
 
 CalcJob job;
 
@@ -31,7 +30,7 @@ using kit::Cells;
 // A message is taken off the screen by covering it with the backdrop.
 void Unshow(int x, int y, std::string_view utf8) {
   Normal();
-  PutRun(x, y, kDarkShade, Cells(utf8));
+  kit::ShadeRow(x, y, kit::kDarkShade, Cells(utf8));
 }
 
 void LowTone(int ms) {
@@ -47,44 +46,42 @@ bool IsSimplex(char mode) {
 // surround reaches `shade_right`.
 void DrawEntryBox(int right, int shade_right) {
   Normal();
-  PutText(10, 8, "┌────────┐");
-  PutText(10, 9, "│        └" + Repeat("─", right - 20) + "┐");
+  kit::WriteAt(10, 8, "┌────────┐");
+  kit::WriteAt(10, 9, "│        └" + kit::Repeat("─", right - 20) + "┐");
   for (int y = 10; y <= 16; ++y) {
-    PutText(10, y, "│" + std::string(right - 11, ' ') + "│");
+    kit::WriteAt(10, y, "│" + std::string(right - 11, ' ') + "│");
   }
-  PutText(10, 11, "├" + Repeat("─", right - 11) + "┤");
-  PutText(10, 17, "└" + Repeat("─", right - 11) + "┘");
-  for (int y = 10; y <= 18; ++y) PutRun(right + 1, y, kMediumShade, 1);
-  PutRun(11, 18, kMediumShade, right - 10);
-  PutRun(10, 18, kDarkShade, 1);
-  PutRun(20, 8, kDarkShade, shade_right - 19);
-  if (shade_right > right) PutRun(right + 1, 9, kDarkShade, shade_right - right);
-  if (shade_right > right + 1) FillArea(right + 2, 10, shade_right, 18, kDarkShade);
-  PutRun(10, 19, kDarkShade, shade_right - 9);
+  kit::WriteAt(10, 11, "├" + kit::Repeat("─", right - 11) + "┤");
+  kit::WriteAt(10, 17, "└" + kit::Repeat("─", right - 11) + "┘");
+  kit::CastShadow(10, 9, right, 17, {kit::kMediumShade, 1});
+  kit::ShadeRow(10, 18, kit::kDarkShade, 1);
+  kit::ShadeRow(20, 8, kit::kDarkShade, shade_right - 19);
+  if (shade_right > right) kit::ShadeRow(right + 1, 9, kit::kDarkShade, shade_right - right);
+  if (shade_right > right + 1) kit::FillArea(right + 2, 10, shade_right, 18, kit::kDarkShade);
+  kit::ShadeRow(10, 19, kit::kDarkShade, shade_right - 9);
 }
 
 void DrawStepCells(int selected) {
   for (int i = 0; i < 4; ++i) {
     if (i + 1 == selected) {
-      Highlight();
+      kit::BarColours();
     } else {
       Normal();
     }
-    PutText(59, 14 + i, kSteps[i].cell);
+    kit::WriteAt(59, 14 + i, kSteps[i].cell);
   }
   Normal();
 }
 
 void DrawStepBox() {
   Normal();
-  DrawFrame(58, 10, 74, 18, kDouble);
-  for (int y = 11; y <= 19; ++y) PutRun(75, y, kLightShade, 1);
-  PutRun(59, 19, kLightShade, 17);
+  kit::DrawFrame(58, 10, 74, 18, kit::kDoubleFrame);
+  kit::CastShadow(58, 10, 74, 18, {kit::kLightShade, 1});
   Bright();
-  PutText(61, 11, "PASOS de :");
+  kit::WriteAt(61, 11, "PASOS de :");
   Normal();
-  PutText(61, 12, "(opciones)");
-  PutText(58, 13, "╠" + Repeat("═", 15) + "╣");
+  kit::WriteAt(61, 12, "(opciones)");
+  kit::WriteAt(58, 13, "╠" + kit::Repeat("═", 15) + "╣");
   DrawStepCells(0);
 }
 
@@ -92,21 +89,21 @@ void DrawStepBox() {
 // left on the backdrop.
 void RemoveStepBox() {
   Normal();
-  FillArea(58, 10, 75, 19, kDarkShade);
-  PutRun(58, 21, kDarkShade, 18);
+  kit::FillArea(58, 10, 75, 19, kit::kDarkShade);
+  kit::ShadeRow(58, 21, kit::kDarkShade, 18);
 }
 
 char ReadModeKey() {
   for (;;) {
     Bright();
-    GotoXY(39, 13);
-    uint8_t key = ReadKey();
-    WriteChar(key);
+    kit::GotoXY(39, 13);
+    uint8_t key = kit::ReadKey();
+    kit::WriteChar(key);
     Normal();
-    if (key == 'S' || key == 's' || key == 'D' || key == 'd' || key == kEscKey)
+    if (key == 'S' || key == 's' || key == 'D' || key == 'd' || key == kit::kEscKey)
       return static_cast<char>(key);
     Bright();
-    PutText(25, 20, " ERROR ");
+    kit::WriteAt(25, 20, " ERROR ");
     LowTone(1000);
     Unshow(25, 20, " ERROR ");
   }
@@ -115,24 +112,24 @@ char ReadModeKey() {
 // Step list; returns false when the user left it with ESC.
 bool ReadStep() {
   int selected = 1;
-  Highlight();
-  PutText(59, 14, kSteps[0].cell);
+  kit::BarColours();
+  kit::WriteAt(59, 14, kSteps[0].cell);
   Normal();
-  GotoXY(80, 24);
+  kit::GotoXY(80, 24);
   for (;;) {
-    uint8_t key = ReadKey();
-    if (key == scan::kUp) {
+    uint8_t key = kit::ReadKey();
+    if (key == kit::scan::kUp) {
       selected = selected == 1 ? 4 : selected - 1;
-    } else if (key == scan::kDown) {
+    } else if (key == kit::scan::kDown) {
       selected = selected == 4 ? 1 : selected + 1;
-    } else if (key == kEscKey) {
+    } else if (key == kit::kEscKey) {
       job.stepKhz = 0;
       return false;
     }
     job.stepKhz = kStepsKhz[selected - 1];
     DrawStepCells(selected);
-    GotoXY(80, 24);
-    if (key == kEnterKey) return true;
+    kit::GotoXY(80, 24);
+    if (key == kit::kEnterKey) return true;
   }
 }
 
@@ -141,17 +138,17 @@ double ReadFrequencyField(int x, int y, double stepKhz) {
   for (;;) {
     double khz = 0;
     Bright();
-    Window(x, y, x + 6, y + 1);
-    ClrScr();
-    khz = ReadReal();
-    GotoXY(1, 1);
-    WriteReal(khz, 6, 0);
-    Window(1, 1, 80, 25);
+    kit::Window(x, y, x + 6, y + 1);
+    kit::ClrScr();
+    khz = kit::ReadReal();
+    kit::GotoXY(1, 1);
+    kit::WriteReal(khz, 6, 0);
+    kit::Window(1, 1, 80, 25);
     if (khz == 0) return 0;
     Normal();
-    if (!InFrequencyRange(khz)) {
+    if (!InBand(khz)) {
       Bright();
-      PutText(15, 20, kRangeMessage);
+      kit::WriteAt(15, 20, kRangeMessage);
       Normal();
       LowTone(2000);
       Unshow(15, 20, kRangeMessage);
@@ -165,37 +162,20 @@ double ReadFrequencyField(int x, int y, double stepKhz) {
   }
 }
 
-void DrawBarTail() {
-  TextColor(kLightGray);
-  TextBackground(kBlack);
-  GotoXY(80, 25);
-  Normal();
-}
-
 }  // namespace
 
 void ShowEscBar() {
-  PutText(1, 24, std::string(80, ' '));
-  Bright();
-  PutText(1, 24, "  ESC ");
-  Highlight();
-  Write(" Salir ");
-  DrawBarTail();
+  kit::KeyBar(24, "  ESC ", " Salir ");
 }
 
 void ShowZeroBar() {
-  PutText(1, 24, std::string(80, ' '));
-  Bright();
-  PutText(1, 24, "  Ingrese un CERO para ");
-  Highlight();
-  Write(" Salir ");
-  DrawBarTail();
+  kit::KeyBar(24, "  Ingrese un CERO para ", " Salir ");
 }
 
 bool CheckStepMultiple(double khz, double stepKhz) {
-  if (IsStepMultiple(khz, stepKhz)) return false;
+  if (OnStep(khz, stepKhz)) return false;
   Bright();
-  if (int position = StepPosition(stepKhz)) PutText(18, 20, kSteps[position - 1].not_multiple);
+  if (int position = StepPosition(stepKhz)) kit::WriteAt(18, 20, kSteps[position - 1].not_multiple);
   Normal();
   LowTone(2000);
   return true;
@@ -206,10 +186,10 @@ void AskModeAndStep() {
     kit::Tick(500, 50);
     DrawEntryBox(51, 55);
     Bright();
-    PutText(11, 10, " Ingrese los sig. datos");
+    kit::WriteAt(11, 10, " Ingrese los sig. datos");
     Normal();
-    PutText(14, 13, "Simplex(S) o Duplex(D) : -");
-    PutText(14, 15, "Pasos de : ----");
+    kit::WriteAt(14, 13, "Simplex(S) o Duplex(D) : -");
+    kit::WriteAt(14, 15, "Pasos de : ----");
     DrawStepBox();
 
     job.mode = ReadModeKey();
@@ -217,16 +197,16 @@ void AskModeAndStep() {
     if (!ReadStep()) return;
 
     Bright();
-    Window(25, 15, 29, 16);
-    WriteReal(job.stepKhz, 0, 2);
-    Window(1, 1, 80, 25);
+    kit::Window(25, 15, 29, 16);
+    kit::WriteReal(job.stepKhz, 0, 2);
+    kit::Window(1, 1, 80, 25);
 
-    PutText(15, 20, kConfirmQuestion);
-    GotoXY(48, 20);
-    uint8_t answer = ReadKey();
+    kit::WriteAt(15, 20, kConfirmQuestion);
+    kit::GotoXY(48, 20);
+    uint8_t answer = kit::ReadKey();
     Normal();
     Unshow(15, 20, kConfirmQuestion);
-    if (answer != 'n' && answer != 'N' && answer != kEscKey) break;
+    if (answer != 'n' && answer != 'N' && answer != kit::kEscKey) break;
   }
   if (IsSimplex(job.mode)) {
     AskSimplexFrequency();
@@ -240,9 +220,9 @@ void AskSimplexFrequency() {
   ShowZeroBar();
   DrawEntryBox(50, 51);
   Bright();
-  PutText(11, 10, " Ingrese los sig. datos");
+  kit::WriteAt(11, 10, " Ingrese los sig. datos");
   Normal();
-  PutText(12, 14, "Frec.de operación (en Khz):");
+  kit::WriteAt(12, 14, "Frec.de operación (en Khz):");
   RemoveStepBox();
   job.fopKhz = ReadFrequencyField(41, 14, job.stepKhz);
   if (job.fopKhz == 0) return;
@@ -257,10 +237,10 @@ void AskDuplexFrequencies() {
   ShowZeroBar();
   DrawEntryBox(51, 55);
   Bright();
-  PutText(11, 10, " Ingrese los sig. datos ");
+  kit::WriteAt(11, 10, " Ingrese los sig. datos ");
   Normal();
-  PutText(13, 13, "Frec.de RX (en Khz) :");
-  PutText(13, 15, "Frec.de TX (en Khz) :");
+  kit::WriteAt(13, 13, "Frec.de RX (en Khz) :");
+  kit::WriteAt(13, 15, "Frec.de TX (en Khz) :");
   RemoveStepBox();
   job.rxKhz = ReadFrequencyField(35, 13, job.stepKhz);
   if (job.rxKhz == 0) return;
@@ -269,9 +249,9 @@ void AskDuplexFrequencies() {
 
 void MainProgram() {
   job = CalcJob{};
-  CheckMarker("lx-27.ini");
-  SetBreakCheck(false);
-  InstallErrorScreen();
+  kit::CheckMarker("lx-27.ini");
+  kit::SetBreakCheck(false);
+  kit::InstallErrorScreen();
   ShowEscBar();
   AskModeAndStep();
   if (job.mode == kEsc || job.stepKhz == 0 || job.rxKhz == 0 || job.txKhz == 0) return;

@@ -1,13 +1,13 @@
 // The band crystal menu: seven crystal pairs in two groups, walked with the
 // cursor keys; the cell below band 7 is empty and keeps the last band.
 #include "kit/console.h"
+#include "kit/frames.h"
 #include "kit/keys.h"
+#include "kit/text.h"
 #include "lx27/calc.h"
 #include "lx27/draw.h"
 
 namespace lx27 {
-
-using namespace kit;
 
 namespace {
 
@@ -38,11 +38,11 @@ void DrawBandCell(int band, bool selected) {
   int x = band <= 4 ? 29 : 49;
   int y = 14 + (band <= 4 ? band : band - 4);
   if (selected) {
-    Highlight();
+    kit::BarColours();
   } else {
     Normal();
   }
-  PutText(x, y, std::string(" ") + cell.tx + " │ " + cell.rx + " ");
+  kit::WriteAt(x, y, std::string(" ") + cell.tx + " │ " + cell.rx + " ");
   Normal();
 }
 
@@ -52,56 +52,54 @@ void DrawBandCells(int selected) {
 
 void DrawCrystalTable() {
   Normal();
-  PutRun(25, 9, kDarkShade, 28);
-  DrawFrame(28, 10, 68, 19, kDouble);
-  for (int y = 11; y <= 20; ++y) PutRun(69, y, kLightShade, 1);
-  PutRun(29, 20, kLightShade, 41);
+  kit::ShadeRow(25, 9, kit::kDarkShade, 28);
+  kit::DrawFrame(28, 10, 68, 19, kit::kDoubleFrame);
+  kit::CastShadow(28, 10, 68, 19, {kit::kLightShade, 1});
   Bright();
-  PutText(42, 11, "CRISTALES de:");
+  kit::WriteAt(42, 11, "CRISTALES de:");
   Normal();
-  PutText(28, 12,
-          "╠" + Repeat("═", 9) + "╤" + Repeat("═", 9) + "╦" + Repeat("═", 9) + "╤" +
-              Repeat("═", 9) + "╣");
-  PutText(29, 13, "   TX    │   RX    ║   TX    │   RX    ");
-  PutText(28, 14,
-          "╟" + Repeat("─", 9) + "┼" + Repeat("─", 9) + "╫" + Repeat("─", 9) + "┼" +
-              Repeat("─", 9) + "╢");
-  for (int y = 15; y <= 18; ++y) PutText(48, y, "║");
+  kit::WriteAt(28, 12,
+               "╠" + kit::Repeat("═", 9) + "╤" + kit::Repeat("═", 9) + "╦" + kit::Repeat("═", 9) +
+                   "╤" + kit::Repeat("═", 9) + "╣");
+  kit::WriteAt(29, 13, "   TX    │   RX    ║   TX    │   RX    ");
+  kit::WriteAt(28, 14,
+               "╟" + kit::Repeat("─", 9) + "┼" + kit::Repeat("─", 9) + "╫" + kit::Repeat("─", 9) +
+                   "┼" + kit::Repeat("─", 9) + "╢");
+  for (int y = 15; y <= 18; ++y) kit::WriteAt(48, y, "║");
   DrawBandCells(0);
-  PutText(49, 18, " ------- │ ------- ");
-  PutText(28, 19,
-          "╚" + Repeat("═", 9) + "╧" + Repeat("═", 9) + "╩" + Repeat("═", 9) + "╧" +
-              Repeat("═", 9) + "╝");
+  kit::WriteAt(49, 18, " ------- │ ------- ");
+  kit::WriteAt(28, 19,
+               "╚" + kit::Repeat("═", 9) + "╧" + kit::Repeat("═", 9) + "╩" + kit::Repeat("═", 9) +
+                   "╧" + kit::Repeat("═", 9) + "╝");
 }
 
 void DrawSidePanel() {
   Normal();
-  FillArea(3, 7, 27, 9, kDarkShade);
-  FillArea(3, 10, 23, 17, ' ');
-  for (int y = 11; y <= 18; ++y) PutRun(24, y, kMediumShade, 1);
-  PutRun(4, 18, kMediumShade, 21);
-  FillArea(25, 10, 27, 19, kDarkShade);
-  PutRun(24, 10, kDarkShade, 1);  // the corner the shadow leaves open
-  PutText(5, 11, "Todos los valores");
-  PutText(5, 12, "están expresados");
-  PutText(5, 13, "en \"Mhz\" .");
+  kit::FillArea(3, 7, 27, 9, kit::kDarkShade);
+  kit::FillArea(3, 10, 23, 17, " ");
+  kit::CastShadow(3, 10, 23, 17, {kit::kMediumShade, 1});
+  kit::FillArea(25, 10, 27, 19, kit::kDarkShade);
+  kit::ShadeRow(24, 10, kit::kDarkShade, 1);  // the corner the shadow leaves open
+  kit::WriteAt(5, 11, "Todos los valores");
+  kit::WriteAt(5, 12, "están expresados");
+  kit::WriteAt(5, 13, "en \"Mhz\" .");
   Bright();
-  PutText(6, 15, "Seleccione una");
-  PutText(9, 16, "OPCION");
+  kit::WriteAt(6, 15, "Seleccione una");
+  kit::WriteAt(9, 16, "OPCION");
   Normal();
 }
 
 void MoveCursor(MenuCursor& c, uint8_t key) {
   switch (key) {
-    case scan::kLeft:
-    case scan::kRight:
+    case kit::scan::kLeft:
+    case kit::scan::kRight:
       // Two columns: one step either way reaches the other one.
       c.column = c.column == 1 ? 2 : 1;
       break;
-    case scan::kUp:
+    case kit::scan::kUp:
       if (--c.row < 1) c = c.column == 1 ? MenuCursor{2, 3} : MenuCursor{1, 4};
       break;
-    case scan::kDown:
+    case kit::scan::kDown:
       if (c.column == 1 && c.row == 4) {
         c = {2, 1};
       } else if (c.column == 2 && c.row >= 3) {
@@ -123,10 +121,10 @@ void ChooseCrystalBand() {
   ShowEscBar();
   MenuCursor cursor;
   DrawBandCell(1, true);
-  GotoXY(80, 24);
+  kit::GotoXY(80, 24);
   for (;;) {
-    uint8_t key = ReadKey();
-    if (key == kEscKey) {
+    uint8_t key = kit::ReadKey();
+    if (key == kit::kEscKey) {
       job.band = kEsc;
       return;
     }
@@ -135,13 +133,13 @@ void ChooseCrystalBand() {
       DrawBandCells(BandOf(cursor));
       job.band = static_cast<char>('0' + BandOf(cursor));
     }
-    GotoXY(80, 24);
-    if (key == kEnterKey) break;
+    kit::GotoXY(80, 24);
+    if (key == kit::kEnterKey) break;
   }
   const CrystalBand& b = kCrystalBands[job.band - '1'];
-  job.bandOffsetKhz = b.offsetKhz;
-  job.txCrystalText = b.txCrystalText;
-  job.rxCrystalText = b.rxCrystalText;
+  job.bandOffsetKhz = b.offset_khz;
+  job.txCrystalText = b.tx_crystal_text;
+  job.rxCrystalText = b.rx_crystal_text;
 }
 
 }  // namespace lx27

@@ -2,32 +2,31 @@
 // arithmetic; here the record is filled and either the cannot-program box or
 // the result screen is drawn.
 #include "kit/console.h"
+#include "kit/frames.h"
 #include "kit/keys.h"
 #include "kit/numbers.h"
+#include "kit/text.h"
 #include "kit/tones.h"
 #include "lx27/calc.h"
 #include "lx27/draw.h"
 
 namespace lx27 {
 
-using namespace kit;
-
 namespace {
 
 // The divider cannot reach the channel with the chosen crystals: the box
 // stays until Enter, then the run ends.
 void ShowCannotProgram() {
-  TextColor(kBlack);
-  TextBackground(kLightGray);
-  DrawFrame(9, 7, 70, 15, kDouble);
-  PutText(14, 9, "NO SE PUEDE PROGRAMAR EL HANDIE CON ESTOS CRISTALES");
-  PutText(14, 11, "POR FAVOR REELECCIONE LOS MISMOS .");
-  PutText(14, 14, "Pulse  <ENTER> para continuar . . .");
+  kit::BarColours();
+  kit::DrawFrame(9, 7, 70, 15, kit::kDoubleFrame);
+  kit::WriteAt(14, 9, "NO SE PUEDE PROGRAMAR EL HANDIE CON ESTOS CRISTALES");
+  kit::WriteAt(14, 11, "POR FAVOR REELECCIONE LOS MISMOS .");
+  kit::WriteAt(14, 14, "Pulse  <ENTER> para continuar . . .");
   kit::Tick(60, 2000);
   for (;;) {
-    uint8_t key = ReadKey();
+    uint8_t key = kit::ReadKey();
     kit::Tick(500, 100);
-    if (key == kEnterKey) return;
+    if (key == kit::kEnterKey) return;
   }
 }
 
@@ -49,8 +48,8 @@ void ComputeDividers() {
 
 void SplitThousands() {
   const DividerPair pair = SplitOntoPins(job.nTx, job.nRx);
-  job.cannotProgram = pair.cannotProgram;
-  if (pair.cannotProgram) {
+  job.cannotProgram = pair.cannot_program;
+  if (pair.cannot_program) {
     ShowCannotProgram();
     return;
   }
@@ -73,20 +72,20 @@ const char* StepText(double stepKhz) {
 // many blanks as keep the vertical line on column 40.
 void WriteRemainder(int y, const char* label, int n) {
   Normal();
-  PutText(15, y, label);
+  kit::WriteAt(15, y, label);
   Bright();
-  std::string digits = FormatInt(n);
-  Write(digits);
+  std::string digits = kit::FormatInt(n);
+  kit::Write(digits);
   Normal();
-  Write(std::string(40 - 21 - digits.size(), ' '));
+  kit::Write(std::string(40 - 21 - digits.size(), ' '));
 }
 
 void WriteFrequency(int y, const char* label, double khz) {
   Normal();
-  PutText(12, y, label);
+  kit::WriteAt(12, y, label);
   Bright();
-  Write(FormatFixed(khz / 1000, 0, 4));
-  Write(" Mhz");
+  kit::Write(kit::FormatFixed(khz / 1000, 0, 4));
+  kit::Write(" Mhz");
   Normal();
 }
 
@@ -97,68 +96,67 @@ void ShowResult() {
   kit::Tick(500, 100);
 
   Normal();
-  FillArea(3, 10, 8, 18, kDarkShade);
-  FillArea(69, 5, 70, 22, kDarkShade);
-  PutText(9, 5, "╔" + Repeat("═", 17) + "╗");
-  PutText(9, 6, "║" + std::string(17, ' ') + "╚" + Repeat("═", 39) + "╗");
+  kit::FillArea(3, 10, 8, 18, kit::kDarkShade);
+  kit::FillArea(69, 5, 70, 22, kit::kDarkShade);
+  kit::WriteAt(9, 5, "╔" + kit::Repeat("═", 17) + "╗");
+  kit::WriteAt(9, 6, "║" + std::string(17, ' ') + "╚" + kit::Repeat("═", 39) + "╗");
   for (int y = 7; y <= 20; ++y)
-    PutText(9, y, "║" + std::string(30, ' ') + "│" + std::string(26, ' ') + "║");
-  PutText(9, 21, "╚" + Repeat("═", 30) + "╧" + Repeat("═", 26) + "╝");
-  for (int y = 7; y <= 22; ++y) PutRun(68, y, kLightShade, 1);
-  PutRun(11, 22, kLightShade, 57);
-  PutText(9, 7, "╟" + Repeat("─", 30) + "┬" + Repeat("─", 26) + "╢");
-  PutText(9, 13, "╟" + Repeat("─", 30) + "┤");
-  PutText(40, 18, "├" + Repeat("─", 26) + "╢");
+    kit::WriteAt(9, y, "║" + std::string(30, ' ') + "│" + std::string(26, ' ') + "║");
+  kit::WriteAt(9, 21, "╚" + kit::Repeat("═", 30) + "╧" + kit::Repeat("═", 26) + "╝");
+  kit::CastShadow(9, 6, 67, 21, {kit::kLightShade});
+  kit::WriteAt(9, 7, "╟" + kit::Repeat("─", 30) + "┬" + kit::Repeat("─", 26) + "╢");
+  kit::WriteAt(9, 13, "╟" + kit::Repeat("─", 30) + "┤");
+  kit::WriteAt(40, 18, "├" + kit::Repeat("─", 26) + "╢");
 
   Bright();
-  PutText(10, 6, " ████ DATA █████");
+  kit::WriteAt(10, 6, " ████ DATA █████");
   WriteFrequency(8, "Frec.TX = ", job.txKhz);
   WriteFrequency(9, "Frec.RX = ", job.rxKhz);
   Bright();
-  PutText(41, 10, "   *  Xtals de Banda  *   ");
+  kit::WriteAt(41, 10, "   *  Xtals de Banda  *   ");
   WriteRemainder(11, "Ntx = ", job.nTx);
   WriteRemainder(12, "Nrx = ", job.nRx);
   Bright();
-  PutText(10, 14, "  Estado Lógico (IC 9122)");
+  kit::WriteAt(10, 14, "  Estado Lógico (IC 9122)");
   Normal();
-  PutText(46, 14, "TX = ");
+  kit::WriteAt(46, 14, "TX = ");
   Bright();
-  Write(job.txCrystalText);
+  kit::Write(job.txCrystalText);
   Normal();
-  PutText(13, 16, "Modo");
-  GotoXY(19, 16);
-  WriteChar(26);
-  PutText(26, 16, "TX");
-  PutText(33, 16, "RX");
-  PutText(46, 16, "RX = ");
+  kit::WriteAt(13, 16, "Modo");
+  kit::GotoXY(19, 16);
+  kit::WriteChar(26);
+  kit::WriteAt(26, 16, "TX");
+  kit::WriteAt(33, 16, "RX");
+  kit::WriteAt(46, 16, "RX = ");
   Bright();
-  Write(job.rxCrystalText);
+  kit::Write(job.rxCrystalText);
   Normal();
-  PutText(12, 18, "Pata 15 :");
+  kit::WriteAt(12, 18, "Pata 15 :");
   Bright();
-  GotoXY(27, 18);
-  WriteChar(static_cast<uint8_t>(job.pin15Tx));
-  GotoXY(34, 18);
-  WriteChar(static_cast<uint8_t>(job.pin15Rx));
+  kit::GotoXY(27, 18);
+  kit::WriteChar(static_cast<uint8_t>(job.pin15Tx));
+  kit::GotoXY(34, 18);
+  kit::WriteChar(static_cast<uint8_t>(job.pin15Rx));
   Normal();
-  PutText(12, 19, "Pata 16 :");
+  kit::WriteAt(12, 19, "Pata 16 :");
   Bright();
-  GotoXY(27, 19);
-  WriteChar(static_cast<uint8_t>(job.pin16Tx));
-  GotoXY(34, 19);
-  WriteChar(static_cast<uint8_t>(job.pin16Rx));
+  kit::GotoXY(27, 19);
+  kit::WriteChar(static_cast<uint8_t>(job.pin16Tx));
+  kit::GotoXY(34, 19);
+  kit::WriteChar(static_cast<uint8_t>(job.pin16Rx));
   Normal();
-  PutText(44, 19, "Pasos de : ");
+  kit::WriteAt(44, 19, "Pasos de : ");
   Bright();
-  Write(step_text);
-  Write(" Khz");
+  kit::Write(step_text);
+  kit::Write(" Khz");
   Normal();
 
   ShowEscBar();
   for (;;) {
-    uint8_t key = ReadKey();
+    uint8_t key = kit::ReadKey();
     kit::Tick(500, 50);
-    if (key == kEscKey) return;
+    if (key == kit::kEscKey) return;
   }
 }
 

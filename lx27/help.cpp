@@ -5,14 +5,14 @@
 #include <string>
 
 #include "kit/console.h"
+#include "kit/frames.h"
 #include "kit/keys.h"
+#include "kit/text.h"
 #include "kit/tones.h"
 #include "lx27/draw.h"
 #include "lx27/menu.h"
 
 namespace lx27 {
-
-using namespace kit;
 
 namespace {
 
@@ -178,27 +178,26 @@ const TopicPages& Topic(HelpTopic t) {
 }
 
 std::string NavigationBar(int page, int pages) {
-  if (page == 1) return Repeat("█", 37) + " PgDn " + Repeat("█", 3);
-  if (page == pages) return Repeat("█", 37) + " PgUp " + Repeat("█", 3);
-  return Repeat("█", 16) + " PgUp " + Repeat("█", 2) + " PgDn " + Repeat("█", 16);
+  if (page == 1) return kit::Repeat("█", 37) + " PgDn " + kit::Repeat("█", 3);
+  if (page == pages) return kit::Repeat("█", 37) + " PgUp " + kit::Repeat("█", 3);
+  return kit::Repeat("█", 16) + " PgUp " + kit::Repeat("█", 2) + " PgDn " + kit::Repeat("█", 16);
 }
 
 // A double frame with " H E L P " in the middle of its top edge.
 void HelpFrame(int x1, int y1, int x2, int y2) {
-  const int inner = x2 - x1 - 1;
-  const int left = (inner - 9) / 2;
-  DrawFrame(x1, y1, x2, y2, kDouble);
-  PutText(x1, y1, "╔" + Repeat("═", left) + " H E L P " + Repeat("═", inner - 9 - left) + "╗");
+  const int left = (x2 - x1 - 1 - 9) / 2;
+  kit::DrawFrame(x1, y1, x2, y2, kit::kDoubleFrame);
+  kit::WriteAt(x1 + 1 + left, y1, " H E L P ");
 }
 
 void DrawMenuCells(int selected) {
   for (int item = 1; item <= 4; ++item) {
     if (item == selected) {
-      Highlight();
+      kit::BarColours();
     } else {
       Normal();
     }
-    PutText(1, 3 + 2 * item, item == 4 ? kLeaveCell : kTopics[item - 1].cell);
+    kit::WriteAt(1, 3 + 2 * item, item == 4 ? kLeaveCell : kTopics[item - 1].cell);
   }
   Normal();
 }
@@ -207,13 +206,12 @@ void DrawHelpMenuBox() {
   Bright();
   HelpFrame(18, 6, 58, 20);
   Normal();
-  FillArea(14, 6, 17, 20, kDarkShade);
-  PutRun(59, 6, kDarkShade, 4);
-  FillArea(60, 7, 63, 20, kDarkShade);
-  for (int y = 7; y <= 20; ++y) PutRun(59, y, kLightShade, 1);
-  PutRun(16, 21, kDarkShade, 4);
-  PutRun(20, 21, kLightShade, 40);
-  PutRun(60, 21, kDarkShade, 4);
+  kit::FillArea(14, 6, 17, 20, kit::kDarkShade);
+  kit::ShadeRow(59, 6, kit::kDarkShade, 4);
+  kit::FillArea(60, 7, 63, 20, kit::kDarkShade);
+  kit::CastShadow(18, 6, 58, 20, {kit::kLightShade});
+  kit::ShadeRow(16, 21, kit::kDarkShade, 4);
+  kit::ShadeRow(60, 21, kit::kDarkShade, 4);
 }
 
 }  // namespace
@@ -226,40 +224,41 @@ void HelpMenu() {
   for (;;) {
     kit::FallingSweep();
     DrawHelpMenuBox();
-    Window(19, 7, 57, 19);
+    kit::Window(19, 7, 57, 19);
     Normal();
-    ClrScr();
-    PutText(1, 3, " Sobre :");
-    for (int item = 1; item <= 3; ++item) PutText(3, 3 + 2 * item, kTopics[item - 1].menu_text);
-    PutText(12, 11, kLeaveText);
+    kit::ClrScr();
+    kit::WriteAt(1, 3, " Sobre :");
+    for (int item = 1; item <= 3; ++item)
+      kit::WriteAt(3, 3 + 2 * item, kTopics[item - 1].menu_text);
+    kit::WriteAt(12, 11, kLeaveText);
     int selected = 1;
-    Highlight();
-    PutText(1, 5, kTopics[0].cell);
+    kit::BarColours();
+    kit::WriteAt(1, 5, kTopics[0].cell);
     Normal();
-    GotoXY(9, 3);
+    kit::GotoXY(9, 3);
     uint8_t key = 0;
     for (;;) {
-      key = ReadKey();
-      if (key == scan::kUp) {
+      key = kit::ReadKey();
+      if (key == kit::scan::kUp) {
         selected = selected == 1 ? 4 : selected - 1;
-      } else if (key == scan::kDown) {
+      } else if (key == kit::scan::kDown) {
         selected = selected == 4 ? 1 : selected + 1;
-      } else if (key == kEscKey) {
+      } else if (key == kit::kEscKey) {
         break;
       }
       DrawMenuCells(selected);
-      GotoXY(9, 3);
-      if (key == kEnterKey) break;
+      kit::GotoXY(9, 3);
+      if (key == kit::kEnterKey) break;
     }
-    if (key == kEscKey || selected == 4) break;
-    Window(1, 1, 80, 25);
+    if (key == kit::kEscKey || selected == 4) break;
+    kit::Window(1, 1, 80, 25);
     PageFrame();
     PageBrowser(static_cast<HelpTopic>(selected));
-    Window(1, 1, 80, 25);
+    kit::Window(1, 1, 80, 25);
   }
-  Window(1, 1, 80, 25);
+  kit::Window(1, 1, 80, 25);
   Normal();
-  FillArea(18, 4, 59, 19, kDarkShade);
+  kit::FillArea(18, 4, 59, 19, kit::kDarkShade);
 }
 
 void PageFrame() {
@@ -267,19 +266,18 @@ void PageFrame() {
   Bright();
   HelpFrame(14, 6, 62, 20);
   Normal();
-  for (int y = 7; y <= 20; ++y) PutRun(63, y, kLightShade, 1);
-  PutRun(16, 21, kLightShade, 48);
-  Window(15, 7, 61, 19);
+  kit::CastShadow(14, 6, 62, 20, {kit::kLightShade});
+  kit::Window(15, 7, 61, 19);
 }
 
 void DrawPage(HelpTopic topic, int page) {
   const TopicPages& t = Topic(topic);
   Normal();
-  ClrScr();
+  kit::ClrScr();
   Bright();
   std::string title = t.title;
   title[title.size() - 2] = static_cast<char>('0' + page);
-  PutText(1, 2, title);
+  kit::WriteAt(1, 2, title);
   Normal();
   for (int i = 0; i < t.piece_count; ++i) {
     const Piece& p = t.pieces[i];
@@ -290,13 +288,13 @@ void DrawPage(HelpTopic topic, int page) {
       Normal();
     }
     if (p.col == 0) {
-      Write(p.text);
+      kit::Write(p.text);
     } else {
-      PutText(p.col, p.line, p.text);
+      kit::WriteAt(p.col, p.line, p.text);
     }
   }
   Normal();
-  PutText(1, 13, NavigationBar(page, t.pages));
+  kit::WriteAt(1, 13, NavigationBar(page, t.pages));
 }
 
 void PageBrowser(HelpTopic topic) {
@@ -308,12 +306,12 @@ void PageBrowser(HelpTopic topic) {
     if (page >= 1 && page <= pages) DrawPage(topic, page);
     if (page > pages) page = pages;
     if (page < 1) page = 1;
-    uint8_t key = ReadKey();
-    if (key == scan::kPgUp) {
+    uint8_t key = kit::ReadKey();
+    if (key == kit::scan::kPgUp) {
       --page;
-    } else if (key == scan::kPgDn) {
+    } else if (key == kit::scan::kPgDn) {
       ++page;
-    } else if (key == kEscKey) {
+    } else if (key == kit::kEscKey) {
       return;
     }
   }

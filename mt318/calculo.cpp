@@ -2,6 +2,7 @@
 
 #include "kit/console.h"
 #include "kit/errorscreen.h"
+#include "kit/frames.h"
 #include "kit/marker.h"
 #include "kit/numbers.h"
 #include "kit/tones.h"
@@ -29,7 +30,7 @@ CalcJob g_job;
 constexpr ChoiceBox kModeBox{" Modo Operación: ", {"  S I M P L E X  ", "   D U P L E X   "}};
 
 void ExitHint() {
-  BarLineAndBack(PadTo("       INGRESE un  0 ( CERO ) para SALIR", 80));
+  HelpLine(PadTo("       INGRESE un  0 ( CERO ) para SALIR", 80));
 }
 
 // Tone, prompt at (35, 8) and the " > " mark at (35, 10), in high intensity.
@@ -38,25 +39,23 @@ void Prompt(const char* question, const char* mark) {
   kit::Tick(700, 100);
   kit::HighVideo();
   kit::Write(question);
-  kit::GotoXY(35, 10);
-  kit::Write(mark);
+  kit::WriteAt(35, 10, mark);
   kit::NormVideo();
 }
 
 void WipeEntry(int width) {
-  kit::GotoXY(37, 10);
-  kit::Write(Repeat(" ", width));
+  kit::WriteAt(37, 10, Repeat(" ", width));
 }
 
 // False when the entry was rejected (its box shown and the entry wiped).
 bool Acceptable(double khz, int wipe) {
-  switch (CheckEntry(khz)) {
-    case Rejection::kNone:
+  switch (CheckFrequency(khz)) {
+    case Refusal::kNone:
       return true;
-    case Rejection::kOutOfRange:
+    case Refusal::kOutOfBand:
       ShowOutOfRangeBox();
       break;
-    case Rejection::kOffRaster:
+    case Refusal::kOffStep:
       ShowRasterBox();
       break;
   }
@@ -124,8 +123,7 @@ void ModeMenu() {
 }
 
 void ShowFrequency(int y, const char* label, double khz) {
-  kit::GotoXY(45, y);
-  kit::Write(label);
+  kit::WriteAt(45, y, label);
   kit::HighVideo();
   kit::Write(kit::FormatFixed(ShownMhz(khz), 0, 3) + " Mhz");
   kit::NormVideo();
@@ -142,11 +140,9 @@ void ResultScreen() {
   DrawLegendBox();
   ShowFrequency(12, "Frec.de TX = ", tx);
   ShowFrequency(14, "Frec.de RX = ", rx);
-  kit::GotoXY(48, 7);
-  kit::Write("Diodo k de TX=");
+  kit::WriteAt(48, 7, "Diodo k de TX=");
   kit::WriteInt(g_job.k_tx);
-  kit::GotoXY(48, 9);
-  kit::Write("Diodo k de RX=");
+  kit::WriteAt(48, 9, "Diodo k de RX=");
   kit::WriteInt(g_job.k_rx);
 }
 
@@ -183,8 +179,7 @@ void CalculoProgram() {
     kit::Tick(500, 50);
     g_job.again_key =
         AskKey(PadTo(Repeat(" ", 19) + "Desea calcular otra frecuencia (S/N) ?", 78), "sSnN");
-    kit::TextColor(kit::kLightGray);
-    kit::TextBackground(kit::kBlack);
+    kit::PlainColours();
     if (g_job.again_key == 'n' || g_job.again_key == 'N') return;
   }
 }

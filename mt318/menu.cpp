@@ -10,38 +10,21 @@ namespace mt318 {
 namespace {
 
 void DrawItem(int item, bool bar) {
-  kit::GotoXY(26, 12 + item);
-  if (bar) {
-    kit::TextColor(kit::kBlack);
-    kit::TextBackground(kit::kLightGray);
-  }
-  kit::Write(kMenuItems[item - 1]);
-  kit::TextColor(kit::kLightGray);
-  kit::TextBackground(kit::kBlack);
+  kit::MenuItem(26, 12 + item, kMenuItems[item - 1], bar);
 }
 
 void DrawMenuScreen() {
   kit::ClrScr();
-  kit::TextColor(kit::kLightGray);
-  kit::TextBackground(kit::kBlack);
+  kit::PlainColours();
   kit::DarkShadeBackdrop();
   kit::FamilyHeaderBox("       VHF  Mobile Transceiver   M T - 3 1 8                            ");
-  BarLineAndBack(
-      "                Cursores  ↑↓  Scan Menú            <──┘  Ejecuta                ");
+  HelpLine("                Cursores  ↑↓  Scan Menú            <──┘  Ejecuta                ");
   kit::GotoXY(31, 11);
   kit::HighVideo();
   kit::Write(" MENU  PRINCIPAL ");
   kit::NormVideo();
-  kit::GotoXY(25, 12);
-  kit::Write("╔" + Repeat("═", 27) + "╗");
-  for (int item = 1; item <= 4; ++item) {
-    kit::GotoXY(25, 12 + item);
-    kit::Write(std::string("║") + kMenuItems[item - 1] + "║░");
-  }
-  kit::GotoXY(25, 17);
-  kit::Write("╚" + Repeat("═", 27) + "╝░");
-  kit::GotoXY(27, 18);
-  kit::Write(Repeat("░", 28));
+  kit::ShadowedFrame(25, 12, 53, 17, kit::kDoubleFrame, {kit::kLightShade});
+  for (int item = 1; item <= 4; ++item) kit::WriteAt(26, 12 + item, kMenuItems[item - 1]);
 }
 
 // One visit of the menu: returns the item chosen with ENTER.
@@ -75,8 +58,7 @@ void Leave() {
 void MenuProgram() {
   kit::WriteFamilyMarker("mt318.INI");
   kit::SetBreakCheck(false);
-  kit::TextColor(kit::kLightGray);
-  kit::TextBackground(kit::kBlack);
+  kit::PlainColours();
   kit::Exec("mtpres.EXE");
   kit::ClrScr();
   for (;;) {

@@ -1,6 +1,5 @@
 #include "mt318/screen.h"
 
-#include "kit/attr.h"
 #include "kit/console.h"
 #include "kit/frames.h"
 #include "kit/tones.h"
@@ -8,46 +7,27 @@
 namespace mt318 {
 
 void DrawBanner(std::string_view inside) {
-  kit::TextColor(kit::kBlack);
-  kit::TextBackground(kit::kLightGray);
-  kit::WriteLn("  ╔" + Repeat("═", 72) + "╗  ");
+  kit::BarColours();
+  kit::WriteLn(kit::FrameLine("  ╔", "═", 72, "╗  "));
   kit::WriteLn("  ║" + PadTo(inside, 72) + "║  ");
-  kit::WriteLn("  ╚" + Repeat("═", 72) + "╝  ");
-  kit::TextColor(kit::kLightGray);
-  kit::TextBackground(kit::kBlack);
+  kit::WriteLn(kit::FrameLine("  ╚", "═", 72, "╝  "));
+  kit::PlainColours();
   kit::WriteLn();
 }
 
-void BarLine(std::string_view text) {
-  kit::GotoXY(1, 24);
-  kit::TextColor(kit::kBlack);
-  kit::TextBackground(kit::kLightGray);
-  kit::Write(text);
-}
-
-void BarLineAndBack(std::string_view text) {
-  BarLine(text);
-  kit::TextColor(kit::kLightGray);
-  kit::TextBackground(kit::kBlack);
+void HelpLine(std::string_view text) {
+  kit::HelpBar(1, 24, text);
 }
 
 void DrawChoiceScreen(const ChoiceBox& box) {
   kit::ClrScr();
   DrawBanner(kCalculoBanner);
-  BarLineAndBack(
-      "       Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta         <ESC> Salir      ");
+  HelpLine("       Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta         <ESC> Salir      ");
   kit::TwoChoiceBox(5, box.title, box.items[0], box.items[1]);
 }
 
 void DrawChoiceItem(const ChoiceBox& box, int item, bool current) {
-  kit::GotoXY(6, 8 + item);
-  if (current) {
-    kit::TextColor(kit::kBlack);
-    kit::TextBackground(kit::kLightGray);
-  }
-  kit::Write(box.items[item - 1]);
-  kit::TextColor(kit::kLightGray);
-  kit::TextBackground(kit::kBlack);
+  kit::MenuItem(6, 8 + item, box.items[item - 1], current);
 }
 
 namespace {
@@ -57,57 +37,55 @@ void LowToneAndPause() {
   kit::Delay(1500);
 }
 
-void Blank(int x, int y1, int y2, int width) {
-  for (int y = y1; y <= y2; ++y) {
-    kit::GotoXY(x, y);
-    kit::Write(Repeat(" ", width));
-  }
-}
-
 }  // namespace
 
-void DrawOutOfRangeBox() {
-  kit::GotoXY(15, 15);
-  kit::Write(Repeat(" ", 10) + "┌" + Repeat("─", 27) + "┐ ");
-  kit::GotoXY(15, 16);
-  kit::Write(Repeat(" ", 10) + "│    ");
+// The lines left of the box are blanked with it; the top line is drawn in
+// the colours in force, the rest in normal video.
+void DrawMessageBox(std::string_view title, std::string_view detail) {
+  const std::string left(10, ' ');
+  kit::WriteAt(15, 15, left + kit::FrameLine("┌", "─", 27, "┐ "));
+  kit::WriteAt(15, 16, left + "│    ");
   kit::HighVideo();
-  kit::Write("FUERA  DE  RANGO !!");
+  kit::Write(title);
   kit::NormVideo();
-  kit::Write("    │▒");
-  kit::GotoXY(15, 17);
-  kit::Write(Repeat(" ", 10) + "│ Rango Posible 135-175 MHz │▒");
-  kit::GotoXY(15, 18);
-  kit::Write(Repeat(" ", 10) + "└" + Repeat("─", 27) + "┘▒");
-  kit::GotoXY(15, 19);
-  kit::Write(Repeat(" ", 12) + Repeat("▒", 28));
+  kit::Write("    │");
+  kit::WriteAt(15, 17, left + "│ " + PadTo(detail, 25) + " │");
+  kit::WriteAt(15, 18, left + kit::FrameLine("└", "─", 27, "┘"));
+  kit::WriteAt(15, 19, left);
+  kit::CastShadow(25, 15, 53, 18, {kit::kMediumShade, 2, "  "});
+}
+
+void ShowMessageBox(std::string_view title, std::string_view detail) {
+  DrawMessageBox(title, detail);
+  LowToneAndPause();
+  kit::FillArea(15, 15, 54, 19, " ");
+}
+
+void DrawOutOfRangeBox() {
+  DrawMessageBox("FUERA  DE  RANGO !!", "Rango Posible 135-175 MHz");
 }
 
 void DrawRasterBox() {
-  kit::GotoXY(25, 15);
-  kit::Write("┌" + Repeat("─", 28) + "┐");
-  kit::GotoXY(25, 16);
-  kit::Write("│ ");
+  kit::WriteAt(25, 15, kit::FrameLine("┌", "─", 28, "┐"));
+  kit::WriteAt(25, 16, "│ ");
   kit::HighVideo();
   kit::Write("No es múltiplo de 5 Khz !!");
   kit::NormVideo();
-  kit::Write(" │▒");
-  kit::GotoXY(25, 17);
-  kit::Write("└" + Repeat("─", 28) + "┘▒");
-  kit::GotoXY(25, 18);
-  kit::Write("  " + Repeat("▒", 29));
+  kit::Write(" │");
+  kit::WriteAt(25, 17, kit::FrameLine("└", "─", 28, "┘"));
+  kit::CastShadow(25, 15, 54, 17, {kit::kMediumShade, 2, "  "});
 }
 
 void ShowOutOfRangeBox() {
   DrawOutOfRangeBox();
   LowToneAndPause();
-  Blank(15, 15, 19, 40);
+  kit::FillArea(15, 15, 54, 19, " ");
 }
 
 void ShowRasterBox() {
   DrawRasterBox();
   LowToneAndPause();
-  Blank(25, 15, 18, 31);
+  kit::FillArea(25, 15, 55, 18, " ");
 }
 
 void DrawDiodeTable(const DiodeColumn& nt, const DiodeColumn& at, const DiodeColumn& nr,
@@ -133,24 +111,16 @@ void DrawDiodeTable(const DiodeColumn& nt, const DiodeColumn& at, const DiodeCol
 
 void DrawLegendBox() {
   kit::HighVideo();
-  kit::GotoXY(45, 16);
-  kit::Write("╔" + Repeat("═", 21) + "╗");
-  kit::GotoXY(45, 17);
-  kit::Write("║  0 - Sacar   diodo  ║░");
-  kit::GotoXY(45, 18);
-  kit::Write("║" + Repeat(" ", 21) + "║░");
-  kit::GotoXY(45, 19);
-  kit::Write("║  1 - Colocar diodo  ║░");
-  kit::GotoXY(45, 20);
-  kit::Write("╚" + Repeat("═", 21) + "╝░");
-  kit::GotoXY(45, 21);
-  kit::Write("  " + Repeat("░", 22));
+  kit::ShadowedFrame(45, 16, 67, 20, kit::kDoubleFrame, {kit::kLightShade, 2, "  "});
+  kit::WriteAt(46, 17, "  0 - Sacar   diodo  ");
+  kit::WriteAt(46, 18, Repeat(" ", 21));
+  kit::WriteAt(46, 19, "  1 - Colocar diodo  ");
   kit::NormVideo();
 }
 
 char AskKey(std::string_view question, std::string_view accepted) {
   for (;;) {
-    BarLine(question);
+    HelpLine(question);
     char key = static_cast<char>(kit::ReadKey());
     if (key != 0 && accepted.find(key) != std::string_view::npos) return key;
   }

@@ -34,13 +34,16 @@ void DrawChoiceScreen(const ChoiceBox& box);
 // grey on black afterwards either way.
 void DrawChoiceItem(const ChoiceBox& box, int item, bool current);
 
-// Writes text at (1, 24) in black on light grey and stays in those colours.
-void BarLine(std::string_view text);
-// The same, then back to light grey on black.
-void BarLineAndBack(std::string_view text);
+// The key help line: text at (1, 24) in black on light grey, then light grey
+// on black.
+void HelpLine(std::string_view text);
 
-// The boxes of the frequency prompts: drawn, a low tone, a pause, then their
-// area blanked again.
+// The boxes of the prompts: drawn, a low tone, a pause, then their area
+// blanked again. The message box (columns 25 to 54, lines 15 to 19, its
+// left blanked from column 15) holds a high-intensity title of 19 cells over
+// a detail of 25; the out-of-range box is one of them.
+void DrawMessageBox(std::string_view title, std::string_view detail);
+void ShowMessageBox(std::string_view title, std::string_view detail);
 void DrawOutOfRangeBox();
 void DrawRasterBox();
 void ShowOutOfRangeBox();

@@ -25,66 +25,60 @@ void BlinkingError(const char* text) {
   kit::NormVideo();
 }
 
-// A framed line: bar, text (in high intensity when it is a message), bar and
-// one shade cell of the shadow.
+// One line inside an error box: text (in high intensity when it is a
+// message) between blanks.
 void BoxLine(int y, const char* before, const char* text, const char* after, bool message) {
-  kit::GotoXY(5, y);
-  kit::Write("║");
-  kit::Write(before);
+  kit::WriteAt(6, y, before);
   if (message) kit::HighVideo();
   kit::Write(text);
   kit::NormVideo();
   kit::Write(after);
-  kit::Write("║░");
 }
 
-// Top line of a box: corner, six lines, the word (blinking after `lead`
-// normal blanks), six lines, corner, blank.
-void BoxTop(const char* lead, const char* word) {
-  kit::GotoXY(5, 11);
-  kit::Write("╓" + Repeat("─", 6) + lead);
+// The frame of an error box at (5, 11), `inner` cells wide: the word blinks
+// in the top edge after `lead` normal blanks.
+void BoxFrame(int inner, const char* lead, const char* word) {
+  const int right = 5 + inner + 1;
+  kit::DrawFrame(5, 11, right, 15, kit::kDoubleSideFrame, false);
+  kit::WriteAt(12, 11, lead);
   BlinkingError(word);
-  kit::Write(Repeat("─", 6) + "╖ ");
-}
-
-void BoxBottom(int inner, int shadow) {
-  kit::GotoXY(5, 15);
-  kit::Write("╙" + Repeat("─", inner) + "╜░");
-  kit::GotoXY(5, 16);
-  kit::Write("  " + Repeat("░", shadow));
+  kit::WriteAt(right + 1, 11, " ");
 }
 
 }  // namespace
 
-void ShowRejection(Rejection why) {
+void ShowRefusal(Refusal why) {
   kit::NormVideo();
+  int inner = 0;
   switch (why) {
-    case Rejection::kNone:
+    case Refusal::kNone:
       return;
-    case Rejection::kOutOfRange:
-      BoxTop(" ", "ERROR ");
+    case Refusal::kOutOfBand:
+      inner = 19;
+      BoxFrame(inner, " ", "ERROR ");
       BoxLine(12, "", "       -----       ", "", false);
       BoxLine(13, "  ", "FUERA de RANGO !", " ", true);
       BoxLine(14, "  ", "(400 a 520 Mhz)", "  ", true);
-      BoxBottom(19, 20);
       break;
-    case Rejection::kOffRaster10:
-    case Rejection::kOffRaster125:
-      if (why == Rejection::kOffRaster10) {
-        BoxTop("", "  ERROR  ");
+    case Refusal::kOffStep10:
+    case Refusal::kOffStep125:
+      inner = 21;
+      if (why == Refusal::kOffStep10) {
+        BoxFrame(inner, "", "  ERROR  ");
       } else {
-        BoxTop("  ", "ERROR  ");
+        BoxFrame(inner, "  ", "ERROR  ");
       }
       BoxLine(12, "", "        -----        ", "", false);
       BoxLine(13, "  ", "No es múltiplo de", "  ", true);
-      if (why == Rejection::kOffRaster10) {
+      if (why == Refusal::kOffStep10) {
         BoxLine(14, "    ", "5 o 10.0 khz", "     ", true);
       } else {
         BoxLine(14, "      ", "12.5 khz", "       ", true);
       }
-      BoxBottom(21, 22);
       break;
   }
+  // Drawn last: the cursor waits after it during the tone.
+  kit::CastShadow(5, 11, 5 + inner + 1, 15, {kit::kLightShade, 2, "  "});
   LowTone();
 }
 
@@ -99,32 +93,15 @@ void ShowMatrix(int pass, const MatrixColumn& n, const MatrixColumn& a, double k
     kit::WriteInt(a[i]);
   }
   kit::HighVideo();
-  kit::GotoXY(11, 4);
-  kit::Write("N N N N N N N N N N    A A A A A A");
-  kit::GotoXY(11, 5);
-  kit::Write("9 8 7 6 5 4 3 2 1 0    5 4 3 2 1 0");
-  kit::GotoXY(5, 7);
-  kit::Write("TX");
-  kit::GotoXY(5, 9);
-  kit::Write("RX");
+  kit::WriteAt(11, 4, "N N N N N N N N N N    A A A A A A");
+  kit::WriteAt(11, 5, "9 8 7 6 5 4 3 2 1 0    5 4 3 2 1 0");
+  kit::WriteAt(5, 7, "TX");
+  kit::WriteAt(5, 9, "RX");
   kit::NormVideo();
-  kit::GotoXY(8, 6);
-  kit::Write("┌" + Repeat("─", 39) + "┐");
-  for (int y = 7; y <= 9; ++y) {
-    kit::GotoXY(8, y);
-    kit::Write("│");
-    kit::GotoXY(48, y);
-    kit::Write("│");
-  }
-  kit::GotoXY(8, 10);
-  kit::Write("└" + Repeat("─", 39) + "┘");
-  kit::GotoXY(8, 12);
-  BarColours();
-  kit::Write("   \" 1 \" Conectar , \" 0 \" No Conectar    ");
-  PlainColours();
+  kit::DrawFrame(8, 6, 48, 10, kit::kSingleFrame, false);
+  kit::HelpBar(8, 12, "   \" 1 \" Conectar , \" 0 \" No Conectar    ");
   kit::HighVideo();
-  kit::GotoXY(50, row);
-  kit::Write(pass == 1 ? "FRx  " : "FTx  ");
+  kit::WriteAt(50, row, pass == 1 ? "FRx  " : "FTx  ");
   kit::Write(kit::FormatFixed(ShownMhz(khz), 0, 4) + " Mhz");
   kit::NormVideo();
 }
@@ -133,27 +110,19 @@ namespace {
 
 CalcJob g_job;
 
-void DrawFrame() {
+// The frame of the whole screen, in high intensity with the title line in
+// the bar colours.
+void DrawScreenFrame() {
   kit::Window(1, 1, 80, 25);
   kit::ClrScr();
   kit::HighVideo();
-  kit::GotoXY(1, 1);
-  kit::Write("╔" + Repeat("═", 76) + "╗");
-  kit::GotoXY(1, 2);
-  kit::Write("║");
-  BarColours();
-  kit::Write("           ZOLAN Two Way Radios . . .              Q - 4 1 5  Versión 1.2   ");
-  PlainColours();
+  kit::WriteAt(1, 1, kit::FrameLine("╔", "═", 76, "╗"));
+  kit::WriteAt(1, 2, "║");
+  kit::HelpBar(2, 2,
+               "           ZOLAN Two Way Radios . . .              Q - 4 1 5  Versión 1.2   ");
   kit::HighVideo();
   kit::Write("║");
-  kit::GotoXY(1, 3);
-  kit::Write("╠" + Repeat("═", 76) + "╣");
-  for (int y = 4; y <= 22; ++y) {
-    kit::GotoXY(1, y);
-    kit::Write("║" + Repeat(" ", 76) + "║");
-  }
-  kit::GotoXY(1, 23);
-  kit::Write("╚" + Repeat("═", 76) + "╝");
+  kit::DrawFrame(1, 3, 78, 23, kit::kDoubleFrameBody);
   kit::NormVideo();
   kit::GotoXY(1, 24);
   const kit::CalendarDate d = kit::GetDate();
@@ -165,30 +134,19 @@ void DrawFrame() {
   kit::WriteInt(d.year);
 }
 
-void DrawItem(int x, int y, const char* text, bool current) {
-  kit::GotoXY(x, y);
-  if (current) {
-    BarColours();
-  } else {
-    PlainColours();
-  }
-  kit::Write(text);
-  PlainColours();
-}
-
 // Runs one two-item box drawn at column x; returns 1 or 2, or 0 on Esc.
 // Keys count by their code alone, so the 0 before an extended key redraws.
 int SelectItem(int x, const char* first, const char* second) {
   int item = 1;
-  DrawItem(x + 1, 9, first, true);
+  kit::MenuItem(x + 1, 9, first, true);
   for (;;) {
     kit::GotoXY(1, 18);
     const uint8_t key = kit::ReadKey();
     if (key == kit::scan::kUp) item = item == 1 ? 2 : 1;
     if (key == kit::scan::kDown) item = item == 2 ? 1 : 2;
     if (key == kit::kEscKey) return 0;
-    DrawItem(x + 1, 9, first, item == 1);
-    DrawItem(x + 1, 10, second, item == 2);
+    kit::MenuItem(x + 1, 9, first, item == 1);
+    kit::MenuItem(x + 1, 10, second, item == 2);
     if (key == kit::kEnterKey) return item;
   }
 }
@@ -205,28 +163,21 @@ double AskFrequency(const char* question) {
     kit::HighVideo();
     kit::WriteLn(question);
     kit::NormVideo();
-    kit::GotoXY(1, 7);
-    kit::Write(" >");
-    kit::GotoXY(1, 18);
-    BarColours();
-    kit::Write(PadTo("  Ingrese cero para volver al Menú Principal", 73));
-    PlainColours();
+    kit::WriteAt(1, 7, " >");
+    kit::HelpBar(1, 18, PadTo("  Ingrese cero para volver al Menú Principal", 73));
     kit::GotoXY(5, 7);
     const double khz = kit::ReadReal();
     if (khz == 0) return 0;
-    const Rejection why = CheckEntry(khz, g_job.step);
-    if (why == Rejection::kNone) return khz;
-    ShowRejection(why);
+    const Refusal why = CheckFrequency(khz, g_job.step);
+    if (why == Refusal::kNone) return khz;
+    ShowRefusal(why);
   }
 }
 
 void RunMenus() {
   kit::RisingSweep();
   kit::ClrScr();
-  kit::GotoXY(1, 18);
-  BarColours();
-  kit::Write("    Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta        <ESC> Salir    ");
-  PlainColours();
+  kit::HelpBar(1, 18, "    Cursores  ↑↓  Scan Menú        <ENTER>  Ejecuta        <ESC> Salir    ");
   kit::TwoChoiceBox(5, "    PASOS de :", kStepItems[0], kStepItems[1]);
   const int step_item = SelectItem(5, kStepItems[0], kStepItems[1]);
   if (step_item == 0) {
@@ -280,7 +231,7 @@ void ComputeAndShow() {
   kit::Tick(3000, 50);
   while (!Answered(g_job.answer)) {
     kit::GotoXY(35, 18);
-    PlainColours();
+    kit::PlainColours();
     kit::Write("Desea calcular otra frecuencia (S/N) ?");
     g_job.answer = static_cast<char>(kit::ReadKey());
   }
@@ -293,7 +244,7 @@ void Clc415Program() {
   kit::CheckMarker("q-415.ini");
   kit::InstallErrorScreen();
   kit::SetBreakCheck(false);
-  DrawFrame();
+  DrawScreenFrame();
   kit::Window(3, 5, 77, 22);
   for (;;) {
     g_job.step = 0;

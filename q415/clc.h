@@ -19,7 +19,7 @@ struct CalcJob {
 
 // The boxes of the frequency prompts at column 5, lines 11 to 16 of the
 // current window, with their low tone; they stay on screen.
-void ShowRejection(Rejection why);
+void ShowRefusal(Refusal why);
 
 // One pass of the matrix: pass 1 the receiver row (line 9), pass 2 the
 // transmitter row (line 7), with the headings, box, legend and frequency.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "kit/console.h"
+#include "kit/frames.h"
 #include "kit/tones.h"
 #include "q415/pages.h"
 #include "q415/text.h"
@@ -15,19 +16,9 @@ namespace {
 // 'X' when the menu is left with Esc.
 char HandbookMenu() {
   kit::NormVideo();
-  PlainColours();
-  kit::GotoXY(27, 15);
-  kit::Write("╔" + Repeat("═", 25) + "╗");
-  for (int i = 0; i < 3; ++i) {
-    kit::GotoXY(27, 16 + i);
-    kit::Write("║");
-    DrawHotItem(28, 16 + i, kHandbookItems[i], false);
-    kit::Write("║░");
-  }
-  kit::GotoXY(27, 19);
-  kit::Write("╚" + Repeat("═", 25) + "╝░");
-  kit::GotoXY(29, 20);
-  kit::Write(Repeat("░", 26));
+  kit::PlainColours();
+  kit::ShadowedFrame(27, 15, 53, 19, kit::kDoubleFrame, {kit::kLightShade});
+  for (int i = 0; i < 3; ++i) DrawHotItem(28, 16 + i, kHandbookItems[i], false);
   int item = 1;
   char choice = '1';
   DrawHotItem(28, 16, kHandbookItems[0], true);
@@ -56,30 +47,20 @@ char HandbookMenu() {
     for (int i = 1; i <= 3; ++i) DrawHotItem(28, 15 + i, kHandbookItems[i - 1], i == item);
     if (key == kit::kEnterKey) break;
   }
-  PlainColours();
+  kit::PlainColours();
   return choice;
 }
 
 void DrawHandbookFrame() {
   kit::Window(1, 1, 80, 25);
   kit::ClrScr();
-  kit::GotoXY(1, 1);
-  kit::Write("╔" + Repeat("═", 77) + "╗");
-  kit::GotoXY(1, 2);
-  kit::Write("║" + Repeat("█", 6) + " ");
+  kit::WriteAt(1, 1, kit::FrameLine("╔", "═", 77, "╗"));
+  kit::WriteAt(1, 2, kit::FrameLine("║", "█", 6, " "));
   kit::HighVideo();
   kit::Write("ZOLAN Two Way Radios   *  MANUAL DE AYUDA  *  Q-415 Versión 1.2");
   kit::NormVideo();
-  kit::Write(" ");
-  kit::Write(Repeat("█", 6) + "║");
-  kit::GotoXY(1, 3);
-  kit::Write("╠" + Repeat("═", 77) + "╣");
-  for (int y = 4; y <= 23; ++y) {
-    kit::GotoXY(1, y);
-    kit::Write("║" + Repeat(" ", 77) + "║");
-  }
-  kit::GotoXY(1, 24);
-  kit::Write("╚" + Repeat("═", 77) + "╝");
+  kit::Write(kit::FrameLine(" ", "█", 6, "║"));
+  kit::DrawFrame(1, 3, 79, 24, kit::kDoubleFrameBody);
   kit::Window(3, 4, 78, 23);
 }
 
@@ -105,10 +86,7 @@ void DrawPage(int section, int page) {
     kit::Write(t.text);
     kit::NormVideo();
   }
-  kit::GotoXY(1, 20);
-  BarColours();
-  kit::Write("               Cursores ↑↓ Scan pantallas               <ESC> Menú        ");
-  PlainColours();
+  kit::HelpBar(1, 20, "               Cursores ↑↓ Scan pantallas               <ESC> Menú        ");
 }
 
 void ViewPages(int section) {

@@ -13,49 +13,29 @@ namespace q415 {
 namespace {
 
 void DrawMenuScreen() {
-  PlainColours();
+  kit::PlainColours();
   kit::ClrScr();
   kit::DarkShadeBackdrop();
   kit::FamilyHeaderBox("       UHF  Mobile Transceiver   Q - 4 1 5            400 a 520 Mhz     ");
 
   // The key help line: two bar fields with their meaning beside them, and two
   // empty fields.
-  kit::GotoXY(5, 25);
-  BarColours();
-  kit::Write("   ↑↓   ");
-  PlainColours();
+  kit::HelpBar(5, 25, "   ↑↓   ");
   kit::HighVideo();
   kit::Write(" Scan Menú");
-  kit::GotoXY(25, 25);
-  BarColours();
-  kit::Write(" <ENTER> ");
-  PlainColours();
+  kit::HelpBar(25, 25, " <ENTER> ");
   kit::HighVideo();
   kit::Write(" Ejecuta");
-  BarColours();
-  kit::GotoXY(44, 25);
-  kit::Write(Repeat(" ", 8));
-  kit::GotoXY(63, 25);
-  kit::Write(Repeat(" ", 8));
-  PlainColours();
+  kit::HelpBar(44, 25, Repeat(" ", 8));
+  kit::HelpBar(63, 25, Repeat(" ", 8));
 
   kit::GotoXY(31, 11);
   kit::HighVideo();
   kit::Write(" MENU  PRINCIPAL ");
   kit::NormVideo();
-  PlainColours();
-  kit::GotoXY(25, 12);
-  kit::Write("╔" + Repeat("═", 27) + "╗");
-  for (int i = 0; i < 3; ++i) {
-    kit::GotoXY(25, 13 + i);
-    kit::Write("║");
-    DrawHotItem(26, 13 + i, kMenuItems[i], false);
-    kit::Write("║░");
-  }
-  kit::GotoXY(25, 16);
-  kit::Write("╚" + Repeat("═", 27) + "╝░");
-  kit::GotoXY(27, 17);
-  kit::Write(Repeat("░", 28));
+  kit::PlainColours();
+  kit::ShadowedFrame(25, 12, 53, 16, kit::kDoubleFrame, {kit::kLightShade});
+  for (int i = 0; i < 3; ++i) DrawHotItem(26, 13 + i, kMenuItems[i], false);
   DrawHotItem(26, 13, kMenuItems[0], true);
 }
 
@@ -85,7 +65,7 @@ char MainMenu() {
     for (int i = 1; i <= 3; ++i) DrawHotItem(26, 12 + i, kMenuItems[i - 1], i == item);
     if (key == kit::kEnterKey) break;
   }
-  PlainColours();
+  kit::PlainColours();
   return choice;
 }
 

@@ -1,40 +1,25 @@
 #include "q415/text.h"
 
-#include <algorithm>
-
 #include "kit/console.h"
-
-namespace q415 {
-
-void BarColours() {
-  kit::TextColor(kit::kBlack);
-  kit::TextBackground(kit::kLightGray);
-}
-
-void PlainColours() {
-  kit::TextColor(kit::kLightGray);
-  kit::TextBackground(kit::kBlack);
-}
-
-}  // namespace q415
+#include "kit/frames.h"
 
 namespace q415 {
 
 void DrawHotItem(int x, int y, std::string_view text, bool selected) {
   kit::GotoXY(x, y);
   if (selected) {
-    BarColours();
+    kit::BarColours();
     kit::Write(text);
   } else {
-    PlainColours();
+    kit::PlainColours();
     kit::Write(text.substr(0, 1));
     kit::HighVideo();
     kit::Write(text.substr(1, 1));
     kit::NormVideo();
-    PlainColours();
+    kit::PlainColours();
     kit::Write(text.substr(2));
   }
-  PlainColours();
+  kit::PlainColours();
 }
 
 }  // namespace q415

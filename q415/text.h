@@ -1,5 +1,6 @@
 // Small text helpers the Q-415 screens share: runs of one glyph and padding
-// counted in screen cells, since the literals are UTF-8.
+// counted in screen cells, since the literals are UTF-8, and the menus' items
+// with a hot letter.
 #pragma once
 
 #include <string>
@@ -12,14 +13,6 @@ namespace q415 {
 using kit::Cells;
 using kit::PadTo;
 using kit::Repeat;
-
-// Black on light grey, and back to light grey on black.
-void BarColours();
-void PlainColours();
-
-}  // namespace q415
-
-namespace q415 {
 
 // A menu item with a hot letter: plain, a blank, the letter in high
 // intensity and the rest in the normal colours; selected, the whole text in

@@ -9,8 +9,6 @@
 
 namespace screens {
 
-using namespace kit;
-
 namespace {
 
 constexpr int kInner = 46;  // columns inside the credits box
@@ -39,87 +37,87 @@ const EmblemRow kEmblem[11] = {
 };
 
 void Bright() {
-  NormVideo();
-  HighVideo();
+  kit::NormVideo();
+  kit::HighVideo();
 }
 
 // Writes row `r` of the emblem inside the box at line y; the first six rows
 // are all in high intensity, the others only in their shade.
 void WriteEmblemRow(const EmblemRow& r, int y, bool all_high) {
   const int left = 15;  // the box's left border
-  GotoXY(left + 1, y);
+  kit::GotoXY(left + 1, y);
   Bright();
-  WriteChars(' ', r.shade_from - 1);
-  WriteChars(178, r.shade_count);
-  if (!all_high) NormVideo();
+  kit::WriteChars(' ', r.shade_from - 1);
+  kit::WriteChars(178, r.shade_count);
+  if (!all_high) kit::NormVideo();
   int col = r.shade_from + r.shade_count;
   if (r.text) {
-    WriteChars(' ', r.text_from - col);
-    Write(r.text);
+    kit::WriteChars(' ', r.text_from - col);
+    kit::Write(r.text);
     col = r.text_from + kit::Cells(r.text);
   }
-  WriteChars(' ', kInner + 1 - col);
-  NormVideo();
+  kit::WriteChars(' ', kInner + 1 - col);
+  kit::NormVideo();
 }
 
 void FramedLine(int y) {
-  GotoXY(15, y);
-  Write("║");
-  WriteChars(' ', kInner);
-  Write("║░");
+  kit::GotoXY(15, y);
+  kit::Write("║");
+  kit::WriteChars(' ', kInner);
+  kit::Write("║░");
 }
 
 }  // namespace
 
 void KivraProgram() {
-  CheckMarker("lx-27.ini");
-  NormVideo();
-  GotoXY(15, 5);
-  Write("╔");
-  for (int i = 0; i < kInner; ++i) Write("═");
-  Write("╗");
+  kit::CheckMarker("lx-27.ini");
+  kit::NormVideo();
+  kit::GotoXY(15, 5);
+  kit::Write("╔");
+  for (int i = 0; i < kInner; ++i) kit::Write("═");
+  kit::Write("╗");
   FramedLine(6);
   for (int i = 0; i < 11; ++i) {
     const int y = 7 + i;
-    GotoXY(15, y);
-    Write("║");
+    kit::GotoXY(15, y);
+    kit::Write("║");
     WriteEmblemRow(kEmblem[i], y, i < 6);
-    Write("║░");
+    kit::Write("║░");
   }
   FramedLine(18);
-  GotoXY(15, 19);
-  Write("╚");
-  for (int i = 0; i < kInner; ++i) Write("═");
-  Write("╝░");
-  GotoXY(15, 20);
-  Write("  ");
-  WriteChars(176, 47);
+  kit::GotoXY(15, 19);
+  kit::Write("╚");
+  for (int i = 0; i < kInner; ++i) kit::Write("═");
+  kit::Write("╝░");
+  kit::GotoXY(15, 20);
+  kit::Write("  ");
+  kit::WriteChars(176, 47);
 
   kit::Tick(3000, 50);
 
   Bright();
-  GotoXY(10, 18);
-  Write("╔═══════════════════╗ ");
+  kit::GotoXY(10, 18);
+  kit::Write("╔═══════════════════╗ ");
   const char* tool_lines[3] = {"║  Compilado en :   ║", "║                   ║",
                                "║      C++ 20       ║"};
   for (int i = 0; i < 3; ++i) {
     Bright();
-    GotoXY(10, 19 + i);
-    Write(tool_lines[i]);
-    NormVideo();
-    Write("░");
+    kit::GotoXY(10, 19 + i);
+    kit::Write(tool_lines[i]);
+    kit::NormVideo();
+    kit::Write("░");
   }
   Bright();
-  GotoXY(10, 22);
-  Write("╚═══════════════════╝");
-  NormVideo();
-  Write("░");
-  GotoXY(12, 23);
-  WriteChars(176, 20);
+  kit::GotoXY(10, 22);
+  kit::Write("╚═══════════════════╝");
+  kit::NormVideo();
+  kit::Write("░");
+  kit::GotoXY(12, 23);
+  kit::WriteChars(176, 20);
 
-  GotoXY(39, 23);
-  Write(" Presione <SPACE> para continuar . . . ");
-  while (ReadKey() != ' ') {
+  kit::GotoXY(39, 23);
+  kit::Write(" Presione <SPACE> para continuar . . . ");
+  while (kit::ReadKey() != ' ') {
   }
 }
 

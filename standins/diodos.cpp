@@ -3,7 +3,9 @@
 #include <string>
 
 #include "kit/console.h"
+#include "kit/frames.h"
 #include "kit/marker.h"
+#include "kit/text.h"
 #include "mt318/screen.h"
 
 namespace standins {
@@ -15,7 +17,7 @@ const DiodePosition kDiodePositions[16] = {
 
 namespace {
 
-using mt318::Repeat;
+using kit::Repeat;
 
 // The positions of one group (N, A or k) share a bus line above and below.
 struct Group {
@@ -28,27 +30,22 @@ void DrawRow(int y, const char* side) {
   kit::HighVideo();
   kit::Write(side);
   for (const DiodePosition& p : kDiodePositions) {
-    kit::GotoXY(p.x, y);
-    kit::Write(p.label);
+    kit::WriteAt(p.x, y, p.label);
   }
   kit::NormVideo();
   for (const Group& g : kGroups) {
     const int x1 = kDiodePositions[g.first].x - 1;
     const int x2 = kDiodePositions[g.last].x + 1;
-    kit::GotoXY(x1, y + 1);
-    kit::Write(Repeat("─", x2 - x1 + 1));
-    kit::GotoXY(x1, y + 3);
-    kit::Write(Repeat("─", x2 - x1 + 1));
+    kit::WriteAt(x1, y + 1, Repeat("─", x2 - x1 + 1));
+    kit::WriteAt(x1, y + 3, Repeat("─", x2 - x1 + 1));
     for (int i = g.first; i <= g.last; ++i) {
       const int x = kDiodePositions[i].x;
-      kit::GotoXY(x, y + 1);
-      kit::Write("┬");
+      kit::WriteAt(x, y + 1, "┬");
       kit::GotoXY(x, y + 2);
       kit::HighVideo();
       kit::Write("▼");
       kit::NormVideo();
-      kit::GotoXY(x, y + 3);
-      kit::Write("┴");
+      kit::WriteAt(x, y + 3, "┴");
     }
   }
 }
@@ -59,16 +56,9 @@ void DiodosProgram() {
   kit::CheckMarker("mt318.ini");
   kit::ClrScr();
   mt318::DrawBanner("  ZOLAN ... Two way radios ------- M T - 3 1 8 ------   Plaqueta Prog.  ");
-  kit::GotoXY(3, 5);
-  kit::Write("╔" + Repeat("═", 73) + "╗");
-  for (int y = 6; y <= 20; ++y) {
-    kit::GotoXY(3, y);
-    kit::Write("║" + Repeat(" ", 73) + "║░");
-  }
-  kit::GotoXY(3, 21);
-  kit::Write("╚" + Repeat("═", 73) + "╝░");
-  kit::GotoXY(5, 22);
-  kit::Write(Repeat("░", 75));
+  kit::DrawFrame(3, 5, 77, 21, kit::kDoubleFrame);
+  kit::CastShadow(3, 5, 77, 21, {kit::kLightShade});
+  kit::Write(kit::kLightShade);  // this shadow line runs one column further
 
   kit::GotoXY(11, 6);
   kit::HighVideo();
@@ -76,12 +66,9 @@ void DiodosProgram() {
   kit::NormVideo();
   DrawRow(8, "TX");
   DrawRow(13, "RX");
-  kit::GotoXY(6, 18);
-  kit::Write("▼ posición de diodo       1 = Colocar diodo       0 = Sacar diodo");
-  kit::GotoXY(6, 19);
-  kit::Write("k : colocado cuando la frecuencia es múltiplo impar de 5 KHz");
-  mt318::BarLineAndBack(
-      mt318::PadTo("                          Presione <ESC> para continuar", 80));
+  kit::WriteAt(6, 18, "▼ posición de diodo       1 = Colocar diodo       0 = Sacar diodo");
+  kit::WriteAt(6, 19, "k : colocado cuando la frecuencia es múltiplo impar de 5 KHz");
+  mt318::HelpLine(kit::PadTo("                          Presione <ESC> para continuar", 80));
   kit::GotoXY(80, 24);
 }
 

@@ -5,6 +5,7 @@
 
 #include "kit/console.h"
 #include "kit/errorscreen.h"
+#include "kit/frames.h"
 #include "kit/marker.h"
 #include "kit/numbers.h"
 #include "kit/text.h"
@@ -61,34 +62,8 @@ std::string ReadNumberWord(double& value) {
   }
 }
 
-void ShowBadEntryBox(const char* hint) {
-  kit::GotoXY(15, 15);
-  kit::Write(Repeat(" ", 10) + "┌" + Repeat("─", 27) + "┐ ");
-  kit::GotoXY(15, 16);
-  kit::Write(Repeat(" ", 10) + "│    ");
-  kit::HighVideo();
-  kit::Write("VALOR  NO  VALIDO !");
-  kit::NormVideo();
-  kit::Write("    │▒");
-  kit::GotoXY(15, 17);
-  kit::Write(Repeat(" ", 10) + "│ " + PadTo(hint, 25) + " │▒");
-  kit::GotoXY(15, 18);
-  kit::Write(Repeat(" ", 10) + "└" + Repeat("─", 27) + "┘▒");
-  kit::GotoXY(15, 19);
-  kit::Write(Repeat(" ", 12) + Repeat("▒", 28));
-  kit::Tick(60, 1000);
-  kit::Delay(1500);
-  for (int y = 15; y <= 19; ++y) {
-    kit::GotoXY(15, y);
-    kit::Write(Repeat(" ", 40));
-  }
-}
-
 void ClearPrompt() {
-  for (int y : {8, 10}) {
-    kit::GotoXY(35, y);
-    kit::Write(Repeat(" ", 45));
-  }
+  for (int y : {8, 10}) kit::WriteAt(35, y, Repeat(" ", 45));
 }
 
 // Reads one field of one side until it is valid; false when the technician
@@ -115,16 +90,14 @@ bool ReadField(Field field, bool tx, int& out) {
       break;
   }
   for (;;) {
-    mt318::BarLineAndBack(field == Field::kN
-                              ? PadTo("       INGRESE un  0 ( CERO ) para SALIR", 80)
-                              : PadTo("       Ingrese el valor y presione <ENTER>", 80));
+    mt318::HelpLine(field == Field::kN ? PadTo("       INGRESE un  0 ( CERO ) para SALIR", 80)
+                                       : PadTo("       Ingrese el valor y presione <ENTER>", 80));
     ClearPrompt();
     kit::GotoXY(35, 8);
     kit::Tick(700, 100);
     kit::HighVideo();
     kit::Write(question);
-    kit::GotoXY(35, 10);
-    kit::Write(" > ");
+    kit::WriteAt(35, 10, " > ");
     kit::NormVideo();
     double value = 0;
     std::string word = ReadNumberWord(value);
@@ -141,7 +114,7 @@ bool ReadField(Field field, bool tx, int& out) {
       out = *got;
       return true;
     }
-    ShowBadEntryBox(hint);
+    mt318::ShowMessageBox("VALOR  NO  VALIDO !", hint);
   }
 }
 
@@ -156,8 +129,7 @@ bool ReadSide(bool tx, SideReading& side) {
 }
 
 void ShowFrequency(int y, const char* label, double khz, bool in_band) {
-  kit::GotoXY(45, y);
-  kit::Write(label);
+  kit::WriteAt(45, y, label);
   kit::HighVideo();
   kit::Write(kit::FormatFixed(mt318::ShownMhz(khz), 0, 3) + " Mhz");
   kit::NormVideo();
@@ -179,11 +151,9 @@ void ResultScreen() {
   mt318::DrawLegendBox();
   ShowFrequency(12, "Frec.de TX = ", r.tx_khz, r.tx_in_band);
   ShowFrequency(14, "Frec.de RX = ", r.rx_khz, r.rx_in_band);
-  kit::GotoXY(48, 7);
-  kit::Write("Diodo k de TX=");
+  kit::WriteAt(48, 7, "Diodo k de TX=");
   kit::WriteInt(r.tx.k);
-  kit::GotoXY(48, 9);
-  kit::Write("Diodo k de RX=");
+  kit::WriteAt(48, 9, "Diodo k de RX=");
   kit::WriteInt(r.rx.k);
 }
 
@@ -204,8 +174,7 @@ void InverseProgram() {
     kit::Tick(500, 50);
     g_reading.again_key = mt318::AskKey(
         PadTo(Repeat(" ", 19) + "Desea calcular otra frecuencia (S/N) ?", 78), "sSnN");
-    kit::TextColor(kit::kLightGray);
-    kit::TextBackground(kit::kBlack);
+    kit::PlainColours();
     if (g_reading.again_key == 'n' || g_reading.again_key == 'N') return;
   }
 }

@@ -1,37 +1,23 @@
 #include "standins/menu_standin.h"
 
-#include <string>
-
-#include "kit/attr.h"
 #include "kit/console.h"
-#include "kit/text.h"
+#include "kit/frames.h"
 
 namespace standins {
-
-using namespace kit;
 
 namespace {
 
 void Bright() {
-  NormVideo();
-  HighVideo();
+  kit::NormVideo();
+  kit::HighVideo();
 }
 
-void Put(int x, int y, std::string_view text) {
-  GotoXY(x, y);
-  Write(text);
-}
-
-// One choice: the key name bright, its meaning normal, across the box; the
-// frame stays bright like the rest of it.
+// One choice inside the box: the key name bright, its meaning normal.
 void Choice(int y, const char* key, const char* meaning) {
   Bright();
-  Put(14, y, "║ ");
-  Write(key);
-  NormVideo();
-  Write(meaning);
-  Bright();
-  Put(51, y, "║");
+  kit::WriteAt(16, y, key);
+  kit::NormVideo();
+  kit::Write(meaning);
 }
 
 }  // namespace
@@ -40,26 +26,17 @@ void Lx27MenuProgram() {
   // The box lies where both the calculator's entry box and the help menu
   // will cover it.
   Bright();
-  Put(14, 10, "╔" + kit::Repeat("═", 36) + "╗");
-  for (int y = 11; y <= 15; ++y) Put(14, y, "║" + std::string(36, ' ') + "║");
-  Put(14, 16, "╚" + kit::Repeat("═", 36) + "╝");
+  kit::DrawFrame(14, 10, 51, 16, kit::kDoubleFrame);
   Choice(11, "F1  ", "Cálculo de Cristales y Divisor");
   Choice(13, "F2  ", "Ayuda");
   Choice(15, "F10 ", "Salir");
-  NormVideo();
-  for (int y = 11; y <= 16; ++y) Put(52, y, "▒");
-  Put(15, 17, kit::Repeat("▒", 38));
+  kit::NormVideo();
+  kit::CastShadow(14, 10, 51, 16, {kit::kMediumShade, 1});
 
-  // The key bar; lx-27 deletes this line before its help.
-  Put(1, 24, std::string(80, ' '));
-  Bright();
-  Put(1, 24, "  F1 F2 F10 ");
-  SetTextAttr(kBarAttr);
-  Write(" Elija una opción ");
-  NormVideo();
-  // Leave the cursor on a cell in the normal attribute: the next program
-  // takes its normal video from the cell under the cursor.
-  GotoXY(80, 25);
+  // The key bar; lx-27 deletes this line before its help. It leaves the
+  // cursor on a cell in the normal attribute: the next program takes its
+  // normal video from the cell under the cursor.
+  kit::KeyBar(24, "  F1 F2 F10 ", " Elija una opción ");
 }
 
 }  // namespace standins

@@ -6,20 +6,18 @@
 
 namespace standins {
 
-using namespace kit;
-
 namespace {
 
 void WriteAt(int x, int y, const char* text) {
-  GotoXY(x, y);
-  Write(text);
+  kit::GotoXY(x, y);
+  kit::Write(text);
 }
 
 void WriteHighAt(int x, int y, const char* text) {
-  GotoXY(x, y);
-  HighVideo();
-  Write(text);
-  LowVideo();
+  kit::GotoXY(x, y);
+  kit::HighVideo();
+  kit::Write(text);
+  kit::LowVideo();
 }
 
 }  // namespace
@@ -28,7 +26,7 @@ void WriteHighAt(int x, int y, const char* text) {
 // lines 2 to 5) and its menu (columns 5 to 35, lines 9 to 19), so that its
 // first menu covers them whole and what stays around it still reads well.
 void ScreenProgram() {
-  ClrScr();
+  kit::ClrScr();
   DrawBackdrop();
 
   ShadowedBox(23, 2, 54, 4, false);
@@ -60,10 +58,10 @@ void ScreenProgram() {
 
   kit::Tick(800, 80);
   WriteAt(21, 25, "Presione una tecla para continuar . . .");
-  if (ReadKey() == 0) ReadKey();  // the scan code of an extended key
+  if (kit::ReadKey() == 0) kit::ReadKey();  // the scan code of an extended key
   // The prompt goes; the rest is the launcher's background.
-  GotoXY(1, 25);
-  ClrEol();
+  kit::GotoXY(1, 25);
+  kit::ClrEol();
 }
 
 }  // namespace standins

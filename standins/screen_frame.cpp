@@ -5,11 +5,9 @@
 
 namespace standins {
 
-using namespace kit;
-
 void DrawBackdrop() {
-  TextColor(kLightGray);
-  TextBackground(kBlack);
+  kit::TextColor(kit::kLightGray);
+  kit::TextBackground(kit::kBlack);
   kit::DarkShadeBackdrop();
 }
 

@@ -16,8 +16,6 @@
 
 namespace standins {
 
-using namespace kit;
-
 SystemInfo ReadSystemInfo() {
   SystemInfo info;
   struct utsname u;
@@ -36,14 +34,14 @@ SystemInfo ReadSystemInfo() {
     info.memory_free = static_cast<uint64_t>(s.freeram) * s.mem_unit;
     info.memory_known = true;
   }
-  info.workshop_dir = SuiteDir();
+  info.workshop_dir = kit::SuiteDir();
   struct statvfs v;
   if (::statvfs(info.workshop_dir.c_str(), &v) == 0) {
     info.disk_free = static_cast<uint64_t>(v.f_bavail) * v.f_frsize;
     info.disk_known = true;
   }
-  info.terminal_type = TerminalType();
-  std::tie(info.columns, info.lines) = TerminalSize();
+  info.terminal_type = kit::TerminalType();
+  std::tie(info.columns, info.lines) = kit::TerminalSize();
   return info;
 }
 
@@ -57,7 +55,7 @@ std::string FormatMegabytes(uint64_t bytes) {
   return out + " MB";
 }
 
-std::string FormatDateTime(const CalendarDate& d, const TimeOfDay& t) {
+std::string FormatDateTime(const kit::CalendarDate& d, const kit::TimeOfDay& t) {
   static const char* const kDays[7] = {"domingo", "lunes",   "martes", "miércoles",
                                        "jueves",  "viernes", "sábado"};
   char buf[64];
@@ -71,7 +69,7 @@ std::string FitText(std::string_view utf8, int width) {
   std::vector<std::string> chars;
   while (!utf8.empty()) {
     int len = 1;
-    char32_t cp = DecodeUtf8(utf8, len);
+    char32_t cp = kit::DecodeUtf8(utf8, len);
     // A control character would act on the screen instead of showing.
     if (cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0))
       chars.emplace_back("?");
@@ -94,28 +92,28 @@ namespace {
 constexpr int kLabelColumn = 8, kValueColumn = 30, kValueWidth = 45;
 
 void Row(int y, const char* label, const std::string& value) {
-  GotoXY(kLabelColumn, y);
-  Write(label);
-  GotoXY(kValueColumn, y);
-  HighVideo();
-  Write(FitText(value.empty() ? "desconocido" : value, kValueWidth));
-  LowVideo();
+  kit::GotoXY(kLabelColumn, y);
+  kit::Write(label);
+  kit::GotoXY(kValueColumn, y);
+  kit::HighVideo();
+  kit::Write(FitText(value.empty() ? "desconocido" : value, kValueWidth));
+  kit::LowVideo();
 }
 
 }  // namespace
 
 void SystemProgram() {
   const SystemInfo info = ReadSystemInfo();
-  const CalendarDate date = GetDate();
-  const TimeOfDay time = GetTime();
+  const kit::CalendarDate date = kit::GetDate();
+  const kit::TimeOfDay time = kit::GetTime();
 
-  ClrScr();
+  kit::ClrScr();
   DrawBackdrop();
   ShadowedBox(26, 2, 54, 4, false);
-  GotoXY(29, 3);
-  HighVideo();
-  Write("Información del Sistema");
-  LowVideo();
+  kit::GotoXY(29, 3);
+  kit::HighVideo();
+  kit::Write("Información del Sistema");
+  kit::LowVideo();
 
   ShadowedBox(5, 7, 76, 21, true, " DATOS DEL EQUIPO ");
   Row(9, "Sistema operativo  :", info.os_name);
@@ -134,22 +132,22 @@ void SystemProgram() {
   Row(19, "Carpeta de trabajo :", info.workshop_dir);
   Row(20, "Fecha y hora       :", FormatDateTime(date, time));
 
-  GotoXY(1, 25);
-  TextColor(kBlack);
-  TextBackground(kLightGray);
-  Write(" <ENTER> o <ESC> Salir ");
-  TextColor(kLightGray);
-  TextBackground(kBlack);
+  kit::GotoXY(1, 25);
+  kit::TextColor(kit::kBlack);
+  kit::TextBackground(kit::kLightGray);
+  kit::Write(" <ENTER> o <ESC> Salir ");
+  kit::TextColor(kit::kLightGray);
+  kit::TextBackground(kit::kBlack);
 
   kit::Tick(700, 50);
   for (;;) {
-    GotoXY(1, 25);
-    uint8_t key = ReadKey();
+    kit::GotoXY(1, 25);
+    uint8_t key = kit::ReadKey();
     if (key == 0) {
-      ReadKey();  // the scan code of an extended key is no Enter or Esc
+      kit::ReadKey();  // the scan code of an extended key is no Enter or Esc
       continue;
     }
-    if (key == kEnterKey || key == kEscKey) break;
+    if (key == kit::kEnterKey || key == kit::kEscKey) break;
   }
 }
 

@@ -266,7 +266,7 @@ int RunEncode(std::span<const std::string_view> args, Io& io) {
     const karvon::ChannelWords words = karvon::ComputeChannel(n, *step, ch);
     if (!words.ok()) {
       std::string side;
-      if (row.channel->duplex) side = words.entry == karvon::Entry::kRx ? "RX: " : "TX: ";
+      if (row.channel->duplex) side = words.where == karvon::Where::kRx ? "RX: " : "TX: ";
       Complain(io, where + ": " + side + RefusalText(n, *step, words.refusal));
       ++refused;
       continue;
@@ -354,8 +354,8 @@ std::string HexReason(const karvon::ImageReading& r) {
   return "registro no válido";
 }
 
-std::string_view WordName(karvon::Entry e) {
-  return e == karvon::Entry::kTx ? "palabra de TX" : "palabra de RX";
+std::string_view WordName(karvon::Where e) {
+  return e == karvon::Where::kTx ? "palabra de TX" : "palabra de RX";
 }
 
 // What is wrong with an image and where, for people.
@@ -391,7 +391,7 @@ std::string FaultText(const karvon::ImageReading& r) {
       what = "ningún canal tiene datos: todas las direcciones llevan el relleno 0x2E";
       break;
     case ImageFault::kCodesDisagree:
-      what = "códigos de referencia distintos: la " + std::string(WordName(r.entry)) +
+      what = "códigos de referencia distintos: la " + std::string(WordName(r.where)) +
              " del canal " + std::to_string(r.channel) + " (dirección " + AddressText(r.address) +
              ") lleva " + std::to_string(r.code) + " y las demás " + std::to_string(r.first_code);
       break;
@@ -400,12 +400,12 @@ std::string FaultText(const karvon::ImageReading& r) {
              " desconocido: no es de ningún paso de ningún modelo";
       break;
     case ImageFault::kBadDividers:
-      what = "canal " + std::to_string(r.channel) + ", " + std::string(WordName(r.entry)) +
+      what = "canal " + std::to_string(r.channel) + ", " + std::string(WordName(r.where)) +
              " (dirección " + AddressText(r.address) + "): divisores que ningún modelo produce";
       break;
     case ImageFault::kOutOfBand: {
       what = "canal " + std::to_string(r.channel) + ": " +
-             (r.entry == karvon::Entry::kTx ? "TX " : "RX ") + Mhz(r.khz, 4) + " MHz ";
+             (r.where == karvon::Where::kTx ? "TX " : "RX ") + Mhz(r.khz, 4) + " MHz ";
       if (r.model) {
         what += "fuera de la banda del " + Upper(karvon::ModelId(*r.model)) + " (" +
                 BandOf(karvon::NumbersOf(*r.model)) + "), el modelo de la imagen";

@@ -86,8 +86,8 @@ class CrystalBoard final : public Board {
   void Draw(Svg& svg) const override {
     svg.Rect(0.5, 0.5, 179, 45, "board");
     svg.Text(4, 6, "Xtals de Banda " + std::to_string(band_.band), "title");
-    Crystal(svg, 6, "TX", band_.txCrystalText);
-    Crystal(svg, 50, "RX", band_.rxCrystalText);
+    Crystal(svg, 6, "TX", band_.tx_crystal_text);
+    Crystal(svg, 50, "RX", band_.rx_crystal_text);
     Divider(svg);
     svg.Text(4, 43, "Pasos de : " + std::string(StepText(step_)) + " Khz", "label");
   }
@@ -203,11 +203,11 @@ class Lx27 final : public Family {
     Refusal why{"", ""};
     reason_ = SideName(where);
     switch (refusal) {
-      case lx27::Refusal::kOutOfRange:
+      case lx27::Refusal::kOutOfBand:
         why.code = "out_of_band";
         reason_ += "fuera de rango (135 - 175 Mhz)";
         break;
-      case lx27::Refusal::kNotStepMultiple:
+      case lx27::Refusal::kOffStep:
         why.code = "off_raster";
         reason_ += "no es múltiplo de " + std::string(StepText(step_)) + " khz";
         break;
@@ -231,10 +231,10 @@ class Lx27 final : public Family {
     const lx27::DividerSide& rx = r.dividers.rx;
     const Value values[] = {
         Value::Int(r.crystals->band),
-        Value::Text(r.crystals->txCrystalText),
-        Value::Text(r.crystals->rxCrystalText),
-        Value::Real(r.crystals->txCrystalMhz),
-        Value::Real(r.crystals->rxCrystalMhz),
+        Value::Text(r.crystals->tx_crystal_text),
+        Value::Text(r.crystals->rx_crystal_text),
+        Value::Real(r.crystals->tx_crystal_mhz),
+        Value::Real(r.crystals->rx_crystal_mhz),
         Value::Int(tx.remainder),
         Value::Int(tx.pin15 - '0'),
         Value::Int(tx.pin16 - '0'),
@@ -313,15 +313,15 @@ int RunInverse(std::span<const std::string_view> args, Io& io) {
   const lx27::DividerSide& tx = r.dividers.tx;
   const lx27::DividerSide& rx = r.dividers.rx;
   const Value values[] = {
-      Value::Real(r.txKhz),
-      Value::Int(r.txEntry == lx27::Refusal::kNone),
-      Value::Real(r.rxKhz),
-      Value::Int(r.rxEntry == lx27::Refusal::kNone),
+      Value::Real(r.tx_khz),
+      Value::Int(r.tx_entry == lx27::Refusal::kNone),
+      Value::Real(r.rx_khz),
+      Value::Int(r.rx_entry == lx27::Refusal::kNone),
       Value::Int(r.crystals->band),
-      Value::Text(r.crystals->txCrystalText),
-      Value::Text(r.crystals->rxCrystalText),
-      Value::Real(r.crystals->txCrystalMhz),
-      Value::Real(r.crystals->rxCrystalMhz),
+      Value::Text(r.crystals->tx_crystal_text),
+      Value::Text(r.crystals->rx_crystal_text),
+      Value::Real(r.crystals->tx_crystal_mhz),
+      Value::Real(r.crystals->rx_crystal_mhz),
       Value::Int(tx.remainder),
       Value::Int(tx.pin15 - '0'),
       Value::Int(tx.pin16 - '0'),

@@ -113,9 +113,9 @@ class DiodeBoard final : public Board {
   const mt318::SideResult& rx_;
 };
 
-std::string_view ReasonOf(mt318::Rejection why) {
-  return why == mt318::Rejection::kOutOfRange ? "fuera de rango (rango posible 135-175 MHz)"
-                                              : "no es múltiplo de 5 Khz";
+std::string_view ReasonOf(mt318::Refusal why) {
+  return why == mt318::Refusal::kOutOfBand ? "fuera de rango (rango posible 135-175 MHz)"
+                                           : "no es múltiplo de 5 Khz";
 }
 
 class Mt318 final : public Family {
@@ -126,11 +126,10 @@ class Mt318 final : public Family {
     const zolan::Channel& c = *entry.channel;
     mt318::ChannelResult r =
         c.duplex ? mt318::ComputeDuplex(c.rx_khz, c.tx_khz) : mt318::ComputeSimplex(c.rx_khz);
-    if (!r.Accepted()) {
-      reason_ = ReasonOf(r.rejection);
-      if (c.duplex) reason_.insert(0, r.rejected == mt318::Entry::kRx ? "RX: " : "TX: ");
-      Refusal why{r.rejection == mt318::Rejection::kOutOfRange ? "out_of_band" : "off_raster",
-                  reason_};
+    if (!r.ok()) {
+      reason_ = ReasonOf(r.refusal);
+      if (c.duplex) reason_.insert(0, r.where == mt318::Where::kRx ? "RX: " : "TX: ");
+      Refusal why{r.refusal == mt318::Refusal::kOutOfBand ? "out_of_band" : "off_raster", reason_};
       writer.Row(entry, {}, &why, nullptr);
       return false;
     }

@@ -133,15 +133,15 @@ class Q415 final : public Family {
     const zolan::Channel& c = *entry.channel;
     q415::ChannelMatrix m = c.duplex ? q415::ComputeDuplex(c.rx_khz, c.tx_khz, step_)
                                      : q415::ComputeSimplex(c.rx_khz, step_);
-    if (m.why != q415::Rejection::kNone) {
-      reason_ = c.duplex ? (m.refused == q415::Entry::kRx ? "RX: " : "TX: ") : "";
+    if (m.refusal != q415::Refusal::kNone) {
+      reason_ = c.duplex ? (m.where == q415::Where::kRx ? "RX: " : "TX: ") : "";
       Refusal why{"off_raster", ""};
-      switch (m.why) {
-        case q415::Rejection::kOutOfRange:
+      switch (m.refusal) {
+        case q415::Refusal::kOutOfBand:
           why.code = "out_of_band";
           reason_ += "fuera de rango (400 a 520 Mhz)";
           break;
-        case q415::Rejection::kOffRaster10:
+        case q415::Refusal::kOffStep10:
           reason_ += "no es múltiplo de 5 o 10.0 khz";
           break;
         default:
@@ -205,7 +205,7 @@ int RunInverse(std::span<const std::string_view> args, Io& io) {
   auto a = ReadCounter(words[1], 63);
   if (!a) return UsageFault(io, "A no válido: " + std::string(words[1]) + " (0 a 63)", kCommand);
   q415::MatrixFrequency f = q415::FrequencyOfCounters(*n, *a, *step);
-  if (f.why != q415::InverseRefusal::kNone)
+  if (f.refusal != q415::InverseRefusal::kNone)
     return UsageFault(io, "N o A fuera de su rango", kCommand);
   const Value values[] = {
       Value::Int(*n),

@@ -13,15 +13,15 @@ namespace karvon {
 
 enum class Refusal : uint8_t {
   kNone,
-  kStepNotOffered,   // the model's spacing menu has no such step
-  kOutOfBand,        // below the lowest or above the highest frequency
-  kNotStepMultiple,  // the frequency divided by the step leaves a fraction
-  kChannelCount,     // fewer than 1 or more than 16 channels
+  kStepNotOffered,  // the model's spacing menu has no such step
+  kOutOfBand,       // below the lowest or above the highest frequency
+  kOffStep,         // the frequency divided by the step leaves a fraction
+  kChannelCount,    // fewer than 1 or more than 16 channels
 };
 
 // Which entry of a channel a refusal is about. A simplex channel has one
 // frequency, checked as its receive frequency.
-enum class Entry : uint8_t { kNone, kStep, kRx, kTx };
+enum class Where : uint8_t { kNone, kStep, kRx, kTx };
 
 inline constexpr int kMaxChannels = 16;
 
@@ -40,7 +40,7 @@ inline bool OnStep(double khz, double step_khz) {
 // raster is refused as out of band.
 inline Refusal CheckFrequency(const ModelNumbers& n, double step_khz, double khz) {
   if (!InBand(n, khz)) return Refusal::kOutOfBand;
-  if (!OnStep(khz, step_khz)) return Refusal::kNotStepMultiple;
+  if (!OnStep(khz, step_khz)) return Refusal::kOffStep;
   return Refusal::kNone;
 }
 

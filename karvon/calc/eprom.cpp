@@ -53,7 +53,7 @@ PlanImage ComputePlan(const ModelNumbers& n, double step_khz, std::span<const Ch
   const int count = static_cast<int>(std::min<size_t>(channels.size(), kMaxChannels + 1));
   if (Refusal r = CheckStep(n, step_khz); r != Refusal::kNone) {
     out.refusal = r;
-    out.entry = Entry::kStep;
+    out.where = Where::kStep;
     return out;
   }
   if (Refusal r = CheckChannelCount(count); r != Refusal::kNone) {
@@ -67,7 +67,7 @@ PlanImage ComputePlan(const ModelNumbers& n, double step_khz, std::span<const Ch
     if (!words.ok()) {
       out.refusal = words.refusal;
       out.channel = k;
-      out.entry = words.entry;
+      out.where = words.where;
       return out;
     }
     index = PutWord(out.nibbles, index, words.receive.word);

@@ -79,7 +79,7 @@ DataFileBytes DataFileOf(const EpromBytes& image);
 struct PlanImage {
   Refusal refusal = Refusal::kNone;
   int channel = 0;  // 1-based, the refused channel
-  Entry entry = Entry::kNone;
+  Where where = Where::kNone;
   NibbleTable nibbles{};
   EpromBytes image{};
 

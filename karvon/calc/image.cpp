@@ -129,7 +129,7 @@ ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
       if (CodeOfWord(image, w) != code) {
         ImageReading r = Fault(ImageFault::kCodesDisagree);
         r.channel = k;
-        r.entry = w % 2 == 0 ? Entry::kRx : Entry::kTx;
+        r.where = w % 2 == 0 ? Where::kRx : Where::kTx;
         r.address = 8 * w;
         r.code = CodeOfWord(image, w);
         r.first_code = code;
@@ -165,7 +165,7 @@ ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
       if (!d) {
         ImageReading r = Fault(ImageFault::kBadDividers);
         r.channel = k;
-        r.entry = side == 0 ? Entry::kRx : Entry::kTx;
+        r.where = side == 0 ? Where::kRx : Where::kTx;
         r.address = 8 * word;
         return r;
       }
@@ -183,16 +183,16 @@ ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
     if (n.family == out.family && (out.family == Family::kUhf || InBand(n, first.tx_khz)))
       out.model = m;
   }
-  auto out_of_band = [&](const DecodedChannel& ch, Entry entry, double khz) {
+  auto out_of_band = [&](const DecodedChannel& ch, Where where, double khz) {
     ImageReading r = Fault(ImageFault::kOutOfBand);
     r.model = out.model;
     r.channel = ch.number;
-    r.entry = entry;
+    r.where = where;
     r.khz = khz;
-    r.address = ChannelAddress(ch.number) + (entry == Entry::kTx ? 8 : 0);
+    r.address = ChannelAddress(ch.number) + (where == Where::kTx ? 8 : 0);
     return r;
   };
-  if (!out.model) return out_of_band(first, Entry::kTx, first.tx_khz);
+  if (!out.model) return out_of_band(first, Where::kTx, first.tx_khz);
   const ModelNumbers n = NumbersOf(*out.model);
   if (!Offers(n, out.step_khz)) {
     ImageReading r = Fault(ImageFault::kStepNotOffered);
@@ -204,8 +204,8 @@ ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
   for (int i = 0; i < out.channel_count; ++i) {
     DecodedChannel& ch = out.channels[i];
     ch.rx_khz = ReceiveKhzOf(n, ch.receive.khz);
-    if (!InBand(n, ch.rx_khz)) return out_of_band(ch, Entry::kRx, ch.rx_khz);
-    if (!InBand(n, ch.tx_khz)) return out_of_band(ch, Entry::kTx, ch.tx_khz);
+    if (!InBand(n, ch.rx_khz)) return out_of_band(ch, Where::kRx, ch.rx_khz);
+    if (!InBand(n, ch.tx_khz)) return out_of_band(ch, Where::kTx, ch.tx_khz);
   }
   return out;
 }

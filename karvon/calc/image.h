@@ -42,9 +42,9 @@ enum class ImageFault : uint8_t {
   kCodesDisagree,   // a word's reference code differs from the first word's
                     // (`address` of the word, `code`, `first_code`)
   kUnknownCode,     // a reference code no family has (`code`)
-  kBadDividers,     // a word no synthesizer setting gives (`channel`, `entry`, `address`)
+  kBadDividers,     // a word no synthesizer setting gives (`channel`, `where`, `address`)
   kOutOfBand,       // a frequency in no model's band, or outside the band the
-                    // other channels are in (`channel`, `entry`, `khz`, `model`)
+                    // other channels are in (`channel`, `where`, `khz`, `model`)
   kStepNotOffered,  // the family's step is not one the model offers (`model`, `step_khz`)
 };
 
@@ -68,7 +68,7 @@ struct ImageReading {
   long offset = -1;
   int line = 0;
   int channel = 0;
-  Entry entry = Entry::kNone;
+  Where where = Where::kNone;
   // What.
   HexFault hex = HexFault::kNone;
   long size = 0;

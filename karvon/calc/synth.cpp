@@ -47,17 +47,17 @@ ChannelWords ComputeChannel(const ModelNumbers& n, double step_khz, Channel ch) 
   ChannelWords out;
   if (Refusal r = CheckStep(n, step_khz); r != Refusal::kNone) {
     out.refusal = r;
-    out.entry = Entry::kStep;
+    out.where = Where::kStep;
     return out;
   }
   if (Refusal r = CheckFrequency(n, step_khz, ch.rx_khz); r != Refusal::kNone) {
     out.refusal = r;
-    out.entry = Entry::kRx;
+    out.where = Where::kRx;
     return out;
   }
   if (Refusal r = CheckFrequency(n, step_khz, ch.tx_khz); r != Refusal::kNone) {
     out.refusal = r;
-    out.entry = Entry::kTx;
+    out.where = Where::kTx;
     return out;
   }
   const int code = ReferenceCodeOf(n.family, step_khz).value_or(0);

@@ -57,7 +57,7 @@ struct Synthesizer {
 // Everything the data table shows of one channel, or why it was refused.
 struct ChannelWords {
   Refusal refusal = Refusal::kNone;
-  Entry entry = Entry::kNone;  // the refused entry
+  Where where = Where::kNone;  // the refused entry
   Synthesizer receive{};
   Synthesizer transmit{};
 

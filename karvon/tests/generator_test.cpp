@@ -15,21 +15,20 @@
 #include <string>
 #include <vector>
 
-#include "karvon/draw.h"
 #include "kit/console.h"
 #include "kit/files.h"
 #include "kit/numbers.h"
 #include "kit/testing/headless.h"
 #include "kit/testing/lines.h"
+#include "kit/testing/workshop.h"
+#include "kit/text.h"
 
 namespace karvon {
 namespace {
 
-using kit::testing::HeadlessConsole;
-using kit::testing::Pad;
-using kit::testing::ScriptExhausted;
-using kit::testing::TempDir;
-using kit::testing::ToneEvent;
+using kit::PadTo;
+using kit::Repeat;
+using namespace kit::testing;
 
 using Body = void (*)();
 
@@ -45,11 +44,6 @@ Body BodyOf(Model m) {
       return ModelProgram<Model::k5907>;
   }
   return nullptr;
-}
-
-std::vector<uint8_t> ReadBytes(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The script of one plan: the count, the spacing menu (Down `downs` times,
@@ -68,12 +62,11 @@ void Store(HeadlessConsole& con, int pages, const char* name) {
 
 class KarvonGenerator : public ::testing::Test {
  protected:
-  void SetUp() override { std::ofstream("karvon.ini") << "ESTOY"; }
   int Run(Model m = Model::k5913) { return con.Run(std::string(ProfileOf(m).program), BodyOf(m)); }
   // Runs until the script is used up at a key wait.
   void RunToEnd(Model m = Model::k5913) { EXPECT_THROW(Run(m), ScriptExhausted); }
 
-  TempDir dir;
+  Workshop dir{marker::kKarvon};
   HeadlessConsole con;
 };
 
@@ -395,8 +388,7 @@ TEST_F(KarvonGenerator, PlanQuestionsAndLeavePaths) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir dir;
-    std::ofstream("karvon.ini") << "ESTOY";
+    Workshop dir(marker::kKarvon);
     HeadlessConsole con;
     c.script(con);
     EXPECT_EQ(con.Run("karvon5913", BodyOf(Model::k5913)), 0) << con.Snapshot();
@@ -427,7 +419,7 @@ TEST_F(KarvonGenerator, ModeQuestionAndEntryPrompts) {
   EXPECT_EQ(con.AttrAt(80, 24), 0x70);
   // One tick per question asked: the first, then x, 0, 0 and F1's code.
   const auto& t = con.Tones();
-  EXPECT_EQ(std::count(t.begin(), t.end(), ToneEvent{ToneEvent::kSound, 800}), 2 + 1 + 5);
+  EXPECT_EQ(Count(t, {ToneEvent::kSound, 800}), 2 + 1 + 5);
 }
 
 TEST_F(KarvonGenerator, RangeAndStepChecks) {
@@ -440,8 +432,8 @@ TEST_F(KarvonGenerator, RangeAndStepChecks) {
     EXPECT_EQ(con.Text(8, 6, 7), "DATA>0 ") << con.Snapshot();
     EXPECT_EQ(con.Text(44, 14, 26), "Frec. de RX = 512.0000 Mhz");
     const auto& t = con.Tones();
-    EXPECT_EQ(std::count(t.begin(), t.end(), ToneEvent{ToneEvent::kSound, 60}), 1);
-    EXPECT_EQ(std::count(t.begin(), t.end(), ToneEvent{ToneEvent::kDelay, 2000}), 1);
+    EXPECT_EQ(Count(t, {ToneEvent::kSound, 60}), 1);
+    EXPECT_EQ(Count(t, {ToneEvent::kDelay, 2000}), 1);
   }
   struct Case {
     const char* khz;
@@ -637,7 +629,7 @@ TEST_F(KarvonGenerator, ReadOnlyDirectoryEndsThroughTheErrorScreen) {
   std::filesystem::create_directory("ro");
   ::chmod("ro", 0555);
   ::chmod(".", 0755);
-  ::chmod("karvon.ini", 0666);
+  ::chmod(marker::kKarvon, 0666);
   // Root writes into any directory: the run then drops to an ordinary user.
   const bool root = ::geteuid() == 0;
   if (root) {
@@ -678,7 +670,7 @@ TEST_F(KarvonGenerator, RefusedNamesEndThroughTheErrorScreen) {
 std::vector<std::string> DataFiles() {
   std::vector<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator("."))
-    if (e.path().filename() != "karvon.ini") names.push_back(e.path().filename().string());
+    if (e.path().filename() != marker::kKarvon) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -701,8 +693,7 @@ TEST_F(KarvonGenerator, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {
   const std::string old(600, 'v');
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir dir;
-    std::ofstream("karvon.ini") << "ESTOY";
+    Workshop dir(marker::kKarvon);
     if (c.old_file) std::ofstream("datos") << old;
     rlimit limit{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
@@ -738,7 +729,7 @@ TEST_F(KarvonGenerator, LettersForANumberEndThroughTheErrorScreen) {
 }
 
 TEST_F(KarvonGenerator, WithoutTheMarkerItRefuses) {
-  std::filesystem::remove("karvon.ini");
+  std::filesystem::remove(marker::kKarvon);
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(con.Line(2), Pad("NO PUEDO CORRER , FALTA INICIALIZACION !"));
   EXPECT_EQ(con.Line(1), Pad(""));

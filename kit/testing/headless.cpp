@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
@@ -41,6 +42,30 @@ HeadlessConsole& HeadlessConsole::Key(uint8_t code) {
 HeadlessConsole& HeadlessConsole::Extended(uint8_t scan) {
   keys_.push_back(0);
   keys_.push_back(scan);
+  return *this;
+}
+
+HeadlessConsole& HeadlessConsole::Keys(std::string_view script) {
+  static const std::map<std::string_view, uint8_t, std::less<>> kExtended = {
+      {"Up", scan::kUp},     {"Dn", scan::kDown},   {"Lt", scan::kLeft},   {"Rt", scan::kRight},
+      {"PgUp", scan::kPgUp}, {"PgDn", scan::kPgDn}, {"Home", scan::kHome}, {"End", scan::kEnd},
+      {"F1", scan::kF1},     {"F2", scan::kF2},     {"F3", scan::kF3},     {"F4", scan::kF4},
+      {"F5", scan::kF5},     {"F6", scan::kF6},     {"F7", scan::kF7},     {"F8", scan::kF8},
+      {"F9", scan::kF9},     {"F10", scan::kF10},
+  };
+  static const std::map<std::string_view, uint8_t, std::less<>> kPlain = {
+      {"Ent", kEnterKey}, {"Esc", kEscKey}, {"Spc", ' '}, {"Brk", kBreakKey}};
+  while (!script.empty()) {
+    const size_t end = std::min(script.find(' '), script.size());
+    const std::string_view word = script.substr(0, end);
+    if (auto e = kExtended.find(word); e != kExtended.end())
+      Extended(e->second);
+    else if (auto p = kPlain.find(word); p != kPlain.end())
+      Key(p->second);
+    else
+      Type(word);
+    script.remove_prefix(std::min(end + 1, script.size()));
+  }
   return *this;
 }
 

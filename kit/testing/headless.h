@@ -45,6 +45,11 @@ class HeadlessConsole final : public Backend {
   HeadlessConsole& Right() { return Extended(scan::kRight); }
   // A Ctrl-Break typed at this point of the script (byte 3).
   HeadlessConsole& CtrlBreak() { return Key(kBreakKey); }
+  // Keys by name, blank-separated: "Up" "Dn" "Lt" "Rt" "PgUp" "PgDn" "Home"
+  // "End" "F1" ... "F10" are extended keys (0 and the scan code); "Ent",
+  // "Esc", "Spc" and "Brk" (Ctrl-Break) plain keys; any other word is typed
+  // as it stands: Keys("S Up Ent s 150000 Ent").
+  HeadlessConsole& Keys(std::string_view script);
   size_t KeysLeft() const { return keys_.size() - next_key_; }
 
   // ---- programs
@@ -97,7 +102,7 @@ class HeadlessConsole final : public Backend {
   std::optional<uint8_t> ReadKeyByte(bool wait) override;
   void SetBreakCheck(bool on) override {
     break_check_ = on;
-    if (!on) break_pending_ = false;  // as on a terminal: see kit/posix/main.cpp
+    if (!on) break_pending_ = false;  // as on a terminal: see kit/posix/terminal_backend.cpp
   }
   bool TakeBreak() override;
   void DropTypeahead() override { screen_.typeahead_len = 0; }

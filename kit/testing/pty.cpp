@@ -69,11 +69,6 @@ void AppendUtf8(std::string& out, uint32_t c) {
 }
 }  // namespace
 
-std::string SuiteProgram(const std::string& name) {
-  const char* dir = std::getenv("ZOLAN_SUITE_DIR");
-  return std::string(dir ? dir : ".") + "/" + name;
-}
-
 PtySession::PtySession(const std::string& program, const std::string& cwd,
                        std::vector<std::string> extra_env, int cols, int rows)
     : PtySession(std::vector<std::string>{program}, cwd, std::move(extra_env), cols, rows) {}

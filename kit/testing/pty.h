@@ -83,7 +83,4 @@ std::vector<pid_t> ChildProcesses(pid_t parent);
 // when there is none.
 char ProcessState(pid_t pid);
 
-// Path of a built program of the suite (ZOLAN_SUITE_DIR/<name>).
-std::string SuiteProgram(const std::string& name);
-
 }  // namespace kit::testing

@@ -14,8 +14,7 @@ namespace kit {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::HeadlessConsole;
-using testing::TempDir;
+using namespace kit::testing;
 
 TEST(ConfineName, NamesResolveAsDosResolvedThemInsideTheRoot) {
   const std::string root = "/srv/s1";

@@ -7,7 +7,7 @@
 namespace kit {
 namespace {
 
-using testing::HeadlessConsole;
+using namespace kit::testing;
 
 TEST(Console, WindowRelativePositionsAndIgnoredGotos) {
   HeadlessConsole con;

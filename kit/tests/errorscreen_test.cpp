@@ -11,10 +11,7 @@
 namespace kit {
 namespace {
 
-using kit::testing::Pad;
-
-using testing::HeadlessConsole;
-using testing::ToneEvent;
+using namespace kit::testing;
 
 void ExpectErrorScreen(const HeadlessConsole& con, const std::string& description, int code) {
   EXPECT_EQ(con.Line(1), Pad(""));

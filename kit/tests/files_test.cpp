@@ -10,13 +10,13 @@
 #include <iterator>
 #include <vector>
 
+#include "kit/host_files.h"
 #include "kit/testing/headless.h"
 
 namespace kit {
 namespace {
 
-using testing::HeadlessConsole;
-using testing::TempDir;
+using namespace kit::testing;
 
 TEST(Files, RecordWriteAndErase) {
   TempDir dir;
@@ -150,13 +150,13 @@ TEST(Files, RewriteAsideReplacesOnlyAtTheCommit) {
 }
 
 TEST(Files, HostErrnoMapping) {
-  EXPECT_EQ(DosErrorFromErrno(ENOENT, false), 2);
-  EXPECT_EQ(DosErrorFromErrno(ENOENT, true), 3);
-  EXPECT_EQ(DosErrorFromErrno(ENOTDIR, false), 3);
-  EXPECT_EQ(DosErrorFromErrno(EMFILE, false), 4);
-  EXPECT_EQ(DosErrorFromErrno(EACCES, true), 5);
-  EXPECT_EQ(DosErrorFromErrno(EROFS, true), 5);
-  EXPECT_EQ(DosErrorFromErrno(ENOSPC, false), 101);
+  EXPECT_EQ(host::ErrorCode(ENOENT, false), 2);
+  EXPECT_EQ(host::ErrorCode(ENOENT, true), 3);
+  EXPECT_EQ(host::ErrorCode(ENOTDIR, false), 3);
+  EXPECT_EQ(host::ErrorCode(EMFILE, false), 4);
+  EXPECT_EQ(host::ErrorCode(EACCES, true), 5);
+  EXPECT_EQ(host::ErrorCode(EROFS, true), 5);
+  EXPECT_EQ(host::ErrorCode(ENOSPC, false), 101);
 }
 
 }  // namespace

@@ -8,30 +8,22 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
-#include "kit/testing/headless.h"
+#include "kit/testing/workshop.h"
 
 namespace kit {
 namespace {
 
-using testing::HeadlessConsole;
-using testing::TempDir;
-using testing::ToneEvent;
-
-std::string Contents(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using namespace kit::testing;
 
 TEST(Marker, WriteMakesTheRecordInTheLowerCaseFileAfterHalfASecond) {
-  TempDir dir;
+  Workshop dir;
   // One left by an earlier run, longer than a record: nothing of it stays.
-  std::ofstream("mt318.ini") << std::string(1000, 'x');
+  std::ofstream(marker::kMt318) << std::string(1000, 'x');
   HeadlessConsole con;
   con.Run("menu", [] { WriteMarker("mt318.INI"); });
-  std::string record = Contents("mt318.ini");
+  std::string record = ReadFile(marker::kMt318);
   ASSERT_EQ(record.size(), 256u);
   EXPECT_EQ(record.substr(0, 6),
             "\x05"
@@ -42,8 +34,8 @@ TEST(Marker, WriteMakesTheRecordInTheLowerCaseFileAfterHalfASecond) {
 }
 
 TEST(Marker, CheckPassesForAnyMarkerThatOpens) {
-  TempDir dir;
-  std::ofstream("mt318.ini").flush();  // empty, as during the writer's pause
+  Workshop dir;
+  std::ofstream(marker::kMt318).flush();  // empty, as during the writer's pause
   HeadlessConsole con;
   bool ran = false;
   static bool* flag;
@@ -68,11 +60,11 @@ void ExpectRefusal(HeadlessConsole& con) {
 }
 
 TEST(Marker, CheckRefusesWithoutTheMarker) {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   int code = con.Run("calculo", [] {
     Write("dibujo previo");
-    CheckMarker("mt318.ini");
+    CheckMarker(marker::kMt318);
     ADD_FAILURE() << "ran without its marker";
   });
   EXPECT_EQ(code, 0);
@@ -96,9 +88,9 @@ TEST(Marker, CheckRefusesAReadOnlyMarker) {
     SCOPED_TRACE(::testing::Message() << std::oct << c.mode << " ordinary " << c.ordinary_user);
     // Only the superuser has an ordinary user (not the owner) at hand.
     if (!c.refused && ::geteuid() != 0) continue;
-    TempDir dir;
-    std::ofstream("q-415.ini").flush();
-    ::chmod("q-415.ini", c.mode);
+    Workshop dir;
+    std::ofstream(marker::kQ415).flush();
+    ::chmod(marker::kQ415, c.mode);
     HeadlessConsole con;
     static bool ran;
     ran = false;
@@ -107,7 +99,7 @@ TEST(Marker, CheckRefusesAReadOnlyMarker) {
       std::optional<testing::AsOrdinaryUser> user;
       if (c.ordinary_user) user.emplace();
       code = con.Run("qscr", [] {
-        CheckMarker("q-415.ini");
+        CheckMarker(marker::kQ415);
         ran = true;
       });
     }
@@ -118,12 +110,12 @@ TEST(Marker, CheckRefusesAReadOnlyMarker) {
 }
 
 TEST(Marker, CheckRefusesAMarkerThatIsADirectory) {
-  TempDir dir;
-  std::filesystem::create_directory("q-415.ini");
+  Workshop dir;
+  std::filesystem::create_directory(marker::kQ415);
   HeadlessConsole con;
   EXPECT_EQ(con.Run("qscr",
                     [] {
-                      CheckMarker("q-415.ini");
+                      CheckMarker(marker::kQ415);
                       ADD_FAILURE();
                     }),
             0);
@@ -131,14 +123,14 @@ TEST(Marker, CheckRefusesAMarkerThatIsADirectory) {
 }
 
 TEST(Marker, EraseRemovesTheMarkerWrittenInCapitals) {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   con.Run("menu", [] {
     WriteMarker("lx-27.INI");
     EraseMarker("LX-27.INI");
     EraseMarker("LX-27.INI");  // already gone: no error
   });
-  EXPECT_FALSE(std::filesystem::exists("lx-27.ini"));
+  EXPECT_FALSE(std::filesystem::exists(marker::kLx27));
 }
 
 // Where the marker cannot be made, the launcher (whose marker no program
@@ -158,10 +150,10 @@ TEST(Marker, AMarkerThatCannotBeMade) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir dir;
+    Workshop dir;
     if (c.where == kReadOnlyMarker) {
-      std::ofstream("q-415.ini").flush();
-      ::chmod("q-415.ini", 0444);
+      std::ofstream(marker::kQ415).flush();
+      ::chmod(marker::kQ415, 0444);
     }
     ::chmod(dir.path().c_str(), c.where == kReadOnlyFolder ? 0555 : 0777);
     rlimit limit{};
@@ -198,7 +190,7 @@ TEST(Marker, AMarkerThatCannotBeMade) {
       EXPECT_EQ(menu.Text(1, 4, 35), "Código :5, Operación ABORTADA !    ");
     } else {
       EXPECT_EQ(menu.Text(1, 1, 5), "sigue");
-      EXPECT_TRUE(std::filesystem::exists("q-415.ini"));
+      EXPECT_TRUE(std::filesystem::exists(marker::kQ415));
     }
   }
 }

@@ -28,16 +28,14 @@
 
 #include "kit/testing/headless.h"
 #include "kit/testing/pty.h"
-#include "kit/testing/run_dir.h"
+#include "kit/testing/workshop.h"
 
 namespace kit {
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using testing::PtySession;
-using testing::RunDir;
-using testing::TempDir;
+using namespace kit::testing;
 
 struct Program {
   const char* name;
@@ -50,23 +48,23 @@ const Program kPrograms[] = {
     {"screen", nullptr, true},
     {"system", nullptr, true},
     {"karvon", nullptr, false},
-    {"karvon5913", "karvon.ini", false},
-    {"karvon5986a", "karvon.ini", false},
-    {"karvon5986b", "karvon.ini", false},
-    {"karvon5907", "karvon.ini", false},
+    {"karvon5913", marker::kKarvon, false},
+    {"karvon5986a", marker::kKarvon, false},
+    {"karvon5986b", marker::kKarvon, false},
+    {"karvon5907", marker::kKarvon, false},
     {"lx-27", nullptr, false},
-    {"main", "lx-27.ini", false},
-    {"kivra", "lx-27.ini", true},
+    {"main", marker::kLx27, false},
+    {"kivra", marker::kLx27, true},
     {"menu", nullptr, true},
     {"mt-318", nullptr, false},
-    {"calculo", "mt318.ini", true},
-    {"inverse", "mt318.ini", true},
-    {"diodos", "mt318.ini", true},
-    {"mtpres", "mt318.ini", true},
-    {"info", "mt318.ini", true},
+    {"calculo", marker::kMt318, true},
+    {"inverse", marker::kMt318, true},
+    {"diodos", marker::kMt318, true},
+    {"mtpres", marker::kMt318, true},
+    {"info", marker::kMt318, true},
     {"q-415", nullptr, false},
-    {"415clc", "q-415.ini", false},
-    {"qscr", "q-415.ini", true},
+    {"415clc", marker::kQ415, false},
+    {"qscr", marker::kQ415, true},
 };
 
 void PrintTo(const Program& p, std::ostream* os) {
@@ -243,7 +241,7 @@ unsigned MonkeySeed(const std::string& program) {
 // The programs that write files: menus their markers, the generators their
 // data files.
 const Program kWriters[] = {
-    {"voxmar", nullptr, true}, {"karvon", nullptr, false}, {"karvon5913", "karvon.ini", false},
+    {"voxmar", nullptr, true}, {"karvon", nullptr, false}, {"karvon5913", marker::kKarvon, false},
     {"lx-27", nullptr, false}, {"mt-318", nullptr, false}, {"q-415", nullptr, false},
 };
 
@@ -266,7 +264,7 @@ std::string AsOrdinaryUser(const std::filesystem::path& wrappers, const std::str
 void RunMonkey(const Program& p, bool read_only) {
   const unsigned seed = MonkeySeed(p.name);
   TempDir wrappers;
-  RunDir dir;
+  Workshop dir;
   if (read_only) ::chmod(dir.path().c_str(), 0555);
   KeyMonkey monkey(seed);
   std::vector<std::string> keys;  // of the current run, for the report
@@ -284,8 +282,7 @@ void RunMonkey(const Program& p, bool read_only) {
   long total_keys = 0;
   while (Clock::now() < deadline) {
     if (p.marker) {
-      std::ofstream(dir.path() / p.marker) << "\x05"
-                                              "ESTOY";
+      dir.PlaceMarker(p.marker);
       ::chmod((dir.path() / p.marker).c_str(), 0666);
     }
     const std::string program = dir.Program(p.name);
@@ -375,7 +372,7 @@ TEST(ReadOnlyFolder, AFamilyMenuTellsThatItsMarkerCannotBeMade) {
   for (const char* menu : {"karvon", "lx-27", "mt-318", "q-415"}) {
     SCOPED_TRACE(menu);
     TempDir wrappers;
-    RunDir dir;
+    Workshop dir;
     ::chmod(dir.path().c_str(), 0555);
     std::optional<PtySession> s;
     s.emplace(AsOrdinaryUser(wrappers.path(), dir.Program(menu)), dir.path().string());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/testing/pty.h"
+#include "kit/testing/workshop.h"
 
 namespace {
 

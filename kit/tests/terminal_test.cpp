@@ -15,9 +15,8 @@
 namespace kit {
 namespace {
 
-using kit::testing::Pad;
+using namespace kit::testing;
 
-using testing::PtySession;
 using namespace std::chrono_literals;
 
 std::string Probe(const char* mode) {

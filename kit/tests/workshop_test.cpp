@@ -17,9 +17,7 @@ namespace kit {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Pad;
-using testing::PtySession;
-using testing::TempDir;
+using namespace kit::testing;
 
 TEST(Workshop, ChosenFromTheSettingThenTheBuildTreeThenTheDataHome) {
   struct Case {

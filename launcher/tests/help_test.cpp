@@ -11,6 +11,7 @@
 
 #include "kit/testing/headless.h"
 #include "kit/testing/pty.h"
+#include "kit/testing/workshop.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::string Output(const std::string& command, int& status) {
 }
 
 TEST(VoxmarHelp, NamesTheWorkshopAndTheProgramFolderWithoutATerminal) {
-  kit::testing::TempDir dir;
+  kit::testing::Workshop dir;
   const fs::path workshop = dir.path() / "taller";
   const std::string voxmar = kit::testing::SuiteProgram("voxmar");
   for (const char* arg : {"--help", "-h"}) {

@@ -6,18 +6,17 @@
 #include <filesystem>
 #include <string>
 
-#include "kit/testing/headless.h"
 #include "kit/testing/pty.h"
+#include "kit/testing/workshop.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using kit::testing::PtySession;
-using kit::testing::SuiteProgram;
+using namespace kit::testing;
 using namespace std::chrono_literals;
 
 TEST(VoxmarTerminal, OpeningScreenMenuChildVersionScreenAndEnd) {
-  kit::testing::TempDir dir;
+  Workshop dir;
   // Copies, not links: a program finds the others in the folder of its own
   // file, and any program of the suite will do as the family menu.
   fs::copy_file(SuiteProgram("voxmar"), dir.path() / "voxmar");
@@ -27,7 +26,7 @@ TEST(VoxmarTerminal, OpeningScreenMenuChildVersionScreenAndEnd) {
   // Real pauses, so the one-second loading notice can be seen.
   PtySession s((dir.path() / "voxmar").string(), dir.path().string(), {"ZOLAN_TIME_SCALE=1"});
   ASSERT_TRUE(s.WaitFor("Presione una tecla para continuar . . .")) << s.ScreenText();
-  EXPECT_TRUE(fs::exists(dir.path() / "zolan.ini"));
+  EXPECT_TRUE(dir.Has(marker::kSuite));
   s.Send("x");
   ASSERT_TRUE(s.WaitFor(" MAIN MENU ")) << s.ScreenText();
   s.Settle();
@@ -56,7 +55,7 @@ TEST(VoxmarTerminal, OpeningScreenMenuChildVersionScreenAndEnd) {
   EXPECT_NE(s.ScreenText().find("« VOXMAR v1.01 » estuvo activo durante :"), std::string::npos)
       << s.ScreenText();
   EXPECT_NE(s.ScreenText().find("Gracias por usar Kivra Software !"), std::string::npos);
-  EXPECT_FALSE(fs::exists(dir.path() / "zolan.ini"));
+  EXPECT_FALSE(dir.Has(marker::kSuite));
 }
 
 }  // namespace

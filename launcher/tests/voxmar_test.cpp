@@ -11,16 +11,13 @@
 #include "kit/console.h"
 #include "kit/testing/headless.h"
 #include "kit/testing/lines.h"
+#include "kit/testing/workshop.h"
 #include "kit/text.h"
 #include "standins/screen.h"
 
 namespace {
 
-using kit::testing::HeadlessConsole;
-using kit::testing::Pad;
-using kit::testing::ScriptExhausted;
-using kit::testing::TempDir;
-using kit::testing::ToneEvent;
+using namespace kit::testing;
 namespace fs = std::filesystem;
 
 const std::string kVersionLine =
@@ -47,7 +44,7 @@ bool g_child_erases_marker = false;
 void Child() {
   g_line1_at_start.push_back(g_con->Line(1));
   g_con->Advance(std::chrono::milliseconds(g_child_ms));
-  if (g_child_erases_marker) fs::remove("zolan.ini");
+  if (g_child_erases_marker) fs::remove(marker::kSuite);
 }
 
 // Leaves a mark where the launcher draws nothing, and waits for no key.
@@ -59,7 +56,7 @@ void MarkingScreen() {
 // One launcher run in a fresh directory, with every child but the ones named
 // in `missing` registered.
 struct LauncherRun {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   explicit LauncherRun(std::vector<std::string> missing = {}) {
     g_con = &con;
@@ -75,9 +72,7 @@ struct LauncherRun {
   // Runs until the script is used up at a key wait.
   void UntilKeysEnd() { EXPECT_THROW(Go(), ScriptExhausted); }
   bool HasTone(ToneEvent::Kind kind, unsigned value) const {
-    for (const ToneEvent& e : con.Tones())
-      if (e.kind == kind && e.value == value) return true;
-    return false;
+    return Count(con.Tones(), {kind, value}) > 0;
   }
 };
 
@@ -128,7 +123,7 @@ TEST(Voxmar, FirstMenuIsDrawnOverTheOpeningScreen) {
   EXPECT_EQ(r.con.Text(60, 7, 8), "PANTALLA");  // nothing cleared what it left
   EXPECT_EQ(r.con.Line(1), Pad(""));
   EXPECT_EQ(r.con.Cursor(), (std::pair{1, 25}));
-  EXPECT_EQ(fs::file_size("zolan.ini"), 256u);
+  EXPECT_EQ(fs::file_size(marker::kSuite), 256u);
 }
 
 TEST(Voxmar, OurOpeningScreenIsCoveredByTheBannerAndMenu) {
@@ -259,7 +254,7 @@ TEST(Voxmar, FinAsksAndNoOrEscGoesBackToTheMenu) {
     r.UntilKeysEnd();
     EXPECT_EQ(r.con.Line(25), Pad(""));
     ExpectMenu(r.con, 1);
-    EXPECT_TRUE(fs::exists("zolan.ini"));
+    EXPECT_TRUE(fs::exists(marker::kSuite));
   }
 }
 
@@ -293,7 +288,7 @@ TEST(Voxmar, UsageReportAfterTheConfirmation) {
     EXPECT_EQ(r.con.Line(3), Pad("Gracias por usar Kivra Software !"));
     EXPECT_EQ(r.con.Line(4), Pad(""));
     EXPECT_EQ(r.con.Cursor(), (std::pair{1, 10}));
-    EXPECT_FALSE(fs::exists("zolan.ini"));
+    EXPECT_FALSE(fs::exists(marker::kSuite));
   }
 }
 
@@ -309,7 +304,7 @@ TEST(Voxmar, CtrlBreakAtTheMenuEndsWith255AndLeavesTheMarker) {
   LauncherRun r;
   r.con.Down().CtrlBreak();
   EXPECT_EQ(r.Go(), 255);
-  EXPECT_TRUE(fs::exists("zolan.ini"));
+  EXPECT_TRUE(fs::exists(marker::kSuite));
 }
 
 TEST(UsageTime, SplitAndWords) {
@@ -342,7 +337,7 @@ TEST(UsageTime, ElapsedIgnoresHundredthsAndWrapsAtMidnight) {
 
 // The shell piece alone, so its screen is seen before anything redraws it.
 struct ShellRun {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   ShellRun() { con.SetSuiteDir("/suite/equipos"); }
   void Go() {

@@ -7,13 +7,13 @@ namespace lx27 {
 
 struct CrystalBand {
   int band;  // 1..7
-  double offsetKhz;
-  double txCrystalMhz;
-  double rxCrystalMhz;
+  double offset_khz;
+  double tx_crystal_mhz;
+  double rx_crystal_mhz;
   // The crystals as the result names them. Band 3's TX text has always had
   // a comma for its decimal mark, and the workshop knows it that way.
-  const char* txCrystalText;
-  const char* rxCrystalText;
+  const char* tx_crystal_text;
+  const char* rx_crystal_text;
 };
 
 inline constexpr int kBandCount = 7;

@@ -5,12 +5,12 @@ namespace lx27 {
 namespace {
 
 Where RxPlace(const Channel& c) {
-  return c.duplex ? Where::kRx : Where::kFrequency;
+  return c.duplex ? Where::kRx : Where::kSimplex;
 }
 
 // The side or sides a refusal of both numbers belongs to.
 Where PlaceOf(bool duplex, bool rx_out, bool tx_out) {
-  if (!duplex) return Where::kFrequency;
+  if (!duplex) return Where::kSimplex;
   if (rx_out && tx_out) return Where::kRxAndTx;
   return rx_out ? Where::kRx : Where::kTx;
 }
@@ -20,10 +20,10 @@ Where PlaceOf(bool duplex, bool rx_out, bool tx_out) {
 ChannelResult ProgramOnBand(const Channel& c, const CrystalBand& b) {
   ChannelResult r;
   r.crystals = &b;
-  const int16_t nRx = ChannelDivider(c.rxKhz, b.offsetKhz, c.stepKhz);
-  const int16_t nTx = ChannelDivider(c.txKhz, b.offsetKhz, c.stepKhz);
-  r.dividers = SplitOntoPins(nTx, nRx);
-  if (r.dividers.cannotProgram) {
+  const int16_t n_rx = ChannelDivider(c.rx_khz, b.offset_khz, c.step_khz);
+  const int16_t n_tx = ChannelDivider(c.tx_khz, b.offset_khz, c.step_khz);
+  r.dividers = SplitOntoPins(n_tx, n_rx);
+  if (r.dividers.cannot_program) {
     r.refusal = Refusal::kCannotProgram;
     r.where = PlaceOf(c.duplex, r.dividers.rx.fault != DividerFault::kNone,
                       r.dividers.tx.fault != DividerFault::kNone);
@@ -34,10 +34,10 @@ ChannelResult ProgramOnBand(const Channel& c, const CrystalBand& b) {
 }  // namespace
 
 EntryCheck CheckChannel(const Channel& c) {
-  if (StepPosition(c.stepKhz) == 0) return {Refusal::kStepNotListed, Where::kNone};
-  if (Refusal r = CheckFrequency(c.rxKhz, c.stepKhz); r != Refusal::kNone) return {r, RxPlace(c)};
+  if (StepPosition(c.step_khz) == 0) return {Refusal::kStepNotListed, Where::kNone};
+  if (Refusal r = CheckFrequency(c.rx_khz, c.step_khz); r != Refusal::kNone) return {r, RxPlace(c)};
   if (!c.duplex) return {};
-  if (Refusal r = CheckFrequency(c.txKhz, c.stepKhz); r != Refusal::kNone) return {r, Where::kTx};
+  if (Refusal r = CheckFrequency(c.tx_khz, c.step_khz); r != Refusal::kNone) return {r, Where::kTx};
   return {};
 }
 
@@ -79,9 +79,9 @@ EveryBand ProgramEveryBand(const Channel& c) {
 
 namespace {
 
-InverseResult Inverse(int band, double stepKhz, int nTx, int nRx, bool duplex) {
+InverseResult Inverse(int band, double step_khz, int n_tx, int n_rx, bool duplex) {
   InverseResult r;
-  if (StepPosition(stepKhz) == 0) {
+  if (StepPosition(step_khz) == 0) {
     r.refusal = Refusal::kStepNotListed;
     return r;
   }
@@ -91,28 +91,28 @@ InverseResult Inverse(int band, double stepKhz, int nTx, int nRx, bool duplex) {
     return r;
   }
   r.crystals = b;
-  const bool rx_out = !DividerInRange(nRx), tx_out = !DividerInRange(nTx);
+  const bool rx_out = !DividerInRange(n_rx), tx_out = !DividerInRange(n_tx);
   if (rx_out || tx_out) {
     r.refusal = Refusal::kDividerOutOfRange;
     r.where = PlaceOf(duplex, rx_out, tx_out);
     return r;
   }
-  r.txKhz = b->offsetKhz + nTx * stepKhz;
-  r.rxKhz = b->offsetKhz + nRx * stepKhz;
-  r.dividers = SplitOntoPins(static_cast<int16_t>(nTx), static_cast<int16_t>(nRx));
-  r.txEntry = CheckFrequency(r.txKhz, stepKhz);
-  r.rxEntry = CheckFrequency(r.rxKhz, stepKhz);
+  r.tx_khz = b->offset_khz + n_tx * step_khz;
+  r.rx_khz = b->offset_khz + n_rx * step_khz;
+  r.dividers = SplitOntoPins(static_cast<int16_t>(n_tx), static_cast<int16_t>(n_rx));
+  r.tx_entry = CheckFrequency(r.tx_khz, step_khz);
+  r.rx_entry = CheckFrequency(r.rx_khz, step_khz);
   return r;
 }
 
 }  // namespace
 
-InverseResult InverseSimplex(int band, double stepKhz, int n) {
-  return Inverse(band, stepKhz, n, n, false);
+InverseResult InverseSimplex(int band, double step_khz, int n) {
+  return Inverse(band, step_khz, n, n, false);
 }
 
-InverseResult InverseDuplex(int band, double stepKhz, int nTx, int nRx) {
-  return Inverse(band, stepKhz, nTx, nRx, true);
+InverseResult InverseDuplex(int band, double step_khz, int n_tx, int n_rx) {
+  return Inverse(band, step_khz, n_tx, n_rx, true);
 }
 
 }  // namespace lx27

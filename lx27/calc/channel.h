@@ -14,22 +14,24 @@
 namespace lx27 {
 
 struct Channel {
-  double stepKhz = 0;
-  double rxKhz = 0;
-  double txKhz = 0;  // the same as rxKhz on a simplex channel
+  double step_khz = 0;
+  double rx_khz = 0;
+  double tx_khz = 0;  // the same as rx_khz on a simplex channel
   bool duplex = false;
 };
 
-inline Channel Simplex(double stepKhz, double khz) {
-  return {stepKhz, khz, khz, false};
+inline Channel Simplex(double step_khz, double khz) {
+  return {step_khz, khz, khz, false};
 }
-inline Channel Duplex(double stepKhz, double rxKhz, double txKhz) {
-  return {stepKhz, rxKhz, txKhz, true};
+inline Channel Duplex(double step_khz, double rx_khz, double tx_khz) {
+  return {step_khz, rx_khz, tx_khz, true};
 }
 
 struct EntryCheck {
   Refusal refusal = Refusal::kNone;
   Where where = Where::kNone;
+
+  bool ok() const { return refusal == Refusal::kNone; }
 };
 
 // The step, then the frequency fields in the order the calculator asks for
@@ -79,21 +81,21 @@ struct InverseResult {
   Where where = Where::kNone;
   const CrystalBand* crystals = nullptr;
   // The band offset plus N steps, for each side.
-  double txKhz = 0;
-  double rxKhz = 0;
+  double tx_khz = 0;
+  double rx_khz = 0;
   DividerPair dividers;
   // What the calculator's entry would say to each frequency: kNone, or
-  // kOutOfRange / kNotStepMultiple for a channel it could not have given.
-  Refusal txEntry = Refusal::kNone;
-  Refusal rxEntry = Refusal::kNone;
+  // kOutOfBand / kOffStep for a channel it could not have given.
+  Refusal tx_entry = Refusal::kNone;
+  Refusal rx_entry = Refusal::kNone;
 
   bool ok() const { return refusal == Refusal::kNone; }
 };
 
 // The channel of divider number n (both sides) on band 1..7 and the step.
-InverseResult InverseSimplex(int band, double stepKhz, int n);
+InverseResult InverseSimplex(int band, double step_khz, int n);
 // The same with a TX and an RX number; RX counts from the TX crystal's
 // offset too.
-InverseResult InverseDuplex(int band, double stepKhz, int nTx, int nRx);
+InverseResult InverseDuplex(int band, double step_khz, int n_tx, int n_rx);
 
 }  // namespace lx27

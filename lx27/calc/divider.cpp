@@ -10,8 +10,8 @@ int DividerNumber(double q) {
   return q - t > 0.5 ? n + 1 : n;
 }
 
-int16_t ChannelDivider(double khz, double bandOffsetKhz, double stepKhz) {
-  return static_cast<int16_t>(DividerNumber((khz - bandOffsetKhz) / stepKhz));
+int16_t ChannelDivider(double khz, double band_offset_khz, double step_khz) {
+  return static_cast<int16_t>(DividerNumber((khz - band_offset_khz) / step_khz));
 }
 
 DividerFault CheckDivider(int n) {
@@ -41,14 +41,15 @@ void Split(DividerSide& side) {
 
 }  // namespace
 
-DividerPair SplitOntoPins(int16_t nTx, int16_t nRx) {
+DividerPair SplitOntoPins(int16_t n_tx, int16_t n_rx) {
   DividerPair pair;
-  pair.tx.n = nTx;
-  pair.rx.n = nRx;
-  pair.tx.fault = CheckDivider(nTx);
-  pair.rx.fault = CheckDivider(nRx);
-  pair.cannotProgram = pair.tx.fault != DividerFault::kNone || pair.rx.fault != DividerFault::kNone;
-  if (pair.cannotProgram) return pair;
+  pair.tx.n = n_tx;
+  pair.rx.n = n_rx;
+  pair.tx.fault = CheckDivider(n_tx);
+  pair.rx.fault = CheckDivider(n_rx);
+  pair.cannot_program =
+      pair.tx.fault != DividerFault::kNone || pair.rx.fault != DividerFault::kNone;
+  if (pair.cannot_program) return pair;
   Split(pair.tx);
   Split(pair.rx);
   return pair;

@@ -15,7 +15,7 @@ int DividerNumber(double q);
 
 // N for one frequency: channel steps above the band offset, kept in the
 // radio's 16-bit divider register.
-int16_t ChannelDivider(double khz, double bandOffsetKhz, double stepKhz);
+int16_t ChannelDivider(double khz, double band_offset_khz, double step_khz);
 
 enum class DividerFault : uint8_t { kNone, kNegative, kAbove2999 };
 DividerFault CheckDivider(int n);
@@ -42,10 +42,10 @@ struct DividerSide {
 struct DividerPair {
   DividerSide tx;
   DividerSide rx;
-  bool cannotProgram = false;  // either N outside 0..2999: neither side is split
+  bool cannot_program = false;  // either N outside 0..2999: neither side is split
 };
 
 // Tests both numbers and, when both fit, splits the thousands off each.
-DividerPair SplitOntoPins(int16_t nTx, int16_t nRx);
+DividerPair SplitOntoPins(int16_t n_tx, int16_t n_rx);
 
 }  // namespace lx27

@@ -4,25 +4,25 @@
 
 namespace lx27 {
 
-int StepPosition(double stepKhz) {
+int StepPosition(double step_khz) {
   for (int i = 0; i < 4; ++i) {
-    if (kStepsKhz[i] == stepKhz) return i + 1;
+    if (kStepsKhz[i] == step_khz) return i + 1;
   }
   return 0;
 }
 
-bool InFrequencyRange(double khz) {
+bool InBand(double khz) {
   return khz >= kLowestKhz && khz <= kHighestKhz;
 }
 
-bool IsStepMultiple(double khz, double stepKhz) {
-  double q = khz / stepKhz;
+bool OnStep(double khz, double step_khz) {
+  double q = khz / step_khz;
   return q - std::trunc(q) == 0;
 }
 
-Refusal CheckFrequency(double khz, double stepKhz) {
-  if (!InFrequencyRange(khz)) return Refusal::kOutOfRange;
-  if (!IsStepMultiple(khz, stepKhz)) return Refusal::kNotStepMultiple;
+Refusal CheckFrequency(double khz, double step_khz) {
+  if (!InBand(khz)) return Refusal::kOutOfBand;
+  if (!OnStep(khz, step_khz)) return Refusal::kOffStep;
   return Refusal::kNone;
 }
 

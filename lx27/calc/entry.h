@@ -11,21 +11,21 @@ namespace lx27 {
 inline constexpr double kStepsKhz[4] = {5.0, 6.25, 10.0, 12.5};
 
 // Position 1..4 of the step in the list, 0 when it is not one of them.
-int StepPosition(double stepKhz);
+int StepPosition(double step_khz);
 
 inline constexpr double kLowestKhz = 135000;
 inline constexpr double kHighestKhz = 175000;
 
 // Both ends included.
-bool InFrequencyRange(double khz);
+bool InBand(double khz);
 
 // True when khz is an exact whole multiple of the step (no tolerance: the
 // fraction of the quotient must be exactly zero, so 150006.25 passes with
 // 6.25 kHz and fails with 12.5 kHz).
-bool IsStepMultiple(double khz, double stepKhz);
+bool OnStep(double khz, double step_khz);
 
 // The tests of one frequency field in the order the calculator makes them:
-// the range first, then the multiple. kNone, kOutOfRange or kNotStepMultiple.
-Refusal CheckFrequency(double khz, double stepKhz);
+// the range first, then the multiple. kNone, kOutOfBand or kOffStep.
+Refusal CheckFrequency(double khz, double step_khz);
 
 }  // namespace lx27

@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "kit/testing/lines.h"
 #include "kit/testing/pty.h"
+#include "kit/testing/workshop.h"
 #include "kit/text.h"
 #include "lx27/calc.h"
 #include "lx27/menu.h"
-#include "lx27/tests/fixture.h"
 #include "screens/kivra.h"
 #include "standins/menu_standin.h"
 
@@ -20,11 +21,7 @@ namespace lx27 {
 namespace {
 
 namespace fs = std::filesystem;
-using kit::testing::HeadlessConsole;
-using kit::testing::Pad;
-using kit::testing::ScriptExhausted;
-using kit::testing::TempDir;
-using kit::testing::ToneEvent;
+using namespace kit::testing;
 using namespace std::chrono_literals;
 
 void RegisterFamily(HeadlessConsole& con) {
@@ -34,7 +31,7 @@ void RegisterFamily(HeadlessConsole& con) {
 }
 
 TEST(Lx27Flow, CreditsCalculatorHelpAndLeave) {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   RegisterFamily(con);
   con.Enter().Type(" ");                   // kivra ends on SPACE only
@@ -49,7 +46,7 @@ TEST(Lx27Flow, CreditsCalculatorHelpAndLeave) {
                                                     "menu.exe"}));
   EXPECT_EQ(con.exit_codes["main"], 0);
   EXPECT_EQ(job.nTx, 999) << "the calculator found the marker and reached its result";
-  EXPECT_FALSE(fs::exists("lx-27.ini"));
+  EXPECT_FALSE(fs::exists(marker::kLx27));
   EXPECT_EQ(con.Line(1), Pad(kThanksLine)) << con.Snapshot();
   for (int y = 2; y <= 25; ++y) EXPECT_EQ(con.Line(y), std::string(80, ' ')) << y;
   EXPECT_EQ(con.Cursor(), std::make_pair(1, 15));
@@ -59,15 +56,14 @@ TEST(Lx27Flow, CreditsCalculatorHelpAndLeave) {
 }
 
 TEST(Lx27Flow, OpeningScreenAndMarker) {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   // Nothing registered: kivra and menu.exe fail to start, unreported, and
   // lx-27 waits for its function key at once.
   EXPECT_THROW(con.Run("lx-27", Lx27Program), ScriptExhausted);
-  EXPECT_TRUE(fs::exists("lx-27.ini"));
+  EXPECT_TRUE(fs::exists(marker::kLx27));
   const std::string snap = con.Snapshot();
-  std::string rule;
-  for (int i = 0; i < 75; ++i) rule += "─";
+  const std::string rule = kit::Repeat("─", 75);
   EXPECT_EQ(con.Line(1), " ┌" + rule + "┐  ") << snap;
   EXPECT_EQ(con.Line(2),
             "▓│      \" LX - 27 \"  Versión 1.2            ZOLAN .....two way radios        │░▓")
@@ -77,9 +73,7 @@ TEST(Lx27Flow, OpeningScreenAndMarker) {
   EXPECT_EQ(con.AttrAt(10, 2), 0x0F);
   EXPECT_EQ(con.AttrAt(79, 2), 0x07);
   EXPECT_EQ(con.AttrAt(1, 1), 0x0F);
-  std::string shade;
-  for (int i = 0; i < 80; ++i) shade += "▓";
-  for (int y = 5; y <= 24; ++y) EXPECT_EQ(con.Line(y), shade) << y;
+  for (int y = 5; y <= 24; ++y) EXPECT_EQ(con.Line(y), kit::Repeat("▓", 80)) << y;
   EXPECT_EQ(con.Line(25), std::string(80, ' '));
   // The sweep: 1500 Hz down to 500 Hz, then silence, before anything else.
   const auto& t = con.Tones();
@@ -91,7 +85,7 @@ TEST(Lx27Flow, OpeningScreenAndMarker) {
 }
 
 TEST(Lx27Flow, AfterTheCalculatorTheMenuRedrawsAndRunsMenuExeAgain) {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   RegisterFamily(con);
   con.Type(" ").Type(";").Esc();  // F1 as ';', ESC at the mode prompt
@@ -112,14 +106,10 @@ TEST(Lx27Flow, AfterTheCalculatorTheMenuRedrawsAndRunsMenuExeAgain) {
 // The built programs in a pseudo-terminal, children found in the working
 // directory as the suite runs them.
 TEST(Lx27Terminal, OneChannelAndTheHelpThenLeave) {
-  const char* suite = std::getenv("ZOLAN_SUITE_DIR");
-  ASSERT_NE(suite, nullptr);
-  TempDir dir;
-  for (const char* name : {"lx-27", "kivra", "menu", "main"}) {
-    ASSERT_TRUE(fs::exists(fs::path(suite) / name)) << name;
-    fs::create_symlink(fs::path(suite) / name, dir.path() / name);
-  }
-  kit::testing::PtySession s((dir.path() / "lx-27").string(), dir.path().string());
+  ASSERT_NE(std::getenv("ZOLAN_SUITE_DIR"), nullptr);
+  Workshop dir;
+  dir.LinkPrograms({"lx-27", "kivra", "menu", "main"});
+  PtySession s((dir.path() / "lx-27").string(), dir.path().string());
   ASSERT_TRUE(s.WaitFor("Presione <SPACE> para continuar")) << s.ScreenText();
   s.Send(" ");
   ASSERT_TRUE(s.WaitFor("Cálculo de Cristales y Divisor")) << s.ScreenText();
@@ -152,7 +142,7 @@ TEST(Lx27Terminal, OneChannelAndTheHelpThenLeave) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(s.Line(1), Pad(kThanksLine));
-  EXPECT_FALSE(fs::exists(dir.path() / "lx-27.ini"));
+  EXPECT_FALSE(dir.Has(marker::kLx27));
 }
 
 }  // namespace

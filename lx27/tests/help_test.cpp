@@ -2,27 +2,24 @@
 
 #include <string>
 
+#include "kit/testing/lines.h"
+#include "kit/testing/workshop.h"
+#include "kit/text.h"
 #include "lx27/menu.h"
-#include "lx27/tests/fixture.h"
 
 namespace lx27 {
 namespace {
 
-using kit::testing::ScriptExhausted;
-using testing::Lx27Console;
+using namespace kit::testing;
 
-std::string Blocks(int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += "█";
-  return s;
-}
-const std::string kFirstBar = Blocks(37) + " PgDn " + Blocks(3);
-const std::string kMiddleBar = Blocks(16) + " PgUp " + Blocks(2) + " PgDn " + Blocks(16);
-const std::string kLastBar = Blocks(37) + " PgUp " + Blocks(3);
+const std::string kFirstBar = kit::Repeat("█", 37) + " PgDn " + kit::Repeat("█", 3);
+const std::string kMiddleBar =
+    kit::Repeat("█", 16) + " PgUp " + kit::Repeat("█", 2) + " PgDn " + kit::Repeat("█", 16);
+const std::string kLastBar = kit::Repeat("█", 37) + " PgUp " + kit::Repeat("█", 3);
 
 // The page window is columns 15 to 61, lines 7 to 19 of the screen.
-std::string PageLine(const Lx27Console& t, int line) {
-  return t.con.Text(15, 6 + line, 47);
+std::string PageLine(const HeadlessConsole& con, int line) {
+  return con.Text(15, 6 + line, 47);
 }
 
 struct Paging {
@@ -47,13 +44,14 @@ TEST(Lx27Help, PagesClampAtBothEnds) {
       {"Ent PgDn x", " \\ Programación :                          (2)", &kMiddleBar},
   };
   for (const Paging& c : cases) {
-    Lx27Console t;
-    t.Keys(c.keys);
-    EXPECT_THROW(t.con.Run("lx-27", HelpMenu), ScriptExhausted) << c.keys;
-    const std::string snap = t.con.Snapshot();
-    EXPECT_EQ(PageLine(t, 2), std::string(c.title) + " ") << c.keys << "\n" << snap;
-    EXPECT_EQ(PageLine(t, 13), *c.bar + " ") << c.keys << "\n" << snap;
-    EXPECT_EQ(t.con.AttrAt(16, 8), 0x0F);
+    Workshop dir(marker::kLx27);
+    HeadlessConsole con;
+    con.Keys(c.keys);
+    EXPECT_THROW(con.Run("lx-27", HelpMenu), ScriptExhausted) << c.keys;
+    const std::string snap = con.Snapshot();
+    EXPECT_EQ(PageLine(con, 2), std::string(c.title) + " ") << c.keys << "\n" << snap;
+    EXPECT_EQ(PageLine(con, 13), *c.bar + " ") << c.keys << "\n" << snap;
+    EXPECT_EQ(con.AttrAt(16, 8), 0x0F);
   }
 }
 
@@ -80,57 +78,60 @@ TEST(Lx27Help, PageTextsAndTheirAttributes) {
       {"Dn Dn Ent PgDn", 5, " pasos de 2.5 Khz ,5.0 Khz y 6.25 Khz respec.", 11, false},
   };
   for (const Look& c : cases) {
-    Lx27Console t;
-    t.Keys(c.keys);
-    EXPECT_THROW(t.con.Run("lx-27", HelpMenu), ScriptExhausted);
-    std::string line = PageLine(t, c.line);
+    Workshop dir(marker::kLx27);
+    HeadlessConsole con;
+    con.Keys(c.keys);
+    EXPECT_THROW(con.Run("lx-27", HelpMenu), ScriptExhausted);
+    std::string line = PageLine(con, c.line);
     line.erase(line.find_last_not_of(' ') + 1);
-    EXPECT_EQ(line, c.text) << c.keys << "\n" << t.con.Snapshot();
+    EXPECT_EQ(line, c.text) << c.keys << "\n" << con.Snapshot();
     if (c.bright_col) {
-      EXPECT_EQ(t.con.AttrAt(14 + c.bright_col, 6 + c.line), 0x0F) << c.text;
+      EXPECT_EQ(con.AttrAt(14 + c.bright_col, 6 + c.line), 0x0F) << c.text;
     }
-    EXPECT_EQ(t.con.AttrAt(15, 6 + c.line), c.whole_line_bright ? 0x0F : 0x07) << c.text;
+    EXPECT_EQ(con.AttrAt(15, 6 + c.line), c.whole_line_bright ? 0x0F : 0x07) << c.text;
   }
   // Separación, page 2, line 5: normal, bright, normal, bright, normal.
-  Lx27Console t;
-  t.Keys("Dn Dn Ent PgDn");
-  EXPECT_THROW(t.con.Run("lx-27", HelpMenu), ScriptExhausted);
+  Workshop dir(marker::kLx27);
+  HeadlessConsole con;
+  con.Keys("Dn Dn Ent PgDn");
+  EXPECT_THROW(con.Run("lx-27", HelpMenu), ScriptExhausted);
   std::string attrs;
-  for (int col : {1, 11, 28, 29, 38}) attrs += t.con.AttrAt(14 + col, 11) == 0x0F ? 'B' : 'n';
+  for (int col : {1, 11, 28, 29, 38}) attrs += con.AttrAt(14 + col, 11) == 0x0F ? 'B' : 'n';
   EXPECT_EQ(attrs, "nBnBn");
 }
 
 TEST(Lx27Help, MenuMovesAndEscReturnsToItemOne) {
-  Lx27Console t;
+  Workshop dir(marker::kLx27);
+  HeadlessConsole con;
   // Left and Right do nothing; H and P move; ESC from a topic comes back to
   // the menu with item 1 selected.
-  t.Keys("Dn Lt Rt H Ent PgDn Esc");
-  EXPECT_THROW(t.con.Run("lx-27", HelpMenu), ScriptExhausted);
-  const std::string snap = t.con.Snapshot();
-  EXPECT_EQ(t.con.Text(18, 6, 41), "╔═══════════════ H E L P ═══════════════╗") << snap;
-  EXPECT_EQ(t.con.Text(19, 9, 8), " Sobre :") << snap;
-  EXPECT_EQ(t.con.Text(19, 11, 39), "  ■ PROGRAMACION                       ") << snap;
-  EXPECT_EQ(t.con.AttrAt(19, 11), 0x70);
-  EXPECT_EQ(t.con.AttrAt(57, 11), 0x70);
-  EXPECT_EQ(t.con.Text(21, 13, 21), "■ RANGO de los XTALS ") << snap;
-  EXPECT_EQ(t.con.AttrAt(21, 13), 0x07);
-  EXPECT_EQ(t.con.Text(30, 17, 12), " -- SALIR --") << snap;
-  EXPECT_EQ(t.con.Cursor(), std::make_pair(27, 9));
+  con.Keys("Dn Lt Rt H Ent PgDn Esc");
+  EXPECT_THROW(con.Run("lx-27", HelpMenu), ScriptExhausted);
+  const std::string snap = con.Snapshot();
+  EXPECT_EQ(con.Text(18, 6, 41), "╔═══════════════ H E L P ═══════════════╗") << snap;
+  EXPECT_EQ(con.Text(19, 9, 8), " Sobre :") << snap;
+  EXPECT_EQ(con.Text(19, 11, 39), "  ■ PROGRAMACION                       ") << snap;
+  EXPECT_EQ(con.AttrAt(19, 11), 0x70);
+  EXPECT_EQ(con.AttrAt(57, 11), 0x70);
+  EXPECT_EQ(con.Text(21, 13, 21), "■ RANGO de los XTALS ") << snap;
+  EXPECT_EQ(con.AttrAt(21, 13), 0x07);
+  EXPECT_EQ(con.Text(30, 17, 12), " -- SALIR --") << snap;
+  EXPECT_EQ(con.Cursor(), std::make_pair(27, 9));
 }
 
 TEST(Lx27Help, SalirAndEscLeaveOverDarkShade) {
   for (const char* keys : {"Esc", "Up Ent", "Dn Dn Dn Ent"}) {
-    Lx27Console t;
-    t.Keys(keys);
-    t.con.Run("lx-27", [] {
+    Workshop dir(marker::kLx27);
+    HeadlessConsole con;
+    con.Keys(keys);
+    con.Run("lx-27", [] {
       HelpMenu();
       kit::Write("!");
     });
-    EXPECT_EQ(t.con.KeysLeft(), 0u) << keys;
-    std::string shade;
-    for (int i = 0; i < 42; ++i) shade += "▓";
-    for (int y = 4; y <= 19; ++y) EXPECT_EQ(t.con.Text(18, y, 42), shade) << keys << " line " << y;
-    EXPECT_EQ(t.con.Text(60, 19, 1), "!") << "the full screen is the window again";
+    EXPECT_EQ(con.KeysLeft(), 0u) << keys;
+    const std::string shade = kit::Repeat("▓", 42);
+    for (int y = 4; y <= 19; ++y) EXPECT_EQ(con.Text(18, y, 42), shade) << keys << " line " << y;
+    EXPECT_EQ(con.Text(60, 19, 1), "!") << "the full screen is the window again";
   }
 }
 

@@ -8,15 +8,15 @@ bool InBand(double khz) {
   return khz >= kLowestKhz && khz <= kHighestKhz;
 }
 
-bool OnRaster(double khz) {
-  double q = khz / kRasterKhz;
+bool OnStep(double khz) {
+  double q = khz / kStepKhz;
   return q - std::trunc(q) == 0;
 }
 
-Rejection CheckEntry(double khz) {
-  if (!InBand(khz)) return Rejection::kOutOfRange;
-  if (!OnRaster(khz)) return Rejection::kOffRaster;
-  return Rejection::kNone;
+Refusal CheckFrequency(double khz) {
+  if (!InBand(khz)) return Refusal::kOutOfBand;
+  if (!OnStep(khz)) return Refusal::kOffStep;
+  return Refusal::kNone;
 }
 
 }  // namespace mt318

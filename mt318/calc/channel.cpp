@@ -4,10 +4,10 @@ namespace mt318 {
 
 namespace {
 
-ChannelResult Rejected(Rejection why, Entry entry, double rx_khz, double tx_khz) {
+ChannelResult Refused(Refusal why, Where where, double rx_khz, double tx_khz) {
   ChannelResult r;
-  r.rejection = why;
-  r.rejected = entry;
+  r.refusal = why;
+  r.where = where;
   r.rx_khz = rx_khz;
   r.tx_khz = tx_khz;
   return r;
@@ -25,16 +25,16 @@ ChannelResult Computed(double rx_khz, double tx_khz) {
 }  // namespace
 
 ChannelResult ComputeSimplex(double khz) {
-  if (Rejection why = CheckEntry(khz); why != Rejection::kNone)
-    return Rejected(why, Entry::kSimplex, khz, khz);
+  if (Refusal why = CheckFrequency(khz); why != Refusal::kNone)
+    return Refused(why, Where::kSimplex, khz, khz);
   return Computed(khz, khz);
 }
 
 ChannelResult ComputeDuplex(double rx_khz, double tx_khz) {
-  if (Rejection why = CheckEntry(rx_khz); why != Rejection::kNone)
-    return Rejected(why, Entry::kRx, rx_khz, tx_khz);
-  if (Rejection why = CheckEntry(tx_khz); why != Rejection::kNone)
-    return Rejected(why, Entry::kTx, rx_khz, tx_khz);
+  if (Refusal why = CheckFrequency(rx_khz); why != Refusal::kNone)
+    return Refused(why, Where::kRx, rx_khz, tx_khz);
+  if (Refusal why = CheckFrequency(tx_khz); why != Refusal::kNone)
+    return Refused(why, Where::kTx, rx_khz, tx_khz);
   return Computed(rx_khz, tx_khz);
 }
 

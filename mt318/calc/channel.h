@@ -1,6 +1,6 @@
 // The whole result of calculo for one channel: the transmit and receive
 // synthesizers' N, A, k and diodes and the frequencies the result screen
-// shows, or why the channel was turned away. Nothing is allocated: a plan of
+// shows, or why the channel was refused. Nothing is allocated: a plan of
 // a million channels is a million plain calls.
 #pragma once
 
@@ -11,19 +11,19 @@
 
 namespace mt318 {
 
-// The frequency a rejection is about: the one of a simplex channel, or the
+// The frequency a refusal is about: the one of a simplex channel, or the
 // RX or the TX one of a duplex channel.
-enum class Entry : uint8_t { kSimplex, kRx, kTx };
+enum class Where : uint8_t { kNone, kSimplex, kRx, kTx };
 
 struct ChannelResult {
-  Rejection rejection = Rejection::kNone;
-  Entry rejected = Entry::kSimplex;  // only when rejection is not kNone
+  Refusal refusal = Refusal::kNone;
+  Where where = Where::kNone;  // set when refusal is not kNone
   // As "Frec.de TX = " and "Frec.de RX = " show them (ShownMhz); in simplex
   // both are the one frequency.
   double tx_khz = 0, rx_khz = 0;
-  SideResult tx, rx;  // all zero when rejected
+  SideResult tx, rx;  // all zero when refused
 
-  bool Accepted() const { return rejection == Rejection::kNone; }
+  bool ok() const { return refusal == Refusal::kNone; }
 };
 
 // The transmitter on the channel itself, the receiver's synthesizer on the

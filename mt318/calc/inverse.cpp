@@ -27,7 +27,7 @@ SideResult WithColumns(const BoardSide& side) {
 
 double TxFrequency(int n, int a, int k) {
   // k takes back the half A step of an odd multiple of 5 kHz.
-  return kNStepKhz * n + kAStepKhz * a - kRasterKhz * k;
+  return kNStepKhz * n + kAStepKhz * a - kStepKhz * k;
 }
 
 double RxFrequency(int n, int a, int k) {

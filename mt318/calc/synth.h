@@ -46,7 +46,7 @@ struct SideResult {
 };
 
 // Everything of one synthesizer set to reach synth_khz: the frequency of an
-// accepted channel (CheckEntry) or that less the receiver offset.
+// accepted channel (CheckFrequency) or that less the receiver offset.
 SideResult ComputeSide(double synth_khz);
 
 }  // namespace mt318

@@ -2,34 +2,25 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "kit/console.h"
 #include "kit/testing/headless.h"
 #include "kit/testing/lines.h"
+#include "kit/testing/workshop.h"
 #include "mt318/screen.h"
 
 namespace mt318 {
 namespace {
 
-using kit::testing::HeadlessConsole;
-using kit::testing::Pad;
-using kit::testing::ScriptExhausted;
-using kit::testing::TempDir;
-using kit::testing::ToneEvent;
-
-int Count(const std::vector<ToneEvent>& tones, ToneEvent e) {
-  return static_cast<int>(std::count(tones.begin(), tones.end(), e));
-}
+using namespace kit::testing;
 
 class Mt318Calculo : public ::testing::Test {
  protected:
-  void SetUp() override { std::ofstream("mt318.ini") << "ESTOY"; }
   int Run() { return con.Run("calculo", CalculoProgram); }
 
-  TempDir dir;
+  Workshop dir{marker::kMt318};
   HeadlessConsole con;
 };
 
@@ -134,22 +125,20 @@ TEST_F(Mt318Calculo, ModeMenuScreenAndEscLeavesAtOnce) {
 
 TEST_F(Mt318Calculo, ModeMenuKeysWrapAndCompareByCode) {
   struct Case {
-    std::vector<int> keys;  // negative: an extended key
+    const char* keys;  // P and H are the codes of Down and Up
     const char* prompt;
   } cases[] = {
-      {{}, "\\ Frecuencia de Operación (en KHz) ? "},
-      {{-80}, "\\ Frecuencia de RX (en KHz) ? "},
-      {{-80, -80}, "\\ Frecuencia de Operación (en KHz) ? "},
-      {{-72}, "\\ Frecuencia de RX (en KHz) ? "},
-      {{'P'}, "\\ Frecuencia de RX (en KHz) ? "},
-      {{'H', 'H'}, "\\ Frecuencia de Operación (en KHz) ? "},
-      {{'x', '2', 'D', ' '}, "\\ Frecuencia de Operación (en KHz) ? "},
+      {"", "\\ Frecuencia de Operación (en KHz) ? "},
+      {"Dn", "\\ Frecuencia de RX (en KHz) ? "},
+      {"Dn Dn", "\\ Frecuencia de Operación (en KHz) ? "},
+      {"Up", "\\ Frecuencia de RX (en KHz) ? "},
+      {"P", "\\ Frecuencia de RX (en KHz) ? "},
+      {"HH", "\\ Frecuencia de Operación (en KHz) ? "},
+      {"x2D Spc", "\\ Frecuencia de Operación (en KHz) ? "},
   };
   for (const Case& c : cases) {
     HeadlessConsole con;
-    for (int k : c.keys)
-      k < 0 ? con.Extended(static_cast<uint8_t>(-k)) : con.Key(static_cast<uint8_t>(k));
-    con.Enter().Type("0").Enter();
+    con.Keys(c.keys).Enter().Type("0").Enter();
     EXPECT_EQ(con.Run("calculo", CalculoProgram), 0);
     const bool duplex = std::string(c.prompt).find("RX") != std::string::npos;
     EXPECT_EQ(con.Text(35, 8, Cells(c.prompt)), c.prompt) << con.Snapshot();
@@ -270,7 +259,7 @@ TEST_F(Mt318Calculo, BoardQuestionNStartsNothing) {
 }
 
 TEST(Mt318CalculoMarker, RefusesWithoutTheMenu) {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   EXPECT_EQ(con.Run("calculo", CalculoProgram), 0);
   EXPECT_EQ(con.Line(2), PadTo("NO PUEDO CORRER , FALTA INICIALIZACION !", 80));

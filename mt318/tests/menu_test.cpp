@@ -9,6 +9,7 @@
 #include "kit/console.h"
 #include "kit/testing/headless.h"
 #include "kit/testing/lines.h"
+#include "kit/testing/workshop.h"
 #include "mt318/calculo.h"
 #include "mt318/screen.h"
 #include "screens/mtpres.h"
@@ -16,11 +17,7 @@
 namespace mt318 {
 namespace {
 
-using kit::testing::HeadlessConsole;
-using kit::testing::Pad;
-using kit::testing::ScriptExhausted;
-using kit::testing::TempDir;
-using kit::testing::ToneEvent;
+using namespace kit::testing;
 
 // The item drawn as the bar (0 when none or more than one), after checking
 // that every item cell is either all bar or all normal.
@@ -51,13 +48,13 @@ void Scribble() {
 bool g_marker_seen = false;
 void LookForMarker() {
   g_marker_seen =
-      std::filesystem::exists("mt318.ini") && std::filesystem::file_size("mt318.ini") == 256;
+      std::filesystem::exists(marker::kMt318) && std::filesystem::file_size(marker::kMt318) == 256;
 }
 
 class Mt318Menu : public ::testing::Test {
  protected:
   int Run() { return con.Run("mt-318", MenuProgram); }
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
 };
 
@@ -103,19 +100,15 @@ TEST_F(Mt318Menu, MenuScreen) {
 // exactly one item is the bar.
 TEST_F(Mt318Menu, BarWrapsAroundAndOnlyUpDownMoveIt) {
   struct Case {
-    std::vector<int> keys;  // negative: an extended key
+    const char* keys;  // H, P, K and M are the codes of Up, Down, Left and Right
     int bar;
   } cases[] = {
-      {{-72}, 4},           {{-80}, 2},
-      {{-80, -80, -80}, 4}, {{-80, -80, -80, -80}, 1},
-      {{-72, -72}, 3},      {{'H'}, 4},
-      {{'P', 'P'}, 3},      {{'x', '4', 's', ' ', -75, -77, 27}, 1},
-      {{-80, 'K', 'M'}, 2},
+      {"Up", 4}, {"Dn", 2}, {"Dn Dn Dn", 4},          {"Dn Dn Dn Dn", 1}, {"Up Up", 3},
+      {"H", 4},  {"PP", 3}, {"x4s Spc Lt Rt Esc", 1}, {"Dn KM", 2},
   };
   for (const Case& c : cases) {
     HeadlessConsole con;
-    for (int k : c.keys)
-      k < 0 ? con.Extended(static_cast<uint8_t>(-k)) : con.Key(static_cast<uint8_t>(k));
+    con.Keys(c.keys);
     EXPECT_THROW(con.Run("mt-318", MenuProgram), ScriptExhausted);
     EXPECT_EQ(BarItem(con), c.bar) << con.Snapshot();
   }
@@ -141,7 +134,7 @@ TEST_F(Mt318Menu, StartUpAndLeaving) {
   g_marker_seen = false;
   EXPECT_EQ(Run(), 0);  // Ctrl-Break at the menu did not end it with 255
   EXPECT_TRUE(g_marker_seen);
-  EXPECT_FALSE(std::filesystem::exists("mt318.ini"));
+  EXPECT_FALSE(std::filesystem::exists(marker::kMt318));
   EXPECT_EQ(con.Starts(), (std::vector<std::string>{"mtpres.EXE"}));
   EXPECT_EQ(con.Line(1), Pad("« MT-318 » Versión 1.5 "));
   EXPECT_EQ(con.Line(2), Pad("Gracias por usar Kivra Software !"));
@@ -161,7 +154,7 @@ TEST_F(Mt318Menu, LettersAtTheCalculatorEndInTheErrorScreenAndTheMenuReturns) {
   EXPECT_EQ(con.Line(11), Repeat("▓", 30) + " MENU  PRINCIPAL " + Repeat("▓", 33))
       << con.Snapshot();
   EXPECT_EQ(BarItem(con), 1);
-  EXPECT_TRUE(std::filesystem::exists("mt318.ini"));
+  EXPECT_TRUE(std::filesystem::exists(marker::kMt318));
 }
 
 HeadlessConsole* g_con = nullptr;
@@ -194,7 +187,7 @@ TEST_F(Mt318Menu, EndToEndFromPresentationThroughCalculatorToGoodbye) {
   EXPECT_EQ(g_result_tx, "Frec.de TX = 145.005 Mhz");
   EXPECT_EQ(con.Line(1), Pad("« MT-318 » Versión 1.5 "));
   EXPECT_EQ(con.Line(2), Pad("Gracias por usar Kivra Software !"));
-  EXPECT_FALSE(std::filesystem::exists("mt318.ini"));
+  EXPECT_FALSE(std::filesystem::exists(marker::kMt318));
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 

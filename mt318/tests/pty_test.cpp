@@ -8,24 +8,21 @@
 #include <filesystem>
 #include <string>
 
-#include "kit/testing/headless.h"
+#include "kit/testing/workshop.h"
 
 namespace mt318 {
 namespace {
 
-using kit::testing::PtySession;
-using kit::testing::SuiteProgram;
-using kit::testing::TempDir;
+using namespace kit::testing;
 using namespace std::chrono_literals;
 
 TEST(Mt318EndToEnd, MenuPresentationCalculatorAndGoodbyeInATerminal) {
-  TempDir dir;
-  for (const char* name : {"mt-318", "mtpres", "calculo", "diodos"})
-    std::filesystem::create_symlink(SuiteProgram(name), dir.path() / name);
+  Workshop dir;
+  dir.LinkPrograms({"mt-318", "mtpres", "calculo", "diodos"});
 
   PtySession s((dir.path() / "mt-318").string(), dir.path().string());
   ASSERT_TRUE(s.WaitFor("Presione <SPACE> para continuar")) << s.ScreenText();
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "mt318.ini"));
+  EXPECT_TRUE(dir.Has(marker::kMt318));
   s.Send("\r");  // only SPACE ends the presentation
   s.Send(" ");
   ASSERT_TRUE(s.WaitFor("MENU  PRINCIPAL")) << s.ScreenText();
@@ -51,7 +48,7 @@ TEST(Mt318EndToEnd, MenuPresentationCalculatorAndGoodbyeInATerminal) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_NE(s.Line(1).find("« MT-318 » Versión 1.5"), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(dir.path() / "mt318.ini"));
+  EXPECT_FALSE(dir.Has(marker::kMt318));
 }
 
 }  // namespace

@@ -16,11 +16,20 @@ bool IsStep(double step) {
   return step == kStep125Khz || step == kStep10Khz;
 }
 
-Rejection CheckEntry(double khz, double step) {
-  if (khz < kLowestKhz || khz > kHighestKhz) return Rejection::kOutOfRange;
-  if (step == kStep10Khz && !Whole(khz / 5)) return Rejection::kOffRaster10;
-  if (step == kStep125Khz && !Whole(khz / 12.5)) return Rejection::kOffRaster125;
-  return Rejection::kNone;
+bool InBand(double khz) {
+  return khz >= kLowestKhz && khz <= kHighestKhz;
+}
+
+bool OnStep(double khz, double step) {
+  if (step == kStep10Khz) return Whole(khz / 5);
+  if (step == kStep125Khz) return Whole(khz / 12.5);
+  return true;
+}
+
+Refusal CheckFrequency(double khz, double step) {
+  if (!InBand(khz)) return Refusal::kOutOfBand;
+  if (!OnStep(khz, step)) return step == kStep10Khz ? Refusal::kOffStep10 : Refusal::kOffStep125;
+  return Refusal::kNone;
 }
 
 }  // namespace q415

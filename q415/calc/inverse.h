@@ -11,14 +11,16 @@ namespace q415 {
 enum class InverseRefusal { kNone, kNotAStep, kNOutOfRange, kAOutOfRange };
 
 struct MatrixFrequency {
-  InverseRefusal why = InverseRefusal::kNone;  // kNone: the rest is filled
+  InverseRefusal refusal = InverseRefusal::kNone;  // kNone: the rest is filled
   double tx_khz = 0;  // the channel whose TX row shows N and A: step x (64 N + A)
   double rx_khz = 0;  // the channel whose RX row shows them: tx_khz + 21400
   // 5 in 10.0 mode, where the counters drop a rest of 5 kHz, so tx_khz + 5
   // and rx_khz + 5 show the same row too; 0 in 12.5 mode.
   double twin_offset_khz = 0;
-  bool tx_in_band = false;  // tx_khz passes CheckEntry at this step
-  bool rx_in_band = false;  // rx_khz passes CheckEntry at this step
+  bool tx_in_band = false;  // tx_khz passes CheckFrequency at this step
+  bool rx_in_band = false;  // rx_khz passes CheckFrequency at this step
+
+  bool ok() const { return refusal == InverseRefusal::kNone; }
 };
 
 // n in 0..1023, a in 0..63; the step is 12.5 or 10.0.

@@ -59,12 +59,12 @@ ChannelMatrix ComputeDuplex(double rx_khz, double tx_khz, double step) {
   ChannelMatrix m;
   m.rx_khz = rx_khz;
   m.tx_khz = tx_khz;
-  if ((m.why = CheckEntry(rx_khz, step)) != Rejection::kNone) {
-    m.refused = Entry::kRx;
+  if ((m.refusal = CheckFrequency(rx_khz, step)) != Refusal::kNone) {
+    m.where = Where::kRx;
     return m;
   }
-  if ((m.why = CheckEntry(tx_khz, step)) != Rejection::kNone) {
-    m.refused = Entry::kTx;
+  if ((m.refusal = CheckFrequency(tx_khz, step)) != Refusal::kNone) {
+    m.where = Where::kTx;
     return m;
   }
   m.rx_mhz = ShownMhz(rx_khz);
@@ -76,7 +76,7 @@ ChannelMatrix ComputeDuplex(double rx_khz, double tx_khz, double step) {
 
 ChannelMatrix ComputeSimplex(double khz, double step) {
   ChannelMatrix m = ComputeDuplex(khz, khz, step);
-  if (m.refused != Entry::kNone) m.refused = Entry::kSimplex;
+  if (m.where != Where::kNone) m.where = Where::kSimplex;
   return m;
 }
 

@@ -42,16 +42,18 @@ MatrixRow TransmitRow(double tx_khz, double step);
 double ShownMhz(double khz);
 
 // Which entry of a channel was refused.
-enum class Entry { kNone, kSimplex, kRx, kTx };
+enum class Where { kNone, kSimplex, kRx, kTx };
 
 // Everything the matrix screen shows for one channel, or why it shows
 // nothing.
 struct ChannelMatrix {
-  Rejection why = Rejection::kNone;  // kNone: the rows below are filled
-  Entry refused = Entry::kNone;
+  Refusal refusal = Refusal::kNone;  // kNone: the rows below are filled
+  Where where = Where::kNone;
   double rx_khz = 0, tx_khz = 0;  // as entered; both the one frequency of a simplex channel
   double rx_mhz = 0, tx_mhz = 0;  // "FRx" and "FTx"
   MatrixRow rx, tx;               // the RX row (line 9) and the TX row (line 7)
+
+  bool ok() const { return refusal == Refusal::kNone; }
 };
 
 // The entries are checked as the prompts check them (RX before TX), then

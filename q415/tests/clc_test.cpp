@@ -5,16 +5,15 @@
 #include <algorithm>
 #include <string>
 
-#include "kit/testing/headless.h"
-#include "q415/tests/fixture.h"
+#include "kit/testing/lines.h"
+#include "kit/testing/workshop.h"
+#include "q415/tests/row.h"
 #include "q415/text.h"
 
 namespace q415 {
 namespace {
 
-using kit::testing::HeadlessConsole;
-using kit::testing::TempDir;
-using kit::testing::ToneEvent;
+using namespace kit::testing;
 
 // The calculator's window starts at screen column 3, line 5: the TX row is
 // on screen line 11, the RX row on line 13, the digits from column 13.
@@ -51,8 +50,7 @@ TEST(Clc415, WorkedExamplesOnTheDrawnMatrix) {
   };
   for (const MatrixCase& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir dir;
-    PlaceMarker();
+    Workshop dir(marker::kQ415);
     HeadlessConsole con;
     if (c.step10) con.Down();
     con.Enter();
@@ -71,8 +69,7 @@ TEST(Clc415, WorkedExamplesOnTheDrawnMatrix) {
 }
 
 TEST(Clc415, TheMatrixScreen) {
-  TempDir dir;
-  PlaceMarker();
+  Workshop dir(marker::kQ415);
   HeadlessConsole con;
   con.Enter().Enter().Type("450000").Enter().Type("x").Type("N");
   ASSERT_EQ(con.Run("415clc", Clc415Program), 0);
@@ -98,28 +95,28 @@ TEST(Clc415, TheMatrixScreen) {
 
 TEST(Clc415, MessageBoxes) {
   struct Case {
-    Rejection why;
+    Refusal why;
     const char* lines[6];
     int error_x;
   } cases[] = {
-      {Rejection::kOutOfRange,
+      {Refusal::kOutOfBand,
        {"╓────── ERROR ──────╖ ", "║       -----       ║░", "║  FUERA de RANGO ! ║░",
         "║  (400 a 520 Mhz)  ║░", "╙───────────────────╜░", "  ░░░░░░░░░░░░░░░░░░░░"},
        13},
-      {Rejection::kOffRaster10,
+      {Refusal::kOffStep10,
        {"╓──────  ERROR  ──────╖ ", "║        -----        ║░", "║  No es múltiplo de  ║░",
         "║    5 o 10.0 khz     ║░", "╙─────────────────────╜░", "  ░░░░░░░░░░░░░░░░░░░░░░"},
        14},
-      {Rejection::kOffRaster125,
+      {Refusal::kOffStep125,
        {"╓──────  ERROR  ──────╖ ", "║        -----        ║░", "║  No es múltiplo de  ║░",
         "║      12.5 khz       ║░", "╙─────────────────────╜░", "  ░░░░░░░░░░░░░░░░░░░░░░"},
        14},
   };
-  static Rejection current;
+  static Refusal current;
   for (const Case& c : cases) {
     HeadlessConsole con;
     current = c.why;
-    con.Run("box", [] { ShowRejection(current); });
+    con.Run("box", [] { ShowRefusal(current); });
     for (int i = 0; i < 6; ++i) {
       EXPECT_EQ(con.Text(5, 11 + i, Cells(c.lines[i])), c.lines[i]) << con.Snapshot();
     }
@@ -142,8 +139,7 @@ TEST(Clc415, RefusedEntriesAskAgainAndZeroLeaves) {
   } cases[] = {{false, "399995"}, {false, "520005"}, {false, "450010"}, {true, "450002.5"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.entry);
-    TempDir dir;
-    PlaceMarker();
+    Workshop dir(marker::kQ415);
     HeadlessConsole con;
     if (c.step10) con.Down();
     con.Enter().Enter().Type(c.entry).Enter().Type("0").Enter();
@@ -177,8 +173,7 @@ TEST(Clc415, EscInEitherMenuOrZeroAtAPromptEnds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    TempDir dir;
-    PlaceMarker();
+    Workshop dir(marker::kQ415);
     HeadlessConsole con;
     c.keys(con);
     EXPECT_EQ(con.Run("415clc", Clc415Program), 0);
@@ -191,8 +186,7 @@ TEST(Clc415, EscInEitherMenuOrZeroAtAPromptEnds) {
 }
 
 TEST(Clc415, MenusAndPrompts) {
-  TempDir dir;
-  PlaceMarker();
+  Workshop dir(marker::kQ415);
   HeadlessConsole con;
   con.SetDate({1992, 4, 7, 2});
   // H and P move the bar like the arrow keys; the mode menu is drawn beside
@@ -218,8 +212,7 @@ TEST(Clc415, MenusAndPrompts) {
 }
 
 TEST(Clc415, StepAndModeBoxes) {
-  TempDir dir;
-  PlaceMarker();
+  Workshop dir(marker::kQ415);
   HeadlessConsole con;
   con.Down().Enter().Down();
   EXPECT_THROW(con.Run("415clc", Clc415Program), kit::testing::ScriptExhausted);
@@ -243,14 +236,13 @@ TEST(Clc415, StepAndModeBoxes) {
   EXPECT_EQ(con.AttrAt(38, 14), 0x70);
   EXPECT_EQ(con.Cursor(), (std::pair{3, 22}));
   // Rising sweeps before each menu, every frequency from 1 to 1500 Hz.
-  EXPECT_EQ(CountSounds(con, 1), 2);
-  EXPECT_EQ(CountSounds(con, 1500), 2);
+  EXPECT_EQ(Count(con.Tones(), {ToneEvent::kSound, 1}), 2);
+  EXPECT_EQ(Count(con.Tones(), {ToneEvent::kSound, 1500}), 2);
   EXPECT_EQ(con.Tones().size(), 2 * 1501u);
 }
 
 TEST(Clc415, AnotherFrequencyStartsOverAtTheStepMenu) {
-  TempDir dir;
-  PlaceMarker();
+  Workshop dir(marker::kQ415);
   HeadlessConsole con;
   con.Enter().Enter().Type("450000").Enter().Type("s").Esc();
   EXPECT_EQ(con.Run("415clc", Clc415Program), 0);
@@ -259,15 +251,14 @@ TEST(Clc415, AnotherFrequencyStartsOverAtTheStepMenu) {
 }
 
 TEST(Clc415, RefusesWithoutTheMarker) {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   EXPECT_EQ(con.Run("415clc", Clc415Program), 0);
   EXPECT_EQ(con.Text(1, 2, 40), "NO PUEDO CORRER , FALTA INICIALIZACION !");
 }
 
 TEST(Clc415, LettersAtAPromptEndThroughTheErrorScreen) {
-  TempDir dir;
-  PlaceMarker();
+  Workshop dir(marker::kQ415);
   HeadlessConsole con;
   con.Enter().Enter().Type("abc").Enter().Enter();
   EXPECT_EQ(con.Run("415clc", Clc415Program), 0);

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "kit/console.h"
-#include "kit/testing/headless.h"
-#include "q415/tests/fixture.h"
+#include "kit/testing/lines.h"
+#include "kit/testing/workshop.h"
+#include "q415/tests/row.h"
 #include "q415/text.h"
 
 namespace q415 {
 namespace {
 
-using kit::testing::HeadlessConsole;
-using kit::testing::ScriptExhausted;
+using namespace kit::testing;
 
 // Window line l, column c of a page is screen line l + 3, column c + 2.
 constexpr int kX = 2, kY = 3;
@@ -199,7 +199,7 @@ TEST(Handbook, RadioDataAndToneBoardPages) {
         }
       }
       EXPECT_EQ(con.Text(1 + kX, 20 + kY, 76), PadTo(kKeyBar, 76));
-      EXPECT_EQ(CountTicks(con, 800, 50), page == kPages[section] ? 1 : 0);
+      EXPECT_EQ(CountRuns(con.Tones(), TickTones(800, 50)), page == kPages[section] ? 1 : 0);
     }
   }
 }
@@ -270,7 +270,7 @@ TEST(Handbook, BoardViewsConnectorsAndAdjustmentPoints) {
         EXPECT_EQ(con.Text(58 + kX, line + kY, 2), "  ") << line;
     }
     EXPECT_EQ(con.Text(1 + kX, 20 + kY, 76), PadTo(kKeyBar, 76));
-    EXPECT_EQ(CountTicks(con, 800, 50), page == 5 ? 1 : 0);
+    EXPECT_EQ(CountRuns(con.Tones(), TickTones(800, 50)), page == 5 ? 1 : 0);
   }
 }
 
@@ -376,7 +376,7 @@ TEST(Handbook, PagesClampAtBothEnds) {
     con.Type(c.other);
     EXPECT_THROW(con.Run("q-415", RunHandbook), ScriptExhausted);
     EXPECT_NE((con.Line(4) + con.Line(6)).find(c.shown), std::string::npos) << con.Snapshot();
-    EXPECT_EQ(CountTicks(con, 800, 50), c.tones);
+    EXPECT_EQ(CountRuns(con.Tones(), TickTones(800, 50)), c.tones);
   }
 }
 
@@ -410,7 +410,7 @@ TEST(Handbook, EscReturnsWithTheWholeScreenAsWindow) {
     EXPECT_EQ(con.CharAt(1, 25), 'z') << con.Snapshot();
     for (int y = 4; y <= 23; ++y) EXPECT_EQ(con.Text(3, y, 76), Blank(76)) << y << con.Snapshot();
     EXPECT_EQ(con.Text(1, 1, 80), c.section ? "╔" + Repeat("═", 77) + "╗ " : Blank(80));
-    EXPECT_EQ(CountSounds(con, 1500), c.section ? 1 : 0);
+    EXPECT_EQ(Count(con.Tones(), {ToneEvent::kSound, 1500}), c.section ? 1 : 0);
   }
 }
 

@@ -4,87 +4,57 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "kit/testing/headless.h"
+#include "kit/testing/lines.h"
 #include "kit/testing/pty.h"
+#include "kit/testing/workshop.h"
 #include "q415/clc.h"
-#include "q415/tests/fixture.h"
+#include "q415/tests/row.h"
 #include "q415/text.h"
 #include "screens/qscr.h"
 
 namespace q415 {
 namespace {
 
-using kit::testing::HeadlessConsole;
-using kit::testing::ScriptExhausted;
-using kit::testing::TempDir;
+using namespace kit::testing;
 namespace fs = std::filesystem;
 
-// "v" Down, "^" Up, "\r" Enter, "!" Esc, "#" Ctrl-Break, others as typed.
-void Script(HeadlessConsole& con, const char* keys) {
-  for (const char* k = keys; *k; ++k) {
-    switch (*k) {
-      case 'v':
-        con.Down();
-        break;
-      case '^':
-        con.Up();
-        break;
-      case '!':
-        con.Esc();
-        break;
-      case '#':
-        con.CtrlBreak();
-        break;
-      default:
-        con.Key(static_cast<uint8_t>(*k));
-    }
-  }
-}
-
-std::string Shade(const char* glyph, int n) {
-  return Repeat(glyph, n);
-}
-
 TEST(Q415Menu, MainMenuScreen) {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   EXPECT_THROW(con.Run("q-415", MenuProgram), ScriptExhausted);
   EXPECT_EQ(con.Starts(), (std::vector<std::string>{"qscr.exe"}));
   // The marker is written before the presentation starts and holds its record.
-  std::ifstream marker("q-415.ini", std::ios::binary);
-  const std::string record{std::istreambuf_iterator<char>(marker), {}};
+  const std::string record = dir.Contents(marker::kQ415);
   EXPECT_EQ(record.size(), 256u);
   EXPECT_EQ(record.substr(0, 6),
             "\x05"
             "ESTOY");
 
-  EXPECT_EQ(con.Line(1), Shade("▓", 80));
-  EXPECT_EQ(con.Line(3), "▓▓▓┌" + Shade("─", 72) + "┐▓▓▓");
+  EXPECT_EQ(con.Line(1), kit::Repeat("▓", 80));
+  EXPECT_EQ(con.Line(3), "▓▓▓┌" + kit::Repeat("─", 72) + "┐▓▓▓");
   EXPECT_EQ(con.Line(4),
             "▓▓▓│       Z O L A N  . . .  Two Way Radios" + std::string(33, ' ') + "│░▓▓");
   EXPECT_EQ(con.Line(5), "▓▓▓│" + std::string(72, ' ') + "│░▓▓");
   EXPECT_EQ(con.Line(6),
             "▓▓▓│       UHF  Mobile Transceiver   Q - 4 1 5            400 a 520 Mhz     │░▓▓");
-  EXPECT_EQ(con.Line(7), "▓▓▓└" + Shade("─", 72) + "┘░▓▓");
-  EXPECT_EQ(con.Line(8), Shade("▓", 5) + Shade("░", 73) + "▓▓");
+  EXPECT_EQ(con.Line(7), "▓▓▓└" + kit::Repeat("─", 72) + "┘░▓▓");
+  EXPECT_EQ(con.Line(8), kit::Repeat("▓", 5) + kit::Repeat("░", 73) + "▓▓");
   EXPECT_EQ(con.AttrAt(11, 4), 0x07);
   EXPECT_EQ(con.AttrAt(12, 4), 0x0F);
   EXPECT_EQ(con.AttrAt(43, 4), 0x0F);
   EXPECT_EQ(con.AttrAt(44, 4), 0x07);
   EXPECT_EQ(con.AttrAt(12, 6), 0x07);
-  EXPECT_EQ(con.Line(11), Shade("▓", 30) + " MENU  PRINCIPAL " + Shade("▓", 33));
+  EXPECT_EQ(con.Line(11), kit::Repeat("▓", 30) + " MENU  PRINCIPAL " + kit::Repeat("▓", 33));
   EXPECT_EQ(con.AttrAt(31, 11), 0x0F);
-  EXPECT_EQ(con.Text(25, 12, 30), "╔" + Shade("═", 27) + "╗▓");
+  EXPECT_EQ(con.Text(25, 12, 30), "╔" + kit::Repeat("═", 27) + "╗▓");
   EXPECT_EQ(con.Text(25, 13, 30), "║ Cálculo de Programación   ║░");
   EXPECT_EQ(con.Text(25, 14, 30), "║ Info del Equipo           ║░");
   EXPECT_EQ(con.Text(25, 15, 30), "║ Fin del Programa          ║░");
-  EXPECT_EQ(con.Text(25, 16, 30), "╚" + Shade("═", 27) + "╝░");
-  EXPECT_EQ(con.Text(25, 17, 31), "▓▓" + Shade("░", 28) + "▓");
+  EXPECT_EQ(con.Text(25, 16, 30), "╚" + kit::Repeat("═", 27) + "╝░");
+  EXPECT_EQ(con.Text(25, 17, 31), "▓▓" + kit::Repeat("░", 28) + "▓");
   for (int x = 26; x <= 52; ++x) EXPECT_EQ(con.AttrAt(x, 13), 0x70) << x;
   EXPECT_EQ(con.AttrAt(26, 14), 0x07);
   EXPECT_EQ(con.AttrAt(27, 14), 0x0F);
@@ -114,38 +84,48 @@ TEST(Q415Menu, HotLettersBarAndKeys) {
     const char* keys;
     Outcome want;
   } cases[] = {
-      {"cf", {true, false}},     {"Cf", {true, false}},     {"\rf", {true, false}},
-      {"vvv\rf", {true, false}}, {"ie!f", {false, true}},   {"Ie!f", {false, true}},
-      {"v\re!f", {false, true}}, {"P\re!f", {false, true}}, {"^\r", {false, false}},
-      {"vv\r", {false, false}},  {"F", {false, false}},     {"HHHH\r", {false, false}},
-      {"!f", {false, false}},    {"!\rf", {true, false}},   {"x#f", {false, false}},
-      {"xvf", {false, false}},
+      {"cf", {true, false}},
+      {"Cf", {true, false}},
+      {"Ent f", {true, false}},
+      {"Dn Dn Dn Ent f", {true, false}},
+      {"ie Esc f", {false, true}},
+      {"Ie Esc f", {false, true}},
+      {"Dn Ent e Esc f", {false, true}},
+      {"P Ent e Esc f", {false, true}},  // P is Down by its code
+      {"Up Ent", {false, false}},
+      {"Dn Dn Ent", {false, false}},
+      {"F", {false, false}},
+      {"HHHH Ent", {false, false}},
+      {"Esc f", {false, false}},
+      {"Esc Ent f", {true, false}},
+      {"x Brk f", {false, false}},
+      {"x Dn f", {false, false}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    TempDir dir;
+    Workshop dir;
     HeadlessConsole con;
-    Script(con, c.keys);
+    con.Keys(c.keys);
     EXPECT_EQ(con.Run("q-415", MenuProgram), 0) << con.Snapshot();
     EXPECT_EQ(con.KeysLeft(), 0u);
     std::vector<std::string> starts{"qscr.exe"};
     if (c.want.calculator) starts.push_back("415clc.exe");
     EXPECT_EQ(con.Starts(), starts);
-    EXPECT_EQ(CountSounds(con, 1500), c.want.handbook ? 1 : 0);
-    EXPECT_FALSE(fs::exists("q-415.ini"));
+    EXPECT_EQ(Count(con.Tones(), {ToneEvent::kSound, 1500}), c.want.handbook ? 1 : 0);
+    EXPECT_FALSE(fs::exists(marker::kQ415));
   }
 }
 
 TEST(Q415Menu, RedrawnWithTheFirstItemAfterEachChoice) {
-  for (const char* keys : {"vvc", "vv^^\r", "vie!", "vvi!"}) {
+  for (const char* keys : {"Dn Dn c", "Dn Dn Up Up Ent", "Dn ie Esc", "Dn Dn i Esc"}) {
     SCOPED_TRACE(keys);
-    TempDir dir;
+    Workshop dir;
     HeadlessConsole con;
-    Script(con, keys);
+    con.Keys(keys);
     EXPECT_THROW(con.Run("q-415", MenuProgram), ScriptExhausted);
-    EXPECT_EQ(con.Line(11), Shade("▓", 30) + " MENU  PRINCIPAL " + Shade("▓", 33))
+    EXPECT_EQ(con.Line(11), kit::Repeat("▓", 30) + " MENU  PRINCIPAL " + kit::Repeat("▓", 33))
         << con.Snapshot();
-    EXPECT_EQ(con.Line(20), Shade("▓", 80));
+    EXPECT_EQ(con.Line(20), kit::Repeat("▓", 80));
     EXPECT_EQ(con.AttrAt(26, 13), 0x70);
     EXPECT_EQ(con.AttrAt(26, 14), 0x07);
     EXPECT_EQ(con.AttrAt(26, 15), 0x07);
@@ -154,18 +134,18 @@ TEST(Q415Menu, RedrawnWithTheFirstItemAfterEachChoice) {
 
 bool g_marker_seen = false;
 void MarkerProbe() {
-  g_marker_seen = fs::exists("q-415.ini");
+  g_marker_seen = fs::exists(marker::kQ415);
 }
 
 TEST(Q415Menu, FinErasesTheMarkerAndSaysThanks) {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   g_marker_seen = false;
   con.Register("415clc.exe", MarkerProbe);
-  Script(con, "cf");
+  con.Keys("cf");
   EXPECT_EQ(con.Run("q-415", MenuProgram), 0);
   EXPECT_TRUE(g_marker_seen);
-  EXPECT_FALSE(fs::exists("q-415.ini"));
+  EXPECT_FALSE(fs::exists(marker::kQ415));
   EXPECT_EQ(con.Line(1), PadTo("\\\\\\\\\\  Q-415  Versión 1.2  ///// ", 80));
   EXPECT_EQ(con.Line(2), PadTo("Gracias por usar KIVRA Software !", 80));
   for (int y = 3; y <= 25; ++y) EXPECT_EQ(con.Line(y), std::string(80, ' '));
@@ -179,32 +159,31 @@ TEST(Q415Menu, FinErasesTheMarkerAndSaysThanks) {
 // The whole family from its menu: presentation, one matrix, a handbook
 // section, and the end.
 TEST(Q415Menu, FamilyFlowHeadless) {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   con.Register("qscr.exe", screens::QscrProgram);
   con.Register("415clc.exe", Clc415Program);
-  Script(con, " \r\r\r\r450000\rnivv!f");
+  con.Keys("Spc Ent Ent Ent Ent 450000 Ent ni Dn Dn Esc f");
   EXPECT_EQ(con.Run("q-415", MenuProgram), 0) << con.Snapshot();
   EXPECT_EQ(con.KeysLeft(), 0u);
   EXPECT_EQ(con.Starts(), (std::vector<std::string>{"qscr.exe", "415clc.exe"}));
   EXPECT_EQ(con.exit_codes, (std::map<std::string, int>{{"qscr", 0}, {"415clc", 0}}));
-  EXPECT_EQ(CountTicks(con, 3000, 50), 1);  // the matrix was shown
-  EXPECT_EQ(CountTicks(con, 800, 50), 0);   // section 1 left before its last page
-  EXPECT_FALSE(fs::exists("q-415.ini"));
+  EXPECT_EQ(CountRuns(con.Tones(), TickTones(3000, 50)), 1);  // the matrix was shown
+  EXPECT_EQ(CountRuns(con.Tones(), TickTones(800, 50)), 0);   // section 1 left before its last page
+  EXPECT_FALSE(fs::exists(marker::kQ415));
   EXPECT_EQ(con.Line(2), PadTo("Gracias por usar KIVRA Software !", 80));
 }
 
 // The same road through the built programs in a real terminal.
 TEST(Q415Menu, FamilyFlowInATerminal) {
-  TempDir dir;
-  for (const char* p : {"q-415", "qscr", "415clc"})
-    fs::create_symlink(kit::testing::SuiteProgram(p), p);
-  kit::testing::PtySession s("./q-415", dir.path().string());
+  Workshop dir;
+  dir.LinkPrograms({"q-415", "qscr", "415clc"});
+  PtySession s("./q-415", dir.path().string());
   ASSERT_TRUE(s.WaitFor("NUEVA VERSION")) << s.ScreenText();
   s.Send(" ");
   s.Send("\r");
   ASSERT_TRUE(s.WaitFor("MENU  PRINCIPAL")) << s.ScreenText();
-  EXPECT_TRUE(fs::exists("q-415.ini"));
+  EXPECT_TRUE(fs::exists(marker::kQ415));
   s.Send("\r");
   ASSERT_TRUE(s.WaitFor("PASOS de :")) << s.ScreenText();
   s.Send("\r");
@@ -233,7 +212,7 @@ TEST(Q415Menu, FamilyFlowInATerminal) {
   ASSERT_TRUE(WIFEXITED(status)) << s.ScreenText();
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_NE(s.Line(2).find("Gracias por usar KIVRA Software !"), std::string::npos);
-  EXPECT_FALSE(fs::exists("q-415.ini"));
+  EXPECT_FALSE(fs::exists(marker::kQ415));
 }
 
 }  // namespace

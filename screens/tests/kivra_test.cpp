@@ -2,15 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
-#include "kit/testing/headless.h"
+#include "kit/testing/workshop.h"
 
 namespace screens {
 namespace {
 
-using kit::testing::HeadlessConsole;
-using kit::testing::TempDir;
+using namespace kit::testing;
 
 // Covers the whole screen with one character so what kivra leaves alone
 // shows.
@@ -26,8 +23,7 @@ void FillScreen() {
 }
 
 TEST(Kivra, DrawsItsBoxesOverTheScreenAndEndsOnSpaceOnly) {
-  TempDir dir;
-  std::ofstream("lx-27.ini") << "ESTOY";
+  Workshop dir(marker::kLx27);
   HeadlessConsole con;
   con.Run("filler", FillScreen);
   con.Enter().Type("x").Type(" ");
@@ -72,7 +68,7 @@ TEST(Kivra, DrawsItsBoxesOverTheScreenAndEndsOnSpaceOnly) {
 }
 
 TEST(Kivra, RefusesWithoutTheMenusMarker) {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   EXPECT_EQ(con.Run("kivra", KivraProgram), 0);
   EXPECT_EQ(con.Line(2).substr(0, 40), "NO PUEDO CORRER , FALTA INICIALIZACION !");

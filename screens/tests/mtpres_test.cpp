@@ -2,27 +2,21 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "kit/testing/headless.h"
 #include "kit/testing/lines.h"
+#include "kit/testing/workshop.h"
 #include "kit/text.h"
 
 namespace screens {
 namespace {
 
-using kit::testing::HeadlessConsole;
-using kit::testing::Pad;
-using kit::testing::ScriptExhausted;
-using kit::testing::TempDir;
-using kit::testing::ToneEvent;
+using namespace kit::testing;
 
 class Mt318Mtpres : public ::testing::Test {
  protected:
-  void SetUp() override { std::ofstream("mt318.ini") << "ESTOY"; }
-  TempDir dir;
+  Workshop dir{marker::kMt318};
   HeadlessConsole con;
 };
 
@@ -91,7 +85,7 @@ TEST_F(Mt318Mtpres, EnterDoesNotEndIt) {
 }
 
 TEST(Mt318MtpresMarker, RefusesWithoutTheMenu) {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   EXPECT_EQ(con.Run("mtpres", MtpresProgram), 0);
   EXPECT_EQ(con.Line(2), Pad("NO PUEDO CORRER , FALTA INICIALIZACION !"));

@@ -2,24 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "kit/testing/headless.h"
 #include "kit/testing/lines.h"
+#include "kit/testing/workshop.h"
 #include "kit/text.h"
 
 namespace screens {
 namespace {
 
-using kit::testing::HeadlessConsole;
-using kit::testing::Pad;
-using kit::testing::TempDir;
-using kit::testing::ToneEvent;
+using namespace kit::testing;
 
 TEST(Qscr, RefusesWithoutTheMarker) {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   EXPECT_EQ(con.Run("qscr", QscrProgram), 0);
   EXPECT_EQ(con.Text(1, 2, 40), "NO PUEDO CORRER , FALTA INICIALIZACION !");
@@ -27,9 +23,7 @@ TEST(Qscr, RefusesWithoutTheMarker) {
 }
 
 TEST(Qscr, ScreenTonesAndOnlyEnterEnds) {
-  TempDir dir;
-  std::ofstream("q-415.ini") << "\x05"
-                                "ESTOY";
+  Workshop dir(marker::kQ415);
   HeadlessConsole con;
   con.Type(" ").Key(27).Type("x").Enter();
   EXPECT_EQ(con.Run("qscr", QscrProgram), 0);

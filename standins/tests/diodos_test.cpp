@@ -2,20 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
-#include "kit/testing/headless.h"
+#include "kit/testing/workshop.h"
 
 namespace standins {
 namespace {
 
-using kit::testing::HeadlessConsole;
-using kit::testing::TempDir;
+using namespace kit::testing;
 
 TEST(Mt318Diodos, DrawsTheBoardAndEndsAtOnce) {
-  TempDir dir;
-  std::ofstream("mt318.ini") << "ESTOY";
+  Workshop dir(marker::kMt318);
   HeadlessConsole con;
   EXPECT_EQ(con.Run("diodos", DiodosProgram), 0);  // no key read
   EXPECT_EQ(con.Text(5, 10, 2), "TX") << con.Snapshot();
@@ -36,7 +33,7 @@ TEST(Mt318Diodos, DrawsTheBoardAndEndsAtOnce) {
 }
 
 TEST(Mt318Diodos, RefusesWithoutTheMenu) {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   EXPECT_EQ(con.Run("diodos", DiodosProgram), 0);
   EXPECT_EQ(con.Text(1, 2, 40), "NO PUEDO CORRER , FALTA INICIALIZACION !");

@@ -2,31 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "kit/testing/headless.h"
+#include "kit/testing/lines.h"
+#include "kit/testing/workshop.h"
 #include "mt318/calculo.h"
 #include "mt318/screen.h"
 
 namespace standins {
 namespace {
 
-using kit::testing::HeadlessConsole;
-using kit::testing::ScriptExhausted;
-using kit::testing::TempDir;
-using kit::testing::ToneEvent;
+using namespace kit::testing;
 using mt318::PadTo;
-
-int Count(const std::vector<ToneEvent>& tones, ToneEvent e) {
-  return static_cast<int>(std::count(tones.begin(), tones.end(), e));
-}
 
 class Mt318Inverse : public ::testing::Test {
  protected:
-  void SetUp() override { std::ofstream("mt318.ini") << "ESTOY"; }
-  TempDir dir;
+  Workshop dir{marker::kMt318};
 };
 
 // calculo's result screen read off and typed into inverse, diode by diode.
@@ -164,7 +156,7 @@ TEST_F(Mt318Inverse, LeavingAndLetters) {
 }
 
 TEST(Mt318InverseMarker, RefusesWithoutTheMenu) {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   EXPECT_EQ(con.Run("inverse", InverseProgram), 0);
   EXPECT_EQ(con.Line(2), PadTo("NO PUEDO CORRER , FALTA INICIALIZACION !", 80));

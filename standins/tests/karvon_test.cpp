@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -13,25 +12,19 @@
 #include "kit/testing/headless.h"
 #include "kit/testing/lines.h"
 #include "kit/testing/pty.h"
+#include "kit/testing/workshop.h"
 #include "kit/text.h"
 #include "standins/screen_frame.h"
 
 namespace standins {
 namespace {
 
-using kit::testing::HeadlessConsole;
-using kit::testing::Pad;
-using kit::testing::TempDir;
+using namespace kit::testing;
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The data file of one simplex channel at 450000 kHz on model 5913, 12.5 kHz.
-std::vector<uint8_t> OneChannelFile() {
-  std::vector<uint8_t> bytes(256, 0x2E);
+std::string OneChannelFile() {
+  std::string bytes(256, '\x2E');
   const uint8_t head[17] = {0xFF, 0xF4, 0xF5, 0xF6, 0xF0, 0xF0, 0xF0, 0xFC, 0xF0,
                             0xF8, 0xF0, 0xF7, 0xF0, 0xF0, 0xF0, 0xFC, 0xF0};
   std::copy(std::begin(head), std::end(head), bytes.begin());
@@ -40,24 +33,24 @@ std::vector<uint8_t> OneChannelFile() {
 
 bool g_marker_seen = false;
 void MarkerProbe() {
-  g_marker_seen = fs::exists("karvon.ini");
+  g_marker_seen = fs::exists(marker::kKarvon);
 }
 
 TEST(KarvonMenu, ScreenItemsAndLeaving) {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   con.Up().Enter();  // Up from the first item wraps to "Salir del Programa"
   EXPECT_EQ(con.Run("karvon", KarvonMenuProgram), 0);
   EXPECT_EQ(con.KeysLeft(), 0u);
   EXPECT_TRUE(con.Starts().empty());
-  EXPECT_FALSE(fs::exists("karvon.ini"));
+  EXPECT_FALSE(fs::exists(marker::kKarvon));
   EXPECT_EQ(con.Line(1), Pad("« KARVON SRL Series » Versión 1.0 "));
   EXPECT_EQ(con.Line(2), Pad("Gracias por usar Kivra Software !"));
 
   HeadlessConsole shown;
-  EXPECT_THROW(shown.Run("karvon", KarvonMenuProgram), kit::testing::ScriptExhausted);
-  EXPECT_TRUE(fs::exists("karvon.ini"));
-  EXPECT_EQ(ReadBytes("karvon.ini").size(), 256u);
+  EXPECT_THROW(shown.Run("karvon", KarvonMenuProgram), ScriptExhausted);
+  EXPECT_TRUE(fs::exists(marker::kKarvon));
+  EXPECT_EQ(dir.FileSize(marker::kKarvon), 256);
   EXPECT_NE(shown.Line(6).find("K A R V O N   S R L   Series"), std::string::npos)
       << shown.Snapshot();
   EXPECT_EQ(shown.Text(24, 11, 32), "╔" + Repeat("═", 30) + "╗");
@@ -92,7 +85,7 @@ TEST(KarvonMenu, EachItemStartsItsGeneratorWithTheMarkerInPlace) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
-    TempDir dir;
+    Workshop dir;
     HeadlessConsole con;
     for (const char* name : kKarvonPrograms) con.Register(name, MarkerProbe);
     for (uint8_t k : c.keys) con.Key(k);
@@ -101,14 +94,14 @@ TEST(KarvonMenu, EachItemStartsItsGeneratorWithTheMarkerInPlace) {
     EXPECT_EQ(con.Run("karvon", KarvonMenuProgram), 0);
     EXPECT_EQ(con.Starts(), std::vector<std::string>{c.program});
     EXPECT_TRUE(g_marker_seen);
-    EXPECT_FALSE(fs::exists("karvon.ini"));
+    EXPECT_FALSE(fs::exists(marker::kKarvon));
   }
 }
 
 // The whole road headless: menu, generator, one channel, the table, the file,
 // back to the menu and out.
 TEST(KarvonMenu, OneChannelFromTheMenuToTheFile) {
-  TempDir dir;
+  Workshop dir;
   HeadlessConsole con;
   con.Register("karvon5913.exe", karvon::ModelProgram<karvon::Model::k5913>);
   con.Enter();                                     // KARVON 5913
@@ -121,17 +114,15 @@ TEST(KarvonMenu, OneChannelFromTheMenuToTheFile) {
   EXPECT_EQ(con.KeysLeft(), 0u);
   EXPECT_EQ(con.Starts(), std::vector<std::string>{"karvon5913.exe"});
   EXPECT_EQ(con.exit_codes["karvon5913.exe"], 0);
-  EXPECT_EQ(ReadBytes("CANALES"), OneChannelFile());
-  EXPECT_FALSE(fs::exists("karvon.ini"));
+  EXPECT_EQ(ReadFile("CANALES"), OneChannelFile());
+  EXPECT_FALSE(fs::exists(marker::kKarvon));
   EXPECT_EQ(con.Line(2), Pad("Gracias por usar Kivra Software !"));
 }
 
 TEST(KarvonMenu, OneChannelInAPseudoTerminal) {
-  TempDir dir;
-  const std::string here = fs::current_path().string();
-  for (const char* name : {"karvon", "karvon5913"})
-    fs::create_symlink(kit::testing::SuiteProgram(name), here + "/" + name);
-  kit::testing::PtySession s(here + "/karvon", here);
+  Workshop dir;
+  dir.LinkPrograms({"karvon", "karvon5913"});
+  PtySession s((dir.path() / "karvon").string(), dir.path().string());
   struct Step {
     const char* wait_for;
     const char* send;
@@ -157,8 +148,8 @@ TEST(KarvonMenu, OneChannelInAPseudoTerminal) {
   const int status = s.WaitExit();
   ASSERT_TRUE(WIFEXITED(status)) << s.ScreenText();
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(ReadBytes("pty.bin"), OneChannelFile());
-  EXPECT_FALSE(fs::exists("karvon.ini"));
+  EXPECT_EQ(ReadFile("pty.bin"), OneChannelFile());
+  EXPECT_FALSE(fs::exists(marker::kKarvon));
 }
 
 }  // namespace

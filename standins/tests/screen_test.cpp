@@ -9,8 +9,7 @@
 
 namespace {
 
-using kit::testing::HeadlessConsole;
-using kit::testing::Pad;
+using namespace kit::testing;
 using standins::Repeat;
 
 TEST(Screen, DrawsThePresentationAndWaitsForAnyKey) {

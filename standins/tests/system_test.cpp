@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "kit/testing/headless.h"
+#include "kit/testing/workshop.h"
 
 namespace {
 
-using kit::testing::HeadlessConsole;
+using namespace kit::testing;
 using standins::FitText;
 
 TEST(SystemFormat, MegabytesCarryThousandsDots) {
@@ -41,7 +41,7 @@ TEST(SystemFormat, TextIsFittedAndMadeSafe) {
 }
 
 TEST(System, ShowsTheHostAndWaitsForEnterOrEsc) {
-  kit::testing::TempDir dir;
+  Workshop dir;
   struct utsname u;
   ASSERT_EQ(::uname(&u), 0);
   for (uint8_t end_key : {kit::kEnterKey, kit::kEscKey}) {

@@ -16,22 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "kit/testing/headless.h"
+#include "kit/testing/workshop.h"
 #include "zolan/tests/run.h"
 
 namespace zolan {
 namespace {
 
+using kit::testing::ReadFile;
 using kit::testing::TempDir;
 using testing::Result;
 using testing::Zolan;
-
-std::string Slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> Folder(const std::filesystem::path& dir) {
   std::vector<std::string> names;
@@ -135,24 +129,24 @@ TEST(Cli, OutputFileIsWholeOrUntouched) {
   Result written = Zolan({"q415", "--step", "12.5", "-o", "matriz.txt", "450000", "450010"});
   EXPECT_EQ(written.code, 1);
   EXPECT_EQ(written.out, "");
-  EXPECT_EQ(Slurp("matriz.txt"), shown.out);
+  EXPECT_EQ(ReadFile("matriz.txt"), shown.out);
   EXPECT_EQ(Folder("."), (std::vector<std::string>{"matriz.txt"}));
 
   // Replaced whole, keeping the mode of the file it replaces.
   ::chmod("matriz.txt", 0640);
   EXPECT_EQ(Zolan({"q415", "--step", "12.5", "--output=matriz.txt", "450000"}).code, 0);
-  EXPECT_EQ(Slurp("matriz.txt"), Zolan({"q415", "--step", "12.5", "450000"}).out);
+  EXPECT_EQ(ReadFile("matriz.txt"), Zolan({"q415", "--step", "12.5", "450000"}).out);
   struct stat st;
   ASSERT_EQ(::stat("matriz.txt", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 
   // A plan found faulty half way: the old file stays as it was.
-  const std::string before = Slurp("matriz.txt");
+  const std::string before = ReadFile("matriz.txt");
   std::ofstream("plan.csv") << "rx,tx\n450000,\n\"460000,\n";
   Result faulty = Zolan({"q415", "--step", "12.5", "--plan", "plan.csv", "-o", "matriz.txt"});
   EXPECT_EQ(faulty.code, 2);
   EXPECT_EQ(faulty.err, "zolan: plan.csv, línea 3: comillas sin cerrar\n");
-  EXPECT_EQ(Slurp("matriz.txt"), before);
+  EXPECT_EQ(ReadFile("matriz.txt"), before);
   EXPECT_EQ(Folder("."), (std::vector<std::string>{"matriz.txt", "plan.csv"}));
 
   // A folder that refuses the file: nothing is made, the message names it.

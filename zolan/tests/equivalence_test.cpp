@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/testing/headless.h"
+#include "kit/testing/workshop.h"
 #include "lx27/calc.h"
 #include "mt318/calculo.h"
 #include "q415/clc.h"
@@ -20,9 +20,7 @@
 namespace zolan {
 namespace {
 
-using kit::testing::HeadlessConsole;
-using kit::testing::ScriptExhausted;
-using kit::testing::TempDir;
+using namespace kit::testing;
 using testing::Result;
 using testing::TableRows;
 using testing::Zolan;
@@ -102,8 +100,7 @@ std::string ChannelText(const Case& c) {
 // ---- MT-318: calculo
 
 Shown Mt318Screen(const Case& c) {
-  TempDir dir;
-  std::ofstream("mt318.ini") << "ESTOY";
+  Workshop dir(marker::kMt318);
   ScreenRun run;
   if (c.tx) run.con.Down();
   run.con.Enter().Type(c.rx).Enter();
@@ -188,8 +185,7 @@ const std::vector<std::string_view> kLx27Messages = {"fuera de rango", "No es m√
 
 // The refusal of the entries, or none when the crystal menu came up.
 std::optional<std::string> Lx27EntryRefusal(const Lx27Case& k) {
-  TempDir dir;
-  std::ofstream("lx-27.ini") << "ESTOY";
+  Workshop dir(marker::kLx27);
   ScreenRun run;
   Lx27Entries(run.con, k);
   // The TX field holds its entry only once TX is being read.
@@ -209,8 +205,7 @@ std::optional<std::string> Lx27EntryRefusal(const Lx27Case& k) {
 
 // The result screen for one crystal band, or the cannot-program box.
 Shown Lx27Band(const Lx27Case& k, int band) {
-  TempDir dir;
-  std::ofstream("lx-27.ini") << "ESTOY";
+  Workshop dir(marker::kLx27);
   ScreenRun run;
   Lx27Entries(run.con, k);
   for (int b = 1; b < band; ++b) run.con.Down();
@@ -325,8 +320,7 @@ struct Q415Case {
 };
 
 Shown Q415Screen(const Q415Case& k) {
-  TempDir dir;
-  std::ofstream("q-415.ini") << '\x05' << "ESTOY";
+  Workshop dir(marker::kQ415);
   ScreenRun run;
   if (k.step == 10) run.con.Down();
   run.con.Enter();

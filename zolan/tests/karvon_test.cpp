@@ -14,15 +14,14 @@
 #include "karvon/calc/image.h"
 #include "karvon/generator.h"
 #include "kit/numbers.h"
-#include "kit/testing/headless.h"
+#include "kit/testing/workshop.h"
 #include "zolan/cli.h"
 
 namespace zolan {
 namespace {
 
 namespace fs = std::filesystem;
-using kit::testing::HeadlessConsole;
-using kit::testing::TempDir;
+using namespace kit::testing;
 
 struct Result {
   int code;
@@ -39,11 +38,6 @@ Result Zolan(std::vector<std::string> words) {
   r.out = out.text;
   r.err = err.text;
   return r;
-}
-
-std::string Read(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 void Write(const fs::path& p, const std::string& bytes) {
@@ -73,7 +67,7 @@ std::string Typed(double khz) {
 // Every model, at each of its steps, a full plan of 16 channels and a short
 // one: the generator's stored file and encode's dat are the same bytes.
 TEST(ZolanKarvon, DataFileIsTheGeneratorsByteForByte) {
-  TempDir dir;
+  Workshop dir;
   std::mt19937 rng(2024);
   for (karvon::Model m : karvon::kModels) {
     const karvon::ModelNumbers n = karvon::NumbersOf(m);
@@ -85,7 +79,7 @@ TEST(ZolanKarvon, DataFileIsTheGeneratorsByteForByte) {
       for (int count : {16, 1 + static_cast<int>(rng() % 15)}) {
         SCOPED_TRACE(std::string(karvon::ModelId(m)) + " step " + Typed(step) + " count " +
                      std::to_string(count));
-        std::ofstream("karvon.ini") << "ESTOY";
+        dir.PlaceMarker(marker::kKarvon);
         HeadlessConsole con;
         con.Type(std::to_string(count)).Enter();
         for (int i = 1; i < pos; ++i) con.Down();
@@ -111,9 +105,9 @@ TEST(ZolanKarvon, DataFileIsTheGeneratorsByteForByte) {
             << con.Snapshot();
         const Result z = Zolan(args);
         ASSERT_EQ(z.code, 0) << z.err;
-        const std::string theirs = Read("generador");
+        const std::string theirs = ReadFile("generador");
         ASSERT_EQ(theirs.size(), 256u);
-        EXPECT_EQ(Read("zolan.dat"), theirs);
+        EXPECT_EQ(ReadFile("zolan.dat"), theirs);
         // And the generator's file decodes to the plan it was typed from.
         const Result back = Zolan({"karvon", "decode", "generador", "--format", "csv"});
         ASSERT_EQ(back.code, 0) << back.err;
@@ -159,11 +153,11 @@ TEST(ZolanKarvon, ChirpPlanComesBackToTheSameImage) {
               0);
     const Result chirp = Zolan({"karvon", "decode", "a", "--format", "chirp", "-o", "plan.csv"});
     ASSERT_EQ(chirp.code, 0) << chirp.err;
-    EXPECT_NE(Read("plan.csv").find("\n2,CANAL 2,460.000000,-,5.000000,"), std::string::npos);
+    EXPECT_NE(ReadFile("plan.csv").find("\n2,CANAL 2,460.000000,-,5.000000,"), std::string::npos);
     const Result again = Zolan({"karvon", "encode", "--model", "5913", "--step", "12.5", "--plan",
                                 "plan.csv", "-o", "b", "--format", format});
     ASSERT_EQ(again.code, 0) << again.err;
-    EXPECT_EQ(Read("b"), Read("a"));
+    EXPECT_EQ(ReadFile("b"), ReadFile("a"));
   }
 }
 
@@ -179,7 +173,7 @@ TEST(ZolanKarvon, FaultsWriteNothing) {
                      "good.hex", "--format", "ihex"})
                   .code,
               0);
-    hex = Read("good.hex");
+    hex = ReadFile("good.hex");
     hex[42] = hex[42] == '0' ? '1' : '0';  // the first record's checksum
     Write("bad.hex", hex);
   }
@@ -246,7 +240,7 @@ TEST(ZolanKarvon, FaultsWriteNothing) {
     EXPECT_EQ(r.code, c.code);
     EXPECT_EQ(r.err, c.message);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(Read("old"), "antes");
+    EXPECT_EQ(ReadFile("old"), "antes");
   }
   // Nothing beside them either: no temporary file is left behind.
   EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 4);
@@ -260,7 +254,7 @@ TEST(ZolanKarvon, DecodeFaultsNameThePlace) {
                    "--format", "dat"})
                 .code,
             0);
-  const std::string good = Read("d");
+  const std::string good = ReadFile("d");
   std::string bytes = good;
   bytes[8] = 0x41;
   Write("d", bytes);

@@ -7,23 +7,18 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "kit/testing/headless.h"
+#include "kit/testing/workshop.h"
 #include "zolan/cli.h"
 #include "zolan/out.h"
 
 namespace zolan {
 namespace {
 
+using kit::testing::ReadFile;
 using kit::testing::TempDir;
-
-std::string Contents(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct Result {
   int code;
@@ -77,7 +72,7 @@ TEST(ZolanOutput, AFileThatCannotBeWrittenKeepsWhatWasThere) {
     EXPECT_EQ(r.err,
               "zolan: no se puede escribir viejo.txt: el archivo supera el tamaño máximo "
               "permitido\n");
-    EXPECT_EQ(Contents("viejo.txt"), old);
+    EXPECT_EQ(ReadFile("viejo.txt"), old);
   }
 
   {  // a full device: written to, never replaced (as root, too)
@@ -92,7 +87,7 @@ TEST(ZolanOutput, AFileThatCannotBeWrittenKeepsWhatWasThere) {
     const Result r = RunTo("enlace");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_TRUE(std::filesystem::is_symlink("enlace"));
-    EXPECT_NE(Contents("viejo.txt").find("145.005"), std::string::npos);
+    EXPECT_NE(ReadFile("viejo.txt").find("145.005"), std::string::npos);
   }
   EXPECT_EQ(Files("."), (std::vector<std::string>{"enlace", "ro", "viejo.txt"}));
 }

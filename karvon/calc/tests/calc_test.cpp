@@ -52,20 +52,20 @@ TEST(KarvonChecks, BandEdgesAndStepMultiples) {
       {Model::k5913, 10, 512010, Refusal::kOutOfBand},
       {Model::k5913, 12.5, 399999, Refusal::kOutOfBand},
       {Model::k5913, 12.5, 450012.5, Refusal::kNone},
-      {Model::k5913, 12.5, 450010, Refusal::kNotStepMultiple},
+      {Model::k5913, 12.5, 450010, Refusal::kOffStep},
       {Model::k5913, 15, 450015, Refusal::kNone},
-      {Model::k5913, 25, 450010, Refusal::kNotStepMultiple},
+      {Model::k5913, 25, 450010, Refusal::kOffStep},
       // Out of band and off the raster: the band is checked first.
       {Model::k5913, 25, 512010, Refusal::kOutOfBand},
       {Model::k5986a, 5, 135000, Refusal::kNone},
       {Model::k5986a, 5, 175000, Refusal::kNone},
       {Model::k5986a, 5, 134995, Refusal::kOutOfBand},
-      {Model::k5986a, 5, 150002.5, Refusal::kNotStepMultiple},
+      {Model::k5986a, 5, 150002.5, Refusal::kOffStep},
       {Model::k5986b, 6.25, 30000, Refusal::kNone},
       {Model::k5986b, 6.25, 50000, Refusal::kNone},
       {Model::k5986b, 6.25, 50006.25, Refusal::kOutOfBand},
       {Model::k5907, 6.25, 250006.25, Refusal::kNone},
-      {Model::k5907, 6.25, 250003, Refusal::kNotStepMultiple},
+      {Model::k5907, 6.25, 250003, Refusal::kOffStep},
       {Model::k5907, 10, 280000, Refusal::kNone},
       {Model::k5907, 10, 209990, Refusal::kOutOfBand},
   };
@@ -186,22 +186,22 @@ TEST(KarvonWords, RefusedChannelsNameTheirEntry) {
     double step;
     Channel ch;
     Refusal refusal;
-    Entry entry;
+    Where where;
   } cases[] = {
-      {6.25, {450000, 450000}, Refusal::kStepNotOffered, Entry::kStep},
-      {12.5, {399999, 450000}, Refusal::kOutOfBand, Entry::kRx},
-      {12.5, {450010, 450000}, Refusal::kNotStepMultiple, Entry::kRx},
-      {12.5, {450000, 512012.5}, Refusal::kOutOfBand, Entry::kTx},
-      {12.5, {450000, 450010}, Refusal::kNotStepMultiple, Entry::kTx},
+      {6.25, {450000, 450000}, Refusal::kStepNotOffered, Where::kStep},
+      {12.5, {399999, 450000}, Refusal::kOutOfBand, Where::kRx},
+      {12.5, {450010, 450000}, Refusal::kOffStep, Where::kRx},
+      {12.5, {450000, 512012.5}, Refusal::kOutOfBand, Where::kTx},
+      {12.5, {450000, 450010}, Refusal::kOffStep, Where::kTx},
       // Both wrong: the receive frequency is asked first.
-      {12.5, {399999, 450010}, Refusal::kOutOfBand, Entry::kRx},
+      {12.5, {399999, 450010}, Refusal::kOutOfBand, Where::kRx},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.ch.rx_khz) + "/" + std::to_string(c.ch.tx_khz));
     const ChannelWords w = ComputeChannel(n, c.step, c.ch);
     EXPECT_FALSE(w.ok());
     EXPECT_EQ(w.refusal, c.refusal);
-    EXPECT_EQ(w.entry, c.entry);
+    EXPECT_EQ(w.where, c.where);
   }
 }
 
@@ -283,13 +283,13 @@ TEST(KarvonImage, RefusedPlans) {
     std::vector<Channel> plan;
     Refusal refusal;
     int channel;
-    Entry entry;
+    Where where;
   } cases[] = {
-      {10, {}, Refusal::kChannelCount, 0, Entry::kNone},
-      {10, seventeen, Refusal::kChannelCount, 0, Entry::kNone},
-      {5, {Simplex(250000)}, Refusal::kStepNotOffered, 0, Entry::kStep},
-      {10, {Simplex(250000), {250000, 280010}, Simplex(1)}, Refusal::kOutOfBand, 2, Entry::kTx},
-      {6.25, {Simplex(250000), Simplex(250003)}, Refusal::kNotStepMultiple, 2, Entry::kRx},
+      {10, {}, Refusal::kChannelCount, 0, Where::kNone},
+      {10, seventeen, Refusal::kChannelCount, 0, Where::kNone},
+      {5, {Simplex(250000)}, Refusal::kStepNotOffered, 0, Where::kStep},
+      {10, {Simplex(250000), {250000, 280010}, Simplex(1)}, Refusal::kOutOfBand, 2, Where::kTx},
+      {6.25, {Simplex(250000), Simplex(250003)}, Refusal::kOffStep, 2, Where::kRx},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.plan.size());
@@ -297,7 +297,7 @@ TEST(KarvonImage, RefusedPlans) {
     EXPECT_FALSE(p.ok());
     EXPECT_EQ(p.refusal, c.refusal);
     EXPECT_EQ(p.channel, c.channel);
-    EXPECT_EQ(p.entry, c.entry);
+    EXPECT_EQ(p.where, c.where);
   }
 }
 

@@ -189,29 +189,29 @@ TEST(KarvonImageFile, BrokenImagesSayWhatAndWhere) {
     long offset;
     int line;
     int channel;
-    Entry entry;
+    Where where;
   };
   const Case cases[] = {
-      {"255 bytes", bin(uhf).substr(1), ImageFault::kWrongSize, -1, -1, 0, 0, Entry::kNone},
+      {"255 bytes", bin(uhf).substr(1), ImageFault::kWrongSize, -1, -1, 0, 0, Where::kNone},
       {"text, not records", "Canal,RX\n1,450000\n", ImageFault::kWrongSize, -1, -1, 0, 0,
-       Entry::kNone},
-      {"bad byte", bin(bad_byte), ImageFault::kBadByte, 37, 37, 0, 0, Entry::kNone},
-      {"bad byte, data file", data_file_bad_byte, ImageFault::kBadByte, 37, 38, 0, 0, Entry::kNone},
-      {"bad byte, Intel HEX", hex_bad_byte, ImageFault::kBadByte, 37, -1, 3, 0, Entry::kNone},
-      {"checksum", bad_sum, ImageFault::kHexRecord, -1, -1, 3, 0, Entry::kNone},
-      {"record length", bad_len, ImageFault::kHexRecord, -1, -1, 2, 0, Entry::kNone},
-      {"S-record checksum", s_sum, ImageFault::kHexRecord, -1, -1, 2, 0, Entry::kNone},
-      {"half a channel", bin(half), ImageFault::kHalfChannel, 20, 20, 0, 2, Entry::kNone},
-      {"no channel", bin(empty), ImageFault::kNoChannels, -1, -1, 0, 0, Entry::kNone},
-      {"codes disagree", bin(disagree), ImageFault::kCodesDisagree, 24, 24, 0, 2, Entry::kTx},
-      {"unknown code", bin(unknown), ImageFault::kUnknownCode, 5, 5, 0, 0, Entry::kNone},
-      {"UHF low bits", bin(uhf_low_bits), ImageFault::kBadDividers, 8, 8, 0, 1, Entry::kTx},
-      {"VHF A past the modulus", bin(vhf_a), ImageFault::kBadDividers, 16, 16, 0, 2, Entry::kRx},
-      {"in no band", bin(nowhere), ImageFault::kOutOfBand, 8, 8, 0, 1, Entry::kTx},
-      {"another model's band", bin(other_band), ImageFault::kOutOfBand, 24, 24, 0, 2, Entry::kTx},
-      {"receive outside the band", bin(rx_out), ImageFault::kOutOfBand, 16, 16, 0, 2, Entry::kRx},
+       Where::kNone},
+      {"bad byte", bin(bad_byte), ImageFault::kBadByte, 37, 37, 0, 0, Where::kNone},
+      {"bad byte, data file", data_file_bad_byte, ImageFault::kBadByte, 37, 38, 0, 0, Where::kNone},
+      {"bad byte, Intel HEX", hex_bad_byte, ImageFault::kBadByte, 37, -1, 3, 0, Where::kNone},
+      {"checksum", bad_sum, ImageFault::kHexRecord, -1, -1, 3, 0, Where::kNone},
+      {"record length", bad_len, ImageFault::kHexRecord, -1, -1, 2, 0, Where::kNone},
+      {"S-record checksum", s_sum, ImageFault::kHexRecord, -1, -1, 2, 0, Where::kNone},
+      {"half a channel", bin(half), ImageFault::kHalfChannel, 20, 20, 0, 2, Where::kNone},
+      {"no channel", bin(empty), ImageFault::kNoChannels, -1, -1, 0, 0, Where::kNone},
+      {"codes disagree", bin(disagree), ImageFault::kCodesDisagree, 24, 24, 0, 2, Where::kTx},
+      {"unknown code", bin(unknown), ImageFault::kUnknownCode, 5, 5, 0, 0, Where::kNone},
+      {"UHF low bits", bin(uhf_low_bits), ImageFault::kBadDividers, 8, 8, 0, 1, Where::kTx},
+      {"VHF A past the modulus", bin(vhf_a), ImageFault::kBadDividers, 16, 16, 0, 2, Where::kRx},
+      {"in no band", bin(nowhere), ImageFault::kOutOfBand, 8, 8, 0, 1, Where::kTx},
+      {"another model's band", bin(other_band), ImageFault::kOutOfBand, 24, 24, 0, 2, Where::kTx},
+      {"receive outside the band", bin(rx_out), ImageFault::kOutOfBand, 16, 16, 0, 2, Where::kRx},
       {"step the model lacks", bin(five_on_5907), ImageFault::kStepNotOffered, 5, 5, 0, 0,
-       Entry::kNone},
+       Where::kNone},
   };
   for (const Case& c : cases) {
     const ImageReading r = DecodeImage(Bytes(c.file));
@@ -220,7 +220,7 @@ TEST(KarvonImageFile, BrokenImagesSayWhatAndWhere) {
     EXPECT_EQ(r.offset, c.offset) << c.what;
     EXPECT_EQ(r.line, c.line) << c.what;
     EXPECT_EQ(r.channel, c.channel) << c.what;
-    EXPECT_EQ(r.entry, c.entry) << c.what;
+    EXPECT_EQ(r.where, c.where) << c.what;
   }
   // What the faults carry besides their place.
   EXPECT_EQ(DecodeImage(Bytes(bin(uhf).substr(1))).size, 255);

@@ -13,14 +13,12 @@
 #include <vector>
 
 #include "kit/testing/pty.h"
-#include "kit/testing/run_dir.h"
+#include "kit/testing/workshop.h"
 
 namespace kit::posix {
 namespace {
 
-using kit::testing::ChildProcesses;
-using kit::testing::PtySession;
-using kit::testing::RunDir;
+using namespace kit::testing;
 using namespace std::chrono_literals;
 
 struct Step {
@@ -90,7 +88,7 @@ TEST(Signals, PassedOnToTheRunningChildAndTheWholeRunEnds) {
          {Kill{SIGTERM, false}, Kill{SIGHUP, false}, Kill{SIGQUIT, false}, Kill{SIGHUP, true}}) {
       SCOPED_TRACE(std::string(road.program) + " (" + road.steps.back().wait_for + ") " +
                    ::strsignal(kill.signal) + (kill.whole_group ? " to the group" : ""));
-      RunDir run;
+      Workshop run;
       // calculo's road starts at its menu.
       const char* program = std::string(road.program) == "calculo" ? "mt-318" : road.program;
       PtySession s(run.Program(program), run.path().string(), road.env);
@@ -113,25 +111,25 @@ TEST(Signals, PassedOnToTheRunningChildAndTheWholeRunEnds) {
       EXPECT_EQ(s.TerminalChanges(), "");
       EXPECT_EQ(s.Cursor(), (std::pair{1, 25})) << "the shell's prompt on the picture";
       // A marker the menus had written is whole.
-      for (const char* marker : {"zolan.ini", "karvon.ini", "lx-27.ini", "mt318.ini", "q-415.ini"})
-        EXPECT_TRUE(run.FileSize(marker) == -1 || run.FileSize(marker) == 256) << marker;
+      for (const char* name : marker::kAll)
+        EXPECT_TRUE(run.FileSize(name) == -1 || run.FileSize(name) == 256) << name;
     }
   }
 }
 
 TEST(Signals, AMenuEndedWhileItWritesItsMarkerLeavesItWhole) {
-  RunDir run;
+  Workshop run;
   PtySession s(run.Program("mt-318"), run.path().string(), {"ZOLAN_TIME_SCALE=1"});
   // The marker exists, empty, for the half second before it holds its record.
   for (auto until = std::chrono::steady_clock::now() + 5s;
-       run.FileSize("mt318.ini") == -1 && std::chrono::steady_clock::now() < until;)
+       run.FileSize(marker::kMt318) == -1 && std::chrono::steady_clock::now() < until;)
     std::this_thread::sleep_for(1ms);
-  ASSERT_EQ(run.FileSize("mt318.ini"), 0);
+  ASSERT_EQ(run.FileSize(marker::kMt318), 0);
   ::kill(s.pid(), SIGTERM);
   const int status = s.WaitExit(5s);
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  EXPECT_EQ(run.FileSize("mt318.ini"), 256);
+  EXPECT_EQ(run.FileSize(marker::kMt318), 256);
 }
 
 }  // namespace

@@ -12,15 +12,12 @@
 #include <vector>
 
 #include "kit/testing/pty.h"
-#include "kit/testing/run_dir.h"
+#include "kit/testing/workshop.h"
 
 namespace kit::posix {
 namespace {
 
-using kit::testing::ChildProcesses;
-using kit::testing::ProcessState;
-using kit::testing::PtySession;
-using kit::testing::RunDir;
+using namespace kit::testing;
 using namespace std::chrono_literals;
 
 // The MT-318 menu up to its calculator's frequency prompt, "14" typed.
@@ -47,7 +44,7 @@ enum class Stop { kCtrlZTyped, kSigtstpToTheCalculator, kSigtstpToItsMenu };
 TEST(Suspend, StopsTheWholeRunWithTheTerminalGivenBackAndContinuesWhole) {
   for (Stop stop : {Stop::kCtrlZTyped, Stop::kSigtstpToTheCalculator, Stop::kSigtstpToItsMenu}) {
     SCOPED_TRACE(static_cast<int>(stop));
-    RunDir run;
+    Workshop run;
     PtySession s(std::vector<std::string>{JOB_SHELL, run.Program("mt-318")}, run.path().string());
     ToTheFrequencyPrompt(s);
     ASSERT_FALSE(HasFatalFailure());
@@ -94,7 +91,7 @@ std::string NoticeScreen(int cols, int rows) {
 }
 
 TEST(SmallTerminal, OneCentredNoticeAndTheScreenBackWholeOnceLargeEnough) {
-  RunDir run;
+  Workshop run;
   PtySession s(run.Program("mt-318"), run.path().string());
   ASSERT_TRUE(s.WaitFor("Presione <SPACE> para continuar")) << s.ScreenText();
   s.Send(" ");

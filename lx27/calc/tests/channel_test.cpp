@@ -26,10 +26,10 @@ struct Worked {
 
 const Worked kWorked[] = {
     {"top_of_band_1", Simplex(5, 150000), 1, Refusal::kNone, Where::kNone, 999, 999, "0011"},
-    {"one_step_past_band_1", Simplex(5, 150005), 1, Refusal::kCannotProgram, Where::kFrequency,
-     3000, 3000, "0000"},
+    {"one_step_past_band_1", Simplex(5, 150005), 1, Refusal::kCannotProgram, Where::kSimplex, 3000,
+     3000, "0000"},
     {"band_1_offset", Simplex(5, 135005), 1, Refusal::kNone, Where::kNone, 0, 0, "0000"},
-    {"below_band_2", Simplex(5, 140000), 2, Refusal::kCannotProgram, Where::kFrequency, -1, -1,
+    {"below_band_2", Simplex(5, 140000), 2, Refusal::kCannotProgram, Where::kSimplex, -1, -1,
      "0000"},
     {"below_the_offset_rounds_to_0", Simplex(6.25, 135000), 1, Refusal::kNone, Where::kNone, 0, 0,
      "0000"},
@@ -59,7 +59,7 @@ TEST_P(Lx27Channel, DividersPinsAndRemaindersOrWhyNot) {
   EXPECT_EQ(r.where, w.where);
   ASSERT_NE(r.crystals, nullptr);
   EXPECT_EQ(r.crystals->band, w.band);
-  EXPECT_EQ(r.dividers.cannotProgram, !r.ok());
+  EXPECT_EQ(r.dividers.cannot_program, !r.ok());
   const DividerSide& tx = r.dividers.tx;
   const DividerSide& rx = r.dividers.rx;
   EXPECT_EQ(r.ok() ? tx.remainder : tx.n, w.ntx);
@@ -79,20 +79,20 @@ TEST(Lx27ChannelEntry, AreRefusedInTheOrderTheyAreAskedFor) {
     Where where;
   } cases[] = {
       {Simplex(7.5, 150000), 1, Refusal::kStepNotListed, Where::kNone},
-      {Simplex(5, 150001), 1, Refusal::kNotStepMultiple, Where::kFrequency},
-      {Simplex(5, 175005), 1, Refusal::kOutOfRange, Where::kFrequency},
-      {Duplex(5, 134995, 150001), 1, Refusal::kOutOfRange, Where::kRx},
-      {Duplex(5, 150000, 150001), 1, Refusal::kNotStepMultiple, Where::kTx},
-      {Duplex(12.5, 150006.25, 150000), 1, Refusal::kNotStepMultiple, Where::kRx},
+      {Simplex(5, 150001), 1, Refusal::kOffStep, Where::kSimplex},
+      {Simplex(5, 175005), 1, Refusal::kOutOfBand, Where::kSimplex},
+      {Duplex(5, 134995, 150001), 1, Refusal::kOutOfBand, Where::kRx},
+      {Duplex(5, 150000, 150001), 1, Refusal::kOffStep, Where::kTx},
+      {Duplex(12.5, 150006.25, 150000), 1, Refusal::kOffStep, Where::kRx},
       // The band is chosen after the entries, so a bad entry is told first.
-      {Simplex(5, 150001), 8, Refusal::kNotStepMultiple, Where::kFrequency},
+      {Simplex(5, 150001), 8, Refusal::kOffStep, Where::kSimplex},
       {Simplex(5, 150000), 0, Refusal::kNoSuchBand, Where::kNone},
       {Simplex(5, 150000), 8, Refusal::kNoSuchBand, Where::kNone},
   };
   for (const auto& c : cases) {
     const ChannelResult r = ProgramChannel(c.channel, c.band);
-    EXPECT_EQ(r.refusal, c.refusal) << c.channel.rxKhz << "/" << c.channel.txKhz;
-    EXPECT_EQ(r.where, c.where) << c.channel.rxKhz << "/" << c.channel.txKhz;
+    EXPECT_EQ(r.refusal, c.refusal) << c.channel.rx_khz << "/" << c.channel.tx_khz;
+    EXPECT_EQ(r.where, c.where) << c.channel.rx_khz << "/" << c.channel.tx_khz;
     EXPECT_EQ(r.crystals, nullptr);
     // The entries alone know nothing of the band.
     const Refusal entry = c.refusal == Refusal::kNoSuchBand ? Refusal::kNone : c.refusal;
@@ -123,7 +123,7 @@ TEST(Lx27Bands, WhichCrystalPairsReachTheChannel) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Bands(ProgrammableBands(c.channel)), c.bands)
-        << c.channel.rxKhz << "/" << c.channel.txKhz;
+        << c.channel.rx_khz << "/" << c.channel.tx_khz;
   }
   EXPECT_FALSE(BandSet{0x7F}.Contains(0));
   EXPECT_FALSE(BandSet{0xFF}.Contains(8));
@@ -139,7 +139,7 @@ void ExpectEveryBandAgrees(const Channel& c) {
   for (int b = 1; b <= kBandCount; ++b) {
     const ChannelResult one = ProgramChannel(c, b);
     const ChannelResult& all = every.bands[b - 1];
-    ASSERT_EQ(all.refusal, one.refusal) << c.rxKhz << "/" << c.txKhz << " band " << b;
+    ASSERT_EQ(all.refusal, one.refusal) << c.rx_khz << "/" << c.tx_khz << " band " << b;
     EXPECT_EQ(all.where, one.where);
     EXPECT_EQ(all.crystals, one.crystals);
     EXPECT_EQ(all.dividers.tx.n, one.dividers.tx.n);
@@ -185,13 +185,13 @@ TEST(Lx27Bands, OffsetIsFourTimesTheTxCrystalInWholeKhzAndTheTextsNameTheCrystal
     const CrystalBand* row = FindBand(b);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->band, b);
-    EXPECT_EQ(row->offsetKhz, std::floor(row->txCrystalMhz * 4000 + 1e-6)) << b;
+    EXPECT_EQ(row->offset_khz, std::floor(row->tx_crystal_mhz * 4000 + 1e-6)) << b;
     char tx[16], rx[16];
-    std::snprintf(tx, sizeof tx, "%.4f Mhz", row->txCrystalMhz);
-    std::snprintf(rx, sizeof rx, "%.4f Mhz", row->rxCrystalMhz);
+    std::snprintf(tx, sizeof tx, "%.4f Mhz", row->tx_crystal_mhz);
+    std::snprintf(rx, sizeof rx, "%.4f Mhz", row->rx_crystal_mhz);
     if (b == 3) tx[2] = ',';  // as the workshop has always read it
-    EXPECT_STREQ(row->txCrystalText, tx);
-    EXPECT_STREQ(row->rxCrystalText, rx);
+    EXPECT_STREQ(row->tx_crystal_text, tx);
+    EXPECT_STREQ(row->rx_crystal_text, rx);
   }
   EXPECT_EQ(FindBand(0), nullptr);
   EXPECT_EQ(FindBand(8), nullptr);
@@ -204,12 +204,12 @@ TEST(Lx27Inverse, GivesTheChannelTheCalculatorTurnsBackIntoTheSameNumbers) {
       for (int n : numbers) {
         const InverseResult inv = InverseDuplex(b.band, step, n, 2999 - n);
         ASSERT_TRUE(inv.ok());
-        EXPECT_EQ(inv.txKhz, b.offsetKhz + n * step);
-        EXPECT_EQ(ChannelDivider(inv.txKhz, b.offsetKhz, step), n);
-        EXPECT_EQ(ChannelDivider(inv.rxKhz, b.offsetKhz, step), 2999 - n);
-        if (inv.txEntry != Refusal::kNone || inv.rxEntry != Refusal::kNone) continue;
-        const ChannelResult fwd = ProgramChannel(Duplex(step, inv.rxKhz, inv.txKhz), b.band);
-        ASSERT_TRUE(fwd.ok()) << inv.rxKhz << "/" << inv.txKhz;
+        EXPECT_EQ(inv.tx_khz, b.offset_khz + n * step);
+        EXPECT_EQ(ChannelDivider(inv.tx_khz, b.offset_khz, step), n);
+        EXPECT_EQ(ChannelDivider(inv.rx_khz, b.offset_khz, step), 2999 - n);
+        if (inv.tx_entry != Refusal::kNone || inv.rx_entry != Refusal::kNone) continue;
+        const ChannelResult fwd = ProgramChannel(Duplex(step, inv.rx_khz, inv.tx_khz), b.band);
+        ASSERT_TRUE(fwd.ok()) << inv.rx_khz << "/" << inv.tx_khz;
         EXPECT_EQ(Pins(fwd.dividers), Pins(inv.dividers));
         EXPECT_EQ(fwd.dividers.tx.remainder, inv.dividers.tx.remainder);
         EXPECT_EQ(fwd.dividers.rx.remainder, inv.dividers.rx.remainder);
@@ -228,21 +228,21 @@ TEST(Lx27Inverse, ToldWhenTheCalculatorCouldNotHaveGivenTheChannel) {
   } cases[] = {
       {1, 5, 2999, 150000, Refusal::kNone},
       {3, 12.5, 161, 150012.5, Refusal::kNone},
-      {1, 10, 1499, 149995, Refusal::kNotStepMultiple},  // band 1 sits 5 kHz off the 10 kHz raster
-      {7, 12.5, 2999, 197492.5, Refusal::kOutOfRange},
+      {1, 10, 1499, 149995, Refusal::kOffStep},  // band 1 sits 5 kHz off the 10 kHz raster
+      {7, 12.5, 2999, 197492.5, Refusal::kOutOfBand},
   };
   for (auto c : cases) {
     const InverseResult r = InverseSimplex(c.band, c.step, c.n);
     ASSERT_TRUE(r.ok());
-    EXPECT_EQ(r.txKhz, c.khz);
-    EXPECT_EQ(r.rxKhz, c.khz);
-    EXPECT_EQ(r.txEntry, c.entry) << c.khz;
-    EXPECT_EQ(r.rxEntry, c.entry) << c.khz;
+    EXPECT_EQ(r.tx_khz, c.khz);
+    EXPECT_EQ(r.rx_khz, c.khz);
+    EXPECT_EQ(r.tx_entry, c.entry) << c.khz;
+    EXPECT_EQ(r.rx_entry, c.entry) << c.khz;
   }
   const InverseResult r = InverseSimplex(1, 5, 2999);
   EXPECT_EQ(Pins(r.dividers), "0011");
   EXPECT_EQ(r.dividers.tx.remainder, 999);
-  EXPECT_STREQ(r.crystals->txCrystalText, "33.7513 Mhz");
+  EXPECT_STREQ(r.crystals->tx_crystal_text, "33.7513 Mhz");
 }
 
 TEST(Lx27Inverse, RefusesWhatTheDividerCannotTake) {
@@ -251,8 +251,8 @@ TEST(Lx27Inverse, RefusesWhatTheDividerCannotTake) {
     Refusal refusal;
     Where where;
   } cases[] = {
-      {InverseSimplex(1, 5, 3000), Refusal::kDividerOutOfRange, Where::kFrequency},
-      {InverseSimplex(1, 5, -1), Refusal::kDividerOutOfRange, Where::kFrequency},
+      {InverseSimplex(1, 5, 3000), Refusal::kDividerOutOfRange, Where::kSimplex},
+      {InverseSimplex(1, 5, -1), Refusal::kDividerOutOfRange, Where::kSimplex},
       {InverseDuplex(1, 5, 100, -1), Refusal::kDividerOutOfRange, Where::kRx},
       {InverseDuplex(1, 5, 3000, 100), Refusal::kDividerOutOfRange, Where::kTx},
       {InverseDuplex(1, 5, 3000, 70000), Refusal::kDividerOutOfRange, Where::kRxAndTx},
@@ -262,7 +262,7 @@ TEST(Lx27Inverse, RefusesWhatTheDividerCannotTake) {
   for (const auto& c : cases) {
     EXPECT_EQ(c.result.refusal, c.refusal);
     EXPECT_EQ(c.result.where, c.where);
-    EXPECT_EQ(c.result.txKhz, 0);
+    EXPECT_EQ(c.result.tx_khz, 0);
   }
 }
 

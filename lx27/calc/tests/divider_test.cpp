@@ -39,7 +39,7 @@ std::string Side(const DividerSide& s) {
 
 TEST(Lx27Divider, ThousandsOntoThePinsWhenBothNumbersFit) {
   const struct {
-    int16_t nTx, nRx;
+    int16_t n_tx, n_rx;
     const char* tx;
     const char* rx;
   } cases[] = {
@@ -49,8 +49,8 @@ TEST(Lx27Divider, ThousandsOntoThePinsWhenBothNumbersFit) {
       {0, 7, "0=0 p15=0 p16=0", "7=7 p15=0 p16=0"},
   };
   for (auto c : cases) {
-    DividerPair p = SplitOntoPins(c.nTx, c.nRx);
-    EXPECT_FALSE(p.cannotProgram);
+    DividerPair p = SplitOntoPins(c.n_tx, c.n_rx);
+    EXPECT_FALSE(p.cannot_program);
     EXPECT_EQ(Side(p.tx), c.tx);
     EXPECT_EQ(Side(p.rx), c.rx);
     EXPECT_EQ(p.tx.fault, DividerFault::kNone);
@@ -60,7 +60,7 @@ TEST(Lx27Divider, ThousandsOntoThePinsWhenBothNumbersFit) {
 
 TEST(Lx27Divider, EitherNumberOutOfTheDividerLeavesBothUnsplit) {
   const struct {
-    int16_t nTx, nRx;
+    int16_t n_tx, n_rx;
     DividerFault tx, rx;
   } cases[] = {
       {3000, 2999, DividerFault::kAbove2999, DividerFault::kNone},
@@ -68,13 +68,13 @@ TEST(Lx27Divider, EitherNumberOutOfTheDividerLeavesBothUnsplit) {
       {-5001, 8000, DividerFault::kNegative, DividerFault::kAbove2999},
   };
   for (auto c : cases) {
-    DividerPair p = SplitOntoPins(c.nTx, c.nRx);
-    EXPECT_TRUE(p.cannotProgram) << c.nTx << " " << c.nRx;
-    EXPECT_EQ(p.tx.fault, c.tx) << c.nTx;
-    EXPECT_EQ(p.rx.fault, c.rx) << c.nRx;
+    DividerPair p = SplitOntoPins(c.n_tx, c.n_rx);
+    EXPECT_TRUE(p.cannot_program) << c.n_tx << " " << c.n_rx;
+    EXPECT_EQ(p.tx.fault, c.tx) << c.n_tx;
+    EXPECT_EQ(p.rx.fault, c.rx) << c.n_rx;
     // N is kept as computed; nothing lands on the pins or in the matrix.
-    EXPECT_EQ(Side(p.tx), std::to_string(c.nTx) + "=0 p15=0 p16=0");
-    EXPECT_EQ(Side(p.rx), std::to_string(c.nRx) + "=0 p15=0 p16=0");
+    EXPECT_EQ(Side(p.tx), std::to_string(c.n_tx) + "=0 p15=0 p16=0");
+    EXPECT_EQ(Side(p.rx), std::to_string(c.n_rx) + "=0 p15=0 p16=0");
   }
 }
 

@@ -24,19 +24,19 @@ TEST(Lx27Entry, RangeFirstThenTheExactMultiple) {
       {135000, 5, Refusal::kNone},
       {175000, 5, Refusal::kNone},
       {175000, 6.25, Refusal::kNone},
-      {134999, 5, Refusal::kOutOfRange},  // off the raster too: the range is told first
-      {175001, 5, Refusal::kOutOfRange},
-      {nan, 5, Refusal::kOutOfRange},
+      {134999, 5, Refusal::kOutOfBand},  // off the raster too: the range is told first
+      {175001, 5, Refusal::kOutOfBand},
+      {nan, 5, Refusal::kOutOfBand},
       {150006.25, 6.25, Refusal::kNone},
-      {150006.25, 12.5, Refusal::kNotStepMultiple},
+      {150006.25, 12.5, Refusal::kOffStep},
       {150012.5, 12.5, Refusal::kNone},
-      {150001, 5, Refusal::kNotStepMultiple},
-      {150005, 10, Refusal::kNotStepMultiple},
-      {150000.000001, 5, Refusal::kNotStepMultiple},  // no tolerance
+      {150001, 5, Refusal::kOffStep},
+      {150005, 10, Refusal::kOffStep},
+      {150000.000001, 5, Refusal::kOffStep},  // no tolerance
   };
   for (auto c : cases) {
     EXPECT_EQ(CheckFrequency(c.khz, c.step), c.expected) << c.khz << " at " << c.step;
-    EXPECT_EQ(InFrequencyRange(c.khz), c.expected != Refusal::kOutOfRange) << c.khz;
+    EXPECT_EQ(InBand(c.khz), c.expected != Refusal::kOutOfBand) << c.khz;
   }
 }
 

@@ -8,25 +8,20 @@ namespace {
 TEST(Mt318CalcBand, RangeFirstThenRaster) {
   struct Case {
     double khz;
-    Rejection expected;
+    Refusal expected;
   } cases[] = {
-      {135000, Rejection::kNone},
-      {175000, Rejection::kNone},
-      {145005, Rejection::kNone},
-      {134995, Rejection::kOutOfRange},
-      {175005, Rejection::kOutOfRange},
-      {-145005, Rejection::kOutOfRange},
-      {0, Rejection::kOutOfRange},
-      {1e9, Rejection::kOutOfRange},
-      {134999, Rejection::kOutOfRange},  // off the raster too: range is told first
-      {145002.5, Rejection::kOffRaster},
-      {145004, Rejection::kOffRaster},
-      {145005.000001, Rejection::kOffRaster},
+      {135000, Refusal::kNone},           {175000, Refusal::kNone},
+      {145005, Refusal::kNone},           {134995, Refusal::kOutOfBand},
+      {175005, Refusal::kOutOfBand},      {-145005, Refusal::kOutOfBand},
+      {0, Refusal::kOutOfBand},           {1e9, Refusal::kOutOfBand},
+      {134999, Refusal::kOutOfBand},  // off the raster too: range is told first
+      {145002.5, Refusal::kOffStep},      {145004, Refusal::kOffStep},
+      {145005.000001, Refusal::kOffStep},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.khz);
-    EXPECT_EQ(CheckEntry(c.khz), c.expected);
-    EXPECT_EQ(InBand(c.khz), c.expected != Rejection::kOutOfRange);
+    EXPECT_EQ(CheckFrequency(c.khz), c.expected);
+    EXPECT_EQ(InBand(c.khz), c.expected != Refusal::kOutOfBand);
   }
 }
 

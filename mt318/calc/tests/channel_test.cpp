@@ -31,7 +31,7 @@ TEST(Mt318CalcChannel, WorkedExamples) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rx) + "/" + std::to_string(c.tx));
     const ChannelResult r = c.tx == 0 ? ComputeSimplex(c.rx) : ComputeDuplex(c.rx, c.tx);
-    ASSERT_TRUE(r.Accepted());
+    ASSERT_TRUE(r.ok());
     EXPECT_EQ(r.rx_khz, c.rx);
     EXPECT_EQ(r.tx_khz, c.tx == 0 ? c.rx : c.tx);
     EXPECT_EQ(r.tx.n, c.nt);
@@ -47,26 +47,26 @@ TEST(Mt318CalcChannel, WorkedExamples) {
   }
 }
 
-TEST(Mt318CalcChannel, RejectionsSayWhichFrequency) {
+TEST(Mt318CalcChannel, RefusalsSayWhichFrequency) {
   struct Case {
     double rx, tx;  // tx 0: simplex on rx
-    Rejection why;
-    Entry entry;
+    Refusal why;
+    Where where;
   } cases[] = {
-      {134995, 0, Rejection::kOutOfRange, Entry::kSimplex},
-      {145002.5, 0, Rejection::kOffRaster, Entry::kSimplex},
-      {175005, 150000, Rejection::kOutOfRange, Entry::kRx},
-      {146000, 175005, Rejection::kOutOfRange, Entry::kTx},
-      {146000, 150004, Rejection::kOffRaster, Entry::kTx},
+      {134995, 0, Refusal::kOutOfBand, Where::kSimplex},
+      {145002.5, 0, Refusal::kOffStep, Where::kSimplex},
+      {175005, 150000, Refusal::kOutOfBand, Where::kRx},
+      {146000, 175005, Refusal::kOutOfBand, Where::kTx},
+      {146000, 150004, Refusal::kOffStep, Where::kTx},
       // Both wrong: RX is asked first, so its fault is the one told.
-      {146001, 100000, Rejection::kOffRaster, Entry::kRx},
+      {146001, 100000, Refusal::kOffStep, Where::kRx},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rx) + "/" + std::to_string(c.tx));
     const ChannelResult r = c.tx == 0 ? ComputeSimplex(c.rx) : ComputeDuplex(c.rx, c.tx);
-    EXPECT_FALSE(r.Accepted());
-    EXPECT_EQ(r.rejection, c.why);
-    EXPECT_EQ(r.rejected, c.entry);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.refusal, c.why);
+    EXPECT_EQ(r.where, c.where);
     EXPECT_EQ(r.tx.n, 0);
     EXPECT_EQ(r.rx.n, 0);
   }
@@ -78,7 +78,7 @@ TEST(Mt318CalcChannel, RejectionsSayWhichFrequency) {
 TEST(Mt318CalcChannel, EveryChannelOfTheBand) {
   for (int khz = 135000; khz <= 175000; khz += 5) {
     const ChannelResult r = ComputeSimplex(khz);
-    ASSERT_TRUE(r.Accepted()) << khz;
+    ASSERT_TRUE(r.ok()) << khz;
     for (const SideResult* side : {&r.tx, &r.rx}) {
       for (int entry : side->n_column) ASSERT_TRUE(entry == 0 || entry == 1) << khz;
       for (int entry : side->a_column) ASSERT_TRUE(entry == 0 || entry == 1) << khz;
@@ -89,8 +89,8 @@ TEST(Mt318CalcChannel, EveryChannelOfTheBand) {
       ASSERT_EQ(side->k, khz % 10 == 5 ? 1 : 0) << khz;
       for (int i = kATopBit + 1; i < 11; ++i) ASSERT_EQ(side->a_column[i], 0) << khz;
     }
-    ASSERT_EQ(kNStepKhz * r.tx.n + kAStepKhz * r.tx.a - kRasterKhz * r.tx.k, khz);
-    ASSERT_EQ(kNStepKhz * r.rx.n + kAStepKhz * r.rx.a - kRasterKhz * r.rx.k,
+    ASSERT_EQ(kNStepKhz * r.tx.n + kAStepKhz * r.tx.a - kStepKhz * r.tx.k, khz);
+    ASSERT_EQ(kNStepKhz * r.rx.n + kAStepKhz * r.rx.a - kStepKhz * r.rx.k,
               khz - kReceiverOffsetKhz);
     const ChannelResult d = ComputeDuplex(khz, khz);
     ASSERT_EQ(d.tx.n_column, r.tx.n_column);

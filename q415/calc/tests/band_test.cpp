@@ -8,28 +8,28 @@ namespace {
 TEST(Q415Band, EntriesAreCheckedForRangeThenRaster) {
   struct Case {
     double khz, step;
-    Rejection why;
+    Refusal refusal;
   } cases[] = {
-      {400000, 12.5, Rejection::kNone},
-      {520000, 12.5, Rejection::kNone},
-      {400000, 10.0, Rejection::kNone},
-      {520000, 10.0, Rejection::kNone},
-      {399995, 10.0, Rejection::kOutOfRange},
-      {520005, 10.0, Rejection::kOutOfRange},
-      {399987.5, 12.5, Rejection::kOutOfRange},
-      {-450000, 12.5, Rejection::kOutOfRange},
-      {450012.5, 12.5, Rejection::kNone},
-      {450010, 12.5, Rejection::kOffRaster125},
-      {450005, 10.0, Rejection::kNone},
-      {450002.5, 10.0, Rejection::kOffRaster10},
-      {450012.5, 10.0, Rejection::kOffRaster10},
-      {450000.1, 12.5, Rejection::kOffRaster125},
+      {400000, 12.5, Refusal::kNone},
+      {520000, 12.5, Refusal::kNone},
+      {400000, 10.0, Refusal::kNone},
+      {520000, 10.0, Refusal::kNone},
+      {399995, 10.0, Refusal::kOutOfBand},
+      {520005, 10.0, Refusal::kOutOfBand},
+      {399987.5, 12.5, Refusal::kOutOfBand},
+      {-450000, 12.5, Refusal::kOutOfBand},
+      {450012.5, 12.5, Refusal::kNone},
+      {450010, 12.5, Refusal::kOffStep125},
+      {450005, 10.0, Refusal::kNone},
+      {450002.5, 10.0, Refusal::kOffStep10},
+      {450012.5, 10.0, Refusal::kOffStep10},
+      {450000.1, 12.5, Refusal::kOffStep125},
       // Out of range wins over off the raster.
-      {399990.1, 12.5, Rejection::kOutOfRange},
-      {520002.5, 10.0, Rejection::kOutOfRange},
+      {399990.1, 12.5, Refusal::kOutOfBand},
+      {520002.5, 10.0, Refusal::kOutOfBand},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(CheckEntry(c.khz, c.step), c.why) << c.khz << " at " << c.step;
+    EXPECT_EQ(CheckFrequency(c.khz, c.step), c.refusal) << c.khz << " at " << c.step;
 }
 
 TEST(Q415Band, OnlyTheTwoStepsOfTheSynthesizer) {

@@ -27,7 +27,7 @@ TEST(Q415Inverse, WorkedRowsBackToTheirChannel) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.n << "/" << c.a << " at " << c.step);
     const MatrixFrequency f = FrequencyOfCounters(c.n, c.a, c.step);
-    ASSERT_EQ(f.why, InverseRefusal::kNone);
+    ASSERT_EQ(f.refusal, InverseRefusal::kNone);
     EXPECT_EQ(f.tx_khz, c.tx);
     EXPECT_EQ(f.rx_khz, c.rx);
     EXPECT_EQ(f.tx_in_band, c.tx_in_band);
@@ -40,14 +40,14 @@ TEST(Q415Inverse, RefusesWhatNoMatrixCanShow) {
   struct Case {
     int n, a;
     double step;
-    InverseRefusal why;
+    InverseRefusal refusal;
   } cases[] = {
       {562, 32, 25, InverseRefusal::kNotAStep},      {562, 32, 0, InverseRefusal::kNotAStep},
       {1024, 0, 12.5, InverseRefusal::kNOutOfRange}, {-1, 0, 10, InverseRefusal::kNOutOfRange},
       {0, 64, 12.5, InverseRefusal::kAOutOfRange},   {0, -1, 10, InverseRefusal::kAOutOfRange},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(FrequencyOfCounters(c.n, c.a, c.step).why, c.why)
+    EXPECT_EQ(FrequencyOfCounters(c.n, c.a, c.step).refusal, c.refusal)
         << c.n << "/" << c.a << " at " << c.step;
 }
 

@@ -42,8 +42,8 @@ TEST(Q415Matrix, WorkedChannels) {
     SCOPED_TRACE(c.what);
     const ChannelMatrix m =
         c.rx == c.tx ? ComputeSimplex(c.rx, c.step) : ComputeDuplex(c.rx, c.tx, c.step);
-    ASSERT_EQ(m.why, Rejection::kNone);
-    EXPECT_EQ(m.refused, Entry::kNone);
+    ASSERT_EQ(m.refusal, Refusal::kNone);
+    EXPECT_EQ(m.where, Where::kNone);
     EXPECT_EQ(m.rx.n, c.rx_n);
     EXPECT_EQ(m.rx.a, c.rx_a);
     EXPECT_EQ(m.tx.n, c.tx_n);
@@ -67,7 +67,7 @@ TEST(Q415Matrix, WorkedChannels) {
 // rows are those of 5 kHz lower, the shown frequencies stay as entered.
 TEST(Q415Matrix, TheRestBelowOneStepIsDropped) {
   const ChannelMatrix m = ComputeSimplex(450005, 10.0);
-  ASSERT_EQ(m.why, Rejection::kNone);
+  ASSERT_EQ(m.refusal, Refusal::kNone);
   const ChannelMatrix lower = ComputeSimplex(450000, 10.0);
   EXPECT_EQ(Points(m.rx), Points(lower.rx));
   EXPECT_EQ(Points(m.tx), Points(lower.tx));
@@ -81,24 +81,23 @@ TEST(Q415Matrix, RefusedEntriesAndTheirPlace) {
     const char* what;
     bool simplex;
     double rx, tx, step;
-    Rejection why;
-    Entry refused;
+    Refusal refusal;
+    Where where;
   } cases[] = {
-      {"simplex below the band", true, 399995, 0, 10.0, Rejection::kOutOfRange, Entry::kSimplex},
-      {"simplex off 12.5", true, 450010, 0, 12.5, Rejection::kOffRaster125, Entry::kSimplex},
-      {"simplex off 5", true, 450002.5, 0, 10.0, Rejection::kOffRaster10, Entry::kSimplex},
-      {"zero is below the band", true, 0, 0, 12.5, Rejection::kOutOfRange, Entry::kSimplex},
-      {"RX above the band", false, 520005, 450000, 10.0, Rejection::kOutOfRange, Entry::kRx},
-      {"TX off the raster", false, 450000, 450010, 12.5, Rejection::kOffRaster125, Entry::kTx},
-      {"RX is checked before TX", false, 450010, 600000, 12.5, Rejection::kOffRaster125,
-       Entry::kRx},
+      {"simplex below the band", true, 399995, 0, 10.0, Refusal::kOutOfBand, Where::kSimplex},
+      {"simplex off 12.5", true, 450010, 0, 12.5, Refusal::kOffStep125, Where::kSimplex},
+      {"simplex off 5", true, 450002.5, 0, 10.0, Refusal::kOffStep10, Where::kSimplex},
+      {"zero is below the band", true, 0, 0, 12.5, Refusal::kOutOfBand, Where::kSimplex},
+      {"RX above the band", false, 520005, 450000, 10.0, Refusal::kOutOfBand, Where::kRx},
+      {"TX off the raster", false, 450000, 450010, 12.5, Refusal::kOffStep125, Where::kTx},
+      {"RX is checked before TX", false, 450010, 600000, 12.5, Refusal::kOffStep125, Where::kRx},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const ChannelMatrix m =
         c.simplex ? ComputeSimplex(c.rx, c.step) : ComputeDuplex(c.rx, c.tx, c.step);
-    EXPECT_EQ(m.why, c.why);
-    EXPECT_EQ(m.refused, c.refused);
+    EXPECT_EQ(m.refusal, c.refusal);
+    EXPECT_EQ(m.where, c.where);
   }
 }
 

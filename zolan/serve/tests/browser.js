@@ -8,55 +8,9 @@
 // and writes the download to OUT_DIR/download.bin; exit code 0 when every
 // step was seen on screen.
 const path = require('path');
-const { chromium } = require(process.env.ZOLAN_PLAYWRIGHT);
+const { fail, launch, waitFor, toMainMenu, settle } = require('./page.js');
 
 const [url, outDir, screenshot] = process.argv.slice(2);
-
-function fail(msg) {
-  console.error(msg);
-  process.exit(1);
-}
-
-// The 25 lines of the terminal component's buffer.
-async function screen(page) {
-  return page.evaluate(() => {
-    const b = window.zolanTerminal.buffer.active;
-    const lines = [];
-    for (let y = 0; y < 25; ++y) lines.push(b.getLine(b.viewportY + y).translateToString(true));
-    return lines.join('\n');
-  });
-}
-
-async function waitFor(page, text, ms = 15000) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const s = await screen(page);
-    if (s.includes(text)) return s;
-    if (Date.now() > end) fail('not on screen: ' + text + '\n' + s);
-    await page.waitForTimeout(50);
-  }
-}
-
-// Past the presentation program the launcher starts first.
-async function toMainMenu(page) {
-  await waitFor(page, '', 100);
-  for (let i = 0; i < 40; ++i) {
-    if ((await screen(page)).includes('MAIN MENU')) return;
-    await page.keyboard.press('Space');
-    await page.waitForTimeout(250);
-  }
-  fail('no main menu\n' + (await screen(page)));
-}
-
-async function page_settle(page) {
-  let last = '';
-  for (let i = 0; i < 40; ++i) {
-    await page.waitForTimeout(100);
-    const s = await screen(page);
-    if (s === last) return;
-    last = s;
-  }
-}
 
 async function openTab(context) {
   const page = await context.newPage();
@@ -75,23 +29,17 @@ async function openTab(context) {
 }
 
 (async () => {
-  const browser = await chromium.launch({
-    executablePath: process.env.ZOLAN_CHROMIUM,
-    headless: true,
-    chromiumSandbox: typeof process.getuid === 'function' && process.getuid() !== 0,
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
-  });
+  const browser = await launch();
   try {
     const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 900, height: 720 } });
 
     // Tab 1: calculo.
     const calc = await openTab(context);
     const p = calc.page;
-    await toMainMenu(p);
+    await toMainMenu(p, () => p.keyboard.press('Space'));
     // The screen's text is in the page itself, not only painted.
-    const rows = await p.locator('.xterm-rows').innerText();
-    if (!rows.includes('MAIN MENU')) fail('the page holds no screen text');
+    await p.locator('.xterm-accessibility-tree', { hasText: 'MAIN MENU' }).waitFor({ timeout: 5000 })
+        .catch(() => fail('the page holds no screen text'));
     // "Móbil  MT-318" by the arrows, as the terminal sends them.
     await p.keyboard.press('ArrowDown');
     await p.keyboard.press('ArrowDown');
@@ -114,7 +62,7 @@ async function openTab(context) {
     // Tab 2: a KARVON data file, then its download.
     const karvon = await openTab(context);
     const k = karvon.page;
-    await toMainMenu(k);
+    await toMainMenu(k, () => k.keyboard.press('Space'));
     await k.keyboard.press('k');
     await waitFor(k, 'KARVON 5913  UHF 400-512 Mhz');
     await k.keyboard.press('Enter');
@@ -152,7 +100,7 @@ async function openTab(context) {
       // The KARVON tab back at its menu, its data file listed below.
       await k.locator('.xterm').click();
       await k.keyboard.press('Space');
-      await page_settle(k);
+      await settle(k);
       await k.bringToFront();
       await k.locator('main').screenshot({ path: screenshot });
     }

@@ -1,5 +1,6 @@
-// The page in a real browser: headless Chromium, driven by browser.js,
-// against a server of this process.
+// The page in a real browser: headless Chromium, driven by browser.js (a
+// desktop) and touch.js (a tablet and a phone), against a server of this
+// process.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,7 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "kit/testing/headless.h"
 #include "zolan/serve/server.h"
@@ -40,60 +44,102 @@ std::string OnPath(const std::string& name) {
   return {};
 }
 
-TEST(Browser, CalculoAndAKarvonDownload) {
-  const std::string chromium = OnPath("chromium");
-  const std::string node = OnPath("node");
-  const std::string playwright = ZOLAN_WEB_MODULES "/playwright-core";
-  if (chromium.empty()) GTEST_SKIP() << "no chromium on the PATH";
-  if (node.empty()) GTEST_SKIP() << "no node on the PATH";
-  if (!fs::exists(playwright)) GTEST_SKIP() << "no " << playwright << " (./setup.sh)";
+// The picture of the page a run leaves, when ZOLAN_PICTURES names a folder
+// (./pictures.sh gives docs/); otherwise none.
+std::string PicturePath(const std::string& name) {
+  const char* folder = std::getenv("ZOLAN_PICTURES");
+  return folder && *folder ? (fs::path(folder) / name).string() : std::string();
+}
 
-  kit::testing::TempDir dir;
-  const fs::path folder = fs::canonical(dir.path()) / "sesiones";
-  fs::create_directory(folder);
-  ::setenv("ZOLAN_TIME_SCALE", "0", 1);
-  boost::asio::io_context io;
-  ServeOptions o;
-  o.port = 0;
-  const char* suite = std::getenv("ZOLAN_SUITE_DIR");
-  const std::string token = RandomHex(16);
-  Server server(io, o, suite ? suite : ".", folder.string(), token, true);
-  ASSERT_EQ(server.Start(), "");
-  std::thread t([&] { io.run(); });
-  const std::string url =
-      "http://127.0.0.1:" + std::to_string(server.endpoint().port()) + "/?token=" + token;
-
-  int out[2];
-  ASSERT_EQ(::pipe(out), 0);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(out[1], 1);
-    ::close(out[0]);
-    ::close(out[1]);
-    ::setenv("ZOLAN_PLAYWRIGHT", playwright.c_str(), 1);
-    ::setenv("ZOLAN_CHROMIUM", chromium.c_str(), 1);
-    ::execl(node.c_str(), "node", ZOLAN_BROWSER_SCRIPT, url.c_str(), dir.path().c_str(),
-            static_cast<char*>(nullptr));
-    ::_exit(127);
+// A server of this process on a free loopback port, its sessions in a
+// temporary folder, and a script of the browser's run against it.
+class Browser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    chromium_ = OnPath("chromium");
+    node_ = OnPath("node");
+    if (chromium_.empty()) GTEST_SKIP() << "no chromium on the PATH";
+    if (node_.empty()) GTEST_SKIP() << "no node on the PATH";
+    if (!fs::exists(playwright_)) GTEST_SKIP() << "no " << playwright_ << " (./setup.sh)";
+    folder_ = fs::canonical(dir_.path()) / "sesiones";
+    fs::create_directory(folder_);
+    ::setenv("ZOLAN_TIME_SCALE", "0", 1);
+    ServeOptions o;
+    o.port = 0;
+    const char* suite = std::getenv("ZOLAN_SUITE_DIR");
+    const std::string token = RandomHex(16);
+    server_.emplace(io_, o, suite ? suite : ".", folder_.string(), token, true);
+    ASSERT_EQ(server_->Start(), "");
+    thread_ = std::thread([this] { io_.run(); });
+    url_ = "http://127.0.0.1:" + std::to_string(server_->endpoint().port()) + "/?token=" + token;
   }
-  ::close(out[1]);
+
+  void TearDown() override {
+    if (!server_) return;
+    boost::asio::post(io_, [this] { server_->Stop(); });
+    thread_.join();
+  }
+
+  // Runs `node script url args...`; what it printed, and whether it
+  // exited with 0 (the script checked every step it was given).
+  bool RunScript(const char* script, const std::vector<std::string>& args, std::string& printed) {
+    std::vector<std::string> argv = {"node", script, url_};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> cargv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::dup2(out[1], 1);
+      ::close(out[0]);
+      ::close(out[1]);
+      ::setenv("ZOLAN_PLAYWRIGHT", playwright_.c_str(), 1);
+      ::setenv("ZOLAN_CHROMIUM", chromium_.c_str(), 1);
+      ::execv(node_.c_str(), cargv.data());
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    char buf[512];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) printed.append(buf, n);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }
+
+  kit::testing::TempDir dir_;
+  fs::path folder_;
+  std::string url_;
+
+ private:
+  const std::string playwright_ = ZOLAN_WEB_MODULES "/playwright-core";
+  std::string chromium_, node_;
+  boost::asio::io_context io_;
+  std::optional<Server> server_;
+  std::thread thread_;
+};
+
+TEST_F(Browser, CalculoAndAKarvonDownload) {
   std::string printed;
-  char buf[512];
-  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) printed.append(buf, n);
-  ::close(out[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-
-  boost::asio::post(io, [&] { server.Stop(); });
-  t.join();
-
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
+  ASSERT_TRUE(RunScript(ZOLAN_SCRIPTS "/browser.js",
+                        {dir_.path().string(), PicturePath("zolan-serve.png")}, printed))
+      << printed;
   const size_t at = printed.find("session ");
   ASSERT_NE(at, std::string::npos) << printed;
   const std::string session = printed.substr(at + 8, printed.find('\n', at) - at - 8);
-  const std::string on_disk = ReadAll(folder / ("sesion-" + session) / "DATOS");
+  const std::string on_disk = ReadAll(folder_ / ("sesion-" + session) / "DATOS");
   EXPECT_EQ(on_disk.size(), 256u);
-  EXPECT_EQ(ReadAll(dir.path() / "download.bin"), on_disk);
+  EXPECT_EQ(ReadAll(dir_.path() / "download.bin"), on_disk);
+}
+
+// A tablet and a phone: the console fits and is crisp, the key bar sends
+// the keys' own bytes, and the LX-27 calculator is reached and used by touch.
+TEST_F(Browser, Lx27ByTouchOnATabletAndAPhone) {
+  std::string printed;
+  EXPECT_TRUE(RunScript(ZOLAN_SCRIPTS "/touch.js", {PicturePath("zolan-tablet.png")}, printed))
+      << printed;
 }
 
 }  // namespace

@@ -18,7 +18,14 @@
     lineHeight: 1, drawBoldTextInBrightColors: true, macOptionIsMeta: true,
     theme: Object.assign({ background: pc.black, foreground: pc.white, cursor: pc.white }, pc),
   });
-  term.open(document.getElementById('consola'));
+  const consola = document.getElementById('consola');
+  let fittedWidth = 0; // the page width the console was last fitted to
+  term.open(consola);
+  // Drawn on a canvas: the shade and line characters fill their cells
+  // exactly, where a font's glyphs leave thin stripes between the rows.
+  term.loadAddon(new CanvasAddon.CanvasAddon());
+  fitToWidth();
+  window.addEventListener('resize', fitToWidth);
   term.focus();
   window.zolanTerminal = term; // for whoever reads the screen from the page
 
@@ -33,6 +40,8 @@
   const send = (bytes) => { if (ws.readyState === WebSocket.OPEN) ws.send(bytes); };
   term.onData((d) => { startAudio(); send(encoder.encode(d)); });
   term.onBinary((d) => send(Uint8Array.from(d, (c) => c.charCodeAt(0) & 255)));
+  acceptSoftKeyboardText();
+  bindKeyBar();
 
   ws.onopen = () => { estado.textContent = 'Conectado.'; };
   ws.onclose = () => {
@@ -72,6 +81,86 @@
       a.textContent = f.name;
       li.append(a, ' (' + f.size + ' bytes)');
       lista.append(li);
+    }
+  }
+
+  // The console as wide as the page allows, up to the 16 px font of a
+  // desktop: 80 columns fit a tablet's or a phone's width. Its cells are a
+  // whole number of device pixels wide and high, and so is the canvas, so
+  // the browser draws it without scaling it (no blur, no stripes).
+  function fitToWidth() {
+    const width = document.documentElement.clientWidth;
+    if (width === fittedWidth) return; // a soft keyboard changes only the height
+    fittedWidth = width;
+    const style = getComputedStyle(consola);
+    const frame = consola.offsetWidth - consola.clientWidth + parseFloat(style.paddingLeft) +
+                  parseFloat(style.paddingRight);
+    const body = getComputedStyle(document.body);
+    const room = width - frame - parseFloat(body.marginLeft) - parseFloat(body.marginRight);
+    const pixels = Math.max(1, Math.round(window.devicePixelRatio || 1));
+    term.options.lineHeight = 1;
+    let size = 16;
+    setFontSize(size);
+    if (cells().css.canvas.width > room) size *= room / cells().css.canvas.width;
+    // Down in small steps until the width fits and the canvas is a whole
+    // number of CSS pixels wide at this density.
+    for (let i = 0; i < 200 && size > 4; ++i, size -= 0.05) {
+      setFontSize(size);
+      const d = cells();
+      if (d.css.canvas.width <= room && (d.device.cell.width * term.cols) % pixels === 0) break;
+    }
+    // The row height rounded up the same way, by the line spacing.
+    const charHeight = cells().device.char.height;
+    const rowHeight = Math.ceil(charHeight / pixels) * pixels;
+    term.options.lineHeight = (rowHeight + 0.5) / charHeight;
+  }
+  function setFontSize(size) {
+    term.options.fontSize = Math.round(size * 100) / 100;
+  }
+  // The renderer's own measure of the cells (CSS and device pixels).
+  function cells() {
+    return term._core._renderService.dimensions;
+  }
+
+  // What a soft keyboard types without a key event of its own (a word or a
+  // number committed at once, dictation): the terminal component takes such
+  // text only outside its screen reader mode, so it is sent here, as the
+  // component itself would send it. Text that follows a key event is the
+  // component's (a physical key, or the 229 "composing" key of a phone).
+  function acceptSoftKeyboardText() {
+    const input = term.textarea;
+    let keyDown = false;
+    input.addEventListener('keydown', () => { keyDown = true; }, true);
+    input.addEventListener('keyup', () => { keyDown = false; }, true);
+    input.addEventListener('input', (e) => {
+      if (e.inputType === 'insertText' && e.data && !e.isComposing && !keyDown) {
+        startAudio();
+        send(encoder.encode(e.data));
+      }
+    });
+  }
+
+  // The key bar: each button is a key event of its own key given to the
+  // terminal component, which sends what it sends for the physical key (the
+  // arrows as the program's cursor mode wants them). A tap leaves the focus
+  // on the console, so the device's keyboard opens, or stays open, for the
+  // digits and letters.
+  function bindKeyBar() {
+    for (const button of document.querySelectorAll('#teclas button')) {
+      button.addEventListener('pointerdown', (e) => e.preventDefault());
+      button.addEventListener('mousedown', (e) => e.preventDefault());
+      button.addEventListener('click', () => pressKey(button.dataset.key, +button.dataset.code));
+    }
+    consola.addEventListener('click', () => term.focus());
+  }
+  function pressKey(key, keyCode) {
+    term.focus();
+    for (const type of ['keydown', 'keyup']) {
+      const e = new KeyboardEvent(type, { key, code: key, keyCode, which: keyCode, bubbles: true,
+                                          cancelable: true });
+      // Not every browser takes keyCode from the event's init.
+      if (e.keyCode !== keyCode) Object.defineProperty(e, 'keyCode', { value: keyCode });
+      term.textarea.dispatchEvent(e);
     }
   }
 

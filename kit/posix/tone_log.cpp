@@ -1,9 +1,11 @@
-#include "kit/speaker.h"
+#include "kit/posix/tone_log.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace kit {
+#include <utility>
+
+namespace kit::posix {
 
 ToneLog::ToneLog(const std::string& path, std::string program) : program_(std::move(program)) {
   if (!path.empty()) fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -26,4 +28,4 @@ void ToneLog::Delay(int ms) {
   Line("delay " + std::to_string(ms));
 }
 
-}  // namespace kit
+}  // namespace kit::posix

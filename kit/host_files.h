@@ -1,0 +1,64 @@
+// The host's file system as the DOS files (kit/files.h) use it: the few
+// operations they are built from, each failure already told as a DOS code
+// (kit/doserror.h). Plain types only; kit/posix/host_files.cpp makes the
+// system calls behind them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kit::host {
+
+struct PathInfo {
+  bool exists = false;
+  bool regular = false;
+  bool directory = false;
+  bool link = false;       // the last part of the name is a symbolic link itself
+  bool read_only = false;  // a regular file without any write permission
+};
+PathInfo Inspect(const std::string& path);
+
+// The path with every link, "." and ".." resolved; empty when it does not
+// lead to anything.
+std::string Canonical(const std::string& path);
+
+enum class OpenHow {
+  kExisting,          // the file must be there
+  kTruncateExisting,  // there, and emptied
+  kCreateOrTruncate,  // made when missing, emptied when there
+  kCreateNew,         // made; refused when there
+};
+struct Opened {
+  int fd = -1;
+  int error = 0;  // a DOS code when fd is -1
+};
+// Opens for reading and writing. no_follow: a name that is itself a link is
+// refused (access denied) rather than followed.
+Opened Open(const std::string& path, OpenHow how, bool no_follow);
+
+// A new empty file beside `path` (same folder, a hidden temporary name),
+// with the permissions of the file it is to replace when there is one, else
+// the ones a new file gets. error is a DOS code when fd is -1;
+// folder_refused then says the folder takes no new file, though a file in it
+// might still be written.
+struct TempFile {
+  int fd = -1;
+  std::string path;
+  int error = 0;
+  bool folder_refused = false;
+};
+TempFile CreateBeside(const std::string& path);
+
+// Each returns 0 or a DOS code.
+int WriteAll(int fd, const void* data, size_t size);
+int Sync(int fd);  // a device or a pipe, which have nothing to flush, succeed
+int Close(int fd);
+int Rename(const std::string& from, const std::string& to);
+int Remove(const std::string& path);
+// The folder's entries to disk (a rename reaches it with the folder).
+void SyncFolderOf(const std::string& path);
+
+// The DOS code of a host error number: the one a call's failure reports.
+int ErrorCode(int host_error, bool creating);
+
+}  // namespace kit::host

@@ -1,0 +1,178 @@
+// The host side of the DOS files: the system calls, and what their errors
+// mean as DOS codes.
+#include "kit/host_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <vector>
+
+#include "kit/doserror.h"
+
+namespace kit::host {
+namespace {
+
+// A name that is not there: DOS told a missing directory on its way (3)
+// from a missing file (2).
+int NotFoundCode(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash == 0) return dos::kFileNotFound;
+  struct stat st {};
+  const std::string dir = path.substr(0, slash);
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? dos::kFileNotFound
+                                                              : dos::kPathNotFound;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+int OpenFlags(OpenHow how) {
+  switch (how) {
+    case OpenHow::kExisting:
+      return O_RDWR;
+    case OpenHow::kTruncateExisting:
+      return O_RDWR | O_TRUNC;
+    case OpenHow::kCreateOrTruncate:
+      return O_RDWR | O_CREAT | O_TRUNC;
+    case OpenHow::kCreateNew:
+      return O_RDWR | O_CREAT | O_EXCL;
+  }
+  return O_RDWR;
+}
+
+}  // namespace
+
+PathInfo Inspect(const std::string& path) {
+  PathInfo info;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    info.exists = true;
+    info.regular = S_ISREG(st.st_mode);
+    info.directory = S_ISDIR(st.st_mode);
+    info.read_only = info.regular && (st.st_mode & 0222) == 0;
+  }
+  struct stat lst {};
+  info.link = ::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode);
+  return info;
+}
+
+std::string Canonical(const std::string& path) {
+  char buf[PATH_MAX];
+  return ::realpath(path.c_str(), buf) ? std::string(buf) : std::string();
+}
+
+Opened Open(const std::string& path, OpenHow how, bool no_follow) {
+  const int flags = OpenFlags(how);
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags | O_CLOEXEC | (no_follow ? O_NOFOLLOW : 0), 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd >= 0) return {fd, 0};
+  const int err = errno;
+  const bool creating = flags & O_CREAT;
+  if (no_follow && err == ELOOP) return {-1, dos::kAccessDenied};
+  return {-1, err == ENOENT && !creating ? NotFoundCode(path) : ErrorCode(err, creating)};
+}
+
+TempFile CreateBeside(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  std::string pattern = FolderOf(path) + "/." +
+                        (slash == std::string::npos ? path : path.substr(slash + 1)) + ".XXXXXX";
+  std::vector<char> temp(pattern.begin(), pattern.end());
+  temp.push_back('\0');
+  TempFile made;
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    made.folder_refused = err == EACCES || err == EPERM;
+    made.error = err == ENOENT ? NotFoundCode(path) : ErrorCode(err, true);
+    return made;
+  }
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    (void)!::fchmod(fd, st.st_mode & 07777);
+    if (::geteuid() == 0) (void)!::fchown(fd, st.st_uid, st.st_gid);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    (void)!::fchmod(fd, 0666 & ~mask);
+  }
+  made.fd = fd;
+  made.path = temp.data();
+  return made;
+}
+
+int WriteAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno == EIO ? dos::kDiskWrite : ErrorCode(errno, false);
+    if (n == 0) return dos::kDiskWrite;
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int Sync(int fd) {
+  if (::fsync(fd) == 0 || errno == EINVAL) return 0;
+  return ErrorCode(errno, false);
+}
+
+int Close(int fd) {
+  if (::close(fd) == 0 || errno == EINTR) return 0;
+  return ErrorCode(errno, false);
+}
+
+int Rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+  return ErrorCode(errno, true);
+}
+
+int Remove(const std::string& path) {
+  if (::unlink(path.c_str()) == 0) return 0;
+  return errno == ENOENT ? NotFoundCode(path) : ErrorCode(errno, false);
+}
+
+void SyncFolderOf(const std::string& path) {
+  const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+}
+
+int ErrorCode(int err, bool creating) {
+  switch (err) {
+    case ENOENT:
+      return creating ? dos::kPathNotFound : dos::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return dos::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return dos::kTooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return dos::kDiskWrite;
+    case EBADF:
+      return dos::kFileNotOpen;
+    case EIO:
+      return dos::kDiskRead;
+    default:
+      return dos::kAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, EBUSY, ...
+  }
+}
+
+}  // namespace kit::host

@@ -1,0 +1,184 @@
+'use strict';
+// The page on a touch screen, in headless Chromium with touch emulated at
+// twice the pixel density: a tablet in portrait (768x1024) and a phone
+// (390x844).
+//   node touch.js URL [PICTURE.png]
+// Each keeps the 80 columns inside the screen's width with crisp cells,
+// and goes through the LX-27 menus with the key bar and the soft
+// keyboard alone. At the tablet's size, first, every key of the bar sends
+// what the physical key sends. Exit code 0 when all held. PICTURE: the
+// tablet's page with the calculator's result, for the README.
+const { fail, launch, screen, waitFor, toMainMenu } = require('./page.js');
+
+const [url, picture] = process.argv.slice(2);
+const sizes = [{ width: 768, height: 1024 }, { width: 390, height: 844 }];
+const kDensity = 2;
+
+function touchContext(browser, viewport) {
+  return browser.newContext({ viewport, deviceScaleFactor: kDensity, isMobile: true, hasTouch: true });
+}
+
+async function openPage(context) {
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => window.zolanTerminal !== undefined);
+  return page;
+}
+
+const consoleHasFocus = (page) =>
+  page.evaluate(() => document.activeElement === window.zolanTerminal.textarea);
+
+// A tap on each key of the bar against a tap-free press of the same key,
+// through a stand-in for the server that keeps what the page sends: the
+// same bytes, in the cursor mode a program starts in and in the one a
+// program can ask for. Each tap leaves the soft keyboard's focus on the
+// console, and so does a tap on the console.
+async function keyBarSendsThePhysicalKeys(browser) {
+  const context = await touchContext(browser, sizes[0]);
+  let sent = [];
+  let server = null;
+  await context.routeWebSocket((u) => u.pathname === '/ws', (ws) => {
+    server = ws;
+    ws.onMessage((m) => sent.push(Buffer.from(m).toString('latin1')));
+    ws.send(JSON.stringify({ type: 'hello', session: 'prueba', shell: false, idle_seconds: 60 }));
+  });
+  const page = await openPage(context);
+  const keys = await page.locator('#teclas button').evaluateAll((bs) => bs.map((b) => b.dataset.key));
+  for (const want of ['F1', 'F10', 'Escape', 'Enter', 'Tab', 'ArrowUp', 'ArrowDown', 'ArrowLeft',
+                      'ArrowRight', 'Backspace'])
+    if (!keys.includes(want)) fail('no key ' + want + ' on the bar: ' + keys);
+  const bytesOf = async (action) => {
+    sent = [];
+    await action();
+    await page.waitForFunction(() => true); // the page's handlers have run
+    for (let i = 0; i < 50 && !sent.length; ++i) await page.waitForTimeout(20);
+    return sent.join('');
+  };
+  for (const mode of ['normal', 'application']) {
+    if (mode === 'application') {
+      server.send(Buffer.from('\x1b[?1h')); // the cursor keys' application mode
+      await page.waitForTimeout(100);
+    }
+    for (const key of keys) {
+      const button = page.locator(`#teclas button[data-key="${key}"]`);
+      const tapped = await bytesOf(() => button.tap());
+      if (!(await consoleHasFocus(page))) fail('a tap on ' + key + ' took the focus off the console');
+      const pressed = await bytesOf(() => page.keyboard.press(key));
+      if (!tapped || tapped !== pressed)
+        fail(`${key} (${mode}): the bar sent ${JSON.stringify(tapped)}, the key ${JSON.stringify(pressed)}`);
+    }
+  }
+  await page.evaluate(() => document.activeElement.blur());
+  await page.locator('#consola').tap();
+  if (!(await consoleHasFocus(page))) fail('a tap on the console leaves it without the focus');
+  await context.close();
+}
+
+// The page is no wider than the screen, the console takes most of it, and
+// each shade cell (the menus' background) is drawn crisp: two colours only
+// (no blur) and no row of device pixels without the shade (no stripe).
+async function fitsAndIsCrisp(page, viewport) {
+  const box = await page.locator('#consola .xterm-screen').boundingBox();
+  const scroll = await page.evaluate(() => document.documentElement.scrollWidth);
+  if (scroll > viewport.width || box.x + box.width > viewport.width || box.width < 0.8 * viewport.width)
+    fail(`at ${viewport.width} px the console spans ${box.x}..${box.x + box.width}, the page ${scroll}`);
+  const cells = await page.evaluate(() => {
+    const b = window.zolanTerminal.buffer.active;
+    const at = [];
+    for (let y = 0; y < 25; ++y)
+      for (let x = 0; x < 80; ++x)
+        if (b.getLine(b.viewportY + y).getCell(x).getChars() === '▓') at.push([x, y]);
+    return at;
+  });
+  if (cells.length < 100) fail('too few shade cells to look at:\n' + (await screen(page)));
+  // It starts and ends on whole device pixels, or it would be resampled.
+  if ([box.x, box.y, box.width, box.height].some((v) => (v * kDensity) % 1))
+    fail(`at ${viewport.width} px the console's screen is at ${JSON.stringify(box)}`);
+  const png = await page.screenshot({ clip: box });
+  const scratch = await page.context().newPage();
+  const faults = await scratch.evaluate(async ({ png, cells }) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + png;
+    await img.decode();
+    const canvas = document.createElement('canvas');
+    canvas.width = img.naturalWidth;
+    canvas.height = img.naturalHeight;
+    const ctx = canvas.getContext('2d');
+    ctx.drawImage(img, 0, 0);
+    const w = img.naturalWidth / 80, h = img.naturalHeight / 25;
+    if (w !== Math.floor(w) || h !== Math.floor(h))
+      return [`cells of ${w}x${h} device pixels`];
+    const faults = [];
+    for (const [x, y] of cells) {
+      const data = ctx.getImageData(x * w, y * h, w, h).data;
+      const colour = (i) => (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
+      const count = new Map();
+      for (let i = 0; i < data.length; i += 4) count.set(colour(i), (count.get(colour(i)) || 0) + 1);
+      if (count.size !== 2) {
+        faults.push(`cell ${x},${y}: ${count.size} colours`);
+        continue;
+      }
+      const shade = [...count].sort((a, b) => b[1] - a[1])[0][0];
+      for (let row = 0; row < h; ++row) {
+        let seen = false;
+        for (let col = 0; col < w; ++col) seen = seen || colour((row * w + col) * 4) === shade;
+        if (!seen) faults.push(`cell ${x},${y}: device row ${row} without the shade`);
+      }
+    }
+    return faults;
+  }, { png: png.toString('base64'), cells });
+  await scratch.close();
+  if (faults.length) fail(`at ${viewport.width} px:\n` + faults.slice(0, 10).join('\n'));
+}
+
+// Taps on the console and the bar, text from the soft keyboard (committed
+// as a phone's keyboard does, without key events): the LX-27 calculator
+// through its menu, which answers only to function keys.
+async function lx27ByTouch(browser, viewport) {
+  const context = await touchContext(browser, viewport);
+  const page = await openPage(context);
+  const tap = (key) => page.locator(`#teclas button[data-key="${key}"]`).tap();
+  const type = (text) => page.keyboard.insertText(text);
+  await page.locator('#consola').tap();
+  await toMainMenu(page, () => type(' '));
+  await fitsAndIsCrisp(page, viewport);
+  await tap('ArrowDown');
+  await tap('Enter');
+  await waitFor(page, 'Presione <SPACE>');
+  await type(' ');
+  await waitFor(page, 'F1  Cálculo de Cristales y Divisor');
+  await tap('F1');
+  await waitFor(page, 'Simplex(S) o Duplex(D)');
+  await type('S');
+  await waitFor(page, 'Pasos de :');
+  await tap('ArrowUp');
+  await tap('Enter');
+  await type('s');
+  await waitFor(page, 'Frec.de operación (en Khz)');
+  await type('150012.5');
+  await tap('Enter');
+  await tap('ArrowDown');
+  await tap('ArrowDown');
+  await tap('Enter');
+  const result = await waitFor(page, 'Frec.TX = 150.0125 Mhz');
+  if (!result.includes('Frec.RX = 150.0125 Mhz') || !result.includes('TX = 37,0000 Mhz'))
+    fail(`at ${viewport.width} px the calculator shows no result\n` + result);
+  if (picture && viewport === sizes[0]) {
+    await page.locator('#consola').tap(); // the last key tapped lit no more
+    await page.screenshot({ path: picture, scale: 'css' });
+  }
+  await context.close();
+}
+
+(async () => {
+  // The density is also forced on the browser itself: under the emulated
+  // one alone, Chromium reports a canvas's size in device pixels as if in
+  // CSS pixels, and the terminal component then draws it at half size.
+  const browser = await launch([`--force-device-scale-factor=${kDensity}`]);
+  try {
+    await keyBarSendsThePhysicalKeys(browser);
+    for (const viewport of sizes) await lx27ByTouch(browser, viewport);
+  } finally {
+    await browser.close();
+  }
+})().catch((e) => fail(String(e && e.stack ? e.stack : e)));
