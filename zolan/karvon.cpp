@@ -341,13 +341,13 @@ std::string HexReason(const karvon::ImageReading& r) {
     case HexFault::kUnknownRecord:
       return "tipo de registro desconocido";
     case HexFault::kAddressOutOfRange:
-      return "dirección " + AddressText(r.address) + " fuera de la EPROM (0 a 255)";
+      return "dirección " + AddressText(r.address) + " fuera de la ventana de la imagen, " +
+             AddressText(r.window) + "-" + AddressText(r.window + karvon::kEpromSize - 1) +
+             " (--base N la elige)";
     case HexFault::kAddressTwice:
       return "dirección " + AddressText(r.address) + " dada dos veces con bytes distintos";
     case HexFault::kMissingAddress:
       return "falta la dirección " + AddressText(r.address) + ": la imagen tiene 256";
-    case HexFault::kNoEndRecord:
-      return "falta el registro de fin (:00000001FF)";
     case HexFault::kAfterEnd:
       return "registros después del registro de fin";
   }
@@ -375,7 +375,23 @@ std::string FaultText(const karvon::ImageReading& r) {
       break;
     case ImageFault::kWrongSize:
       what = "tamaño incorrecto: " + std::to_string(r.size) +
-             " bytes (una imagen binaria tiene 256; tampoco es Intel HEX ni S-records)";
+             " bytes (una imagen tiene 256, el volcado de una EPROM mayor de 512 a 65536 en "
+             "múltiplos de 256; tampoco es Intel HEX ni S-records)";
+      break;
+    case ImageFault::kDumpRest:
+      what = "volcado de " + std::to_string(r.size) + " bytes: el byte " + AddressText(r.offset) +
+             " no es 0xFF (en blanco) ni copia de los bytes 0x00-0xFF; --offset N lee los 256 "
+             "bytes desde N";
+      if (r.blank_start >= 0)
+        what +=
+            " (los primeros 256 están en blanco: ¿--offset " + AddressText(r.blank_start) + "?)";
+      break;
+    case ImageFault::kNoWindow:
+      what = "--offset " + AddressText(r.window) + ": el archivo tiene " + std::to_string(r.size) +
+             " bytes, no 256 desde ahí";
+      break;
+    case ImageFault::kBlank:
+      what = "EPROM en blanco: todas las direcciones llevan 0xFF (borrada)";
       break;
     case ImageFault::kHexRecord:
       what = HexReason(r);
