@@ -12,8 +12,9 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbe
                 libncurses-dev libvterm-dev libasound2-dev libxml2-dev zlib1g-dev libboost-dev
                 console-data dpkg-dev file)
 # ...and what only the tests use: the EPROM image tools, the manual page
-# formatter, the browser, the fuzzing compiler, the package checker.
-TEST_PACKAGES=(srecord groff-base man-db chromium clang libclang-rt-14-dev lintian)
+# formatter, systemd-analyze for the service unit, the browser, the fuzzing
+# compiler, the package checker.
+TEST_PACKAGES=(srecord groff-base man-db systemd chromium clang libclang-rt-14-dev lintian)
 PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
 
 for_package=false
