@@ -498,7 +498,7 @@ class WsConsole final : public Console {
     return beast::get_lowest_layer(ws_).rate_policy().received();
   }
 
-  websocket::stream<Stream> ws_;
+  websocket::stream<Stream, false> ws_;  // no compression: keys and screens are small
   http::request<http::string_body> req_;
   beast::flat_buffer in_;
   bool reading_ = false, pinging_ = false;
