@@ -1,7 +1,9 @@
 # Keeps the layout's include rules: a family's calc/ folder includes the
 # standard library and its own calc/ headers only, and zolan/ includes no
 # screen code (no family header outside calc/, no screen program, no drawing
-# console). Run as: cmake -DROOT=<source dir> -P check-layout.cmake
+# console); the kit's own files keep its layers (below). Run as:
+# cmake -DROOT=<source dir> -P check-layout.cmake (every build does).
+cmake_minimum_required(VERSION 3.25)
 set(faults "")
 
 foreach(family karvon lx27 mt318 q415)
@@ -46,7 +48,38 @@ foreach(f ${files})
   endforeach()
 endforeach()
 
+# The kit: the files of kit/ itself are its pure core and the DOS runtime
+# over it. Neither includes a system header (only the standard library's,
+# without a folder or .h) nor anything of kit/posix/, kit/sound/,
+# kit/testing/ or of a program of the suite: the host is reached through
+# kit/host_files.h and the Backend, which kit/posix/ implements. The core
+# includes nothing of the runtime. kit/layers.cmake names the runtime's files.
+include(${ROOT}/kit/layers.cmake)
+file(GLOB files ${ROOT}/kit/*.h ${ROOT}/kit/*.cpp)
+foreach(f ${files})
+  file(RELATIVE_PATH rel ${ROOT} ${f})
+  get_filename_component(stem ${f} NAME_WE)
+  file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include")
+  foreach(line ${includes})
+    if(line MATCHES "<([^>]+)>")
+      if(CMAKE_MATCH_1 MATCHES "[/.]")
+        string(APPEND faults "${rel}: ${line} (a system header: it belongs in kit/posix/)\n")
+      endif()
+    elseif(line MATCHES "\"([^\"]+)\"")
+      set(h ${CMAKE_MATCH_1})
+      if(NOT h MATCHES "^kit/[^/]+\\.h$")
+        string(APPEND faults "${rel}: ${line} (the kit's core and runtime see only kit/*.h)\n")
+      elseif(NOT stem IN_LIST KIT_RUNTIME_FILES)
+        get_filename_component(included ${h} NAME_WE)
+        if(included IN_LIST KIT_RUNTIME_FILES)
+          string(APPEND faults "${rel}: ${line} (the pure core includes nothing of the runtime)\n")
+        endif()
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
 if(faults)
   message(FATAL_ERROR "Includes the layout does not allow:\n${faults}")
 endif()
-message(STATUS "Layout: calc/ and zolan/ include only what they may")
+message(STATUS "Layout: calc/, zolan/ and the kit's layers include only what they may")

@@ -53,18 +53,17 @@ Más: «zolan FAMILIA --help» y man zolan.
 }  // namespace
 
 int Main(std::span<const std::string_view> args, Io& io) {
-  if (args.empty()) {
-    Complain(io, "falta la familia: mt318, lx27, q415 o karvon (véase «zolan --help»)");
-    return 2;
-  }
+  constexpr std::string_view kCommand = "zolan";
+  if (args.empty())
+    return Fail(io, Fault::Usage("falta la familia: mt318, lx27, q415 o karvon"), kCommand);
   std::string_view first = args[0];
   if (first == "--help" || first == "-h") return ShowHelp(io, kHelp);
   if (first == "--version") return ShowHelp(io, std::string(kVersion) + "\n");
   for (const Command& c : kCommands)
     if (c.name == first) return c.run(args.subspan(1), io);
   if (first.starts_with("-"))
-    return UsageFault(io, "opción desconocida: " + std::string(first), "zolan");
-  return UsageFault(io, "familia desconocida: " + std::string(first), "zolan");
+    return Fail(io, Fault::Usage("opción desconocida: " + std::string(first)), kCommand);
+  return Fail(io, Fault::Usage("familia desconocida: " + std::string(first)), kCommand);
 }
 
 }  // namespace zolan

@@ -1,21 +1,24 @@
-// What every zolan command shares: its options, its streams, and the run
-// over the channels of the command line and of a plan.
+// What every zolan command shares: its streams, its skeleton (arguments,
+// help, the work, the exit), and for the families the run over the channels
+// of the command line and of a plan and the one answer of an inverse.
 #pragma once
 
-#include <optional>
+#include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "zolan/options.h"
 #include "zolan/out.h"
+#include "zolan/result.h"
 #include "zolan/table.h"
 
 namespace zolan {
 
 // The streams of one run, so tests can run zolan in the test process.
 struct Io {
-  int in_fd = 0;  // read for --plan -
+  int in_fd = 0;  // read for --plan - and decode -
   ByteSink& out;
   ByteSink& err;
 };
@@ -23,43 +26,29 @@ struct Io {
 // Ends a message on standard error: "zolan: " + text + newline.
 void Complain(Io& io, std::string_view text);
 
-struct OptionRule {
-  std::string_view name;  // long name, without the dashes
-  char short_name = 0;    // 0: none
-  bool takes_value = true;
+// Writes help text to standard output; exit code 0.
+int ShowHelp(Io& io, std::string_view text);
+// A usage fault: the message, a hint, exit code 2.
+int UsageFault(Io& io, std::string_view message, std::string_view command);
+// Ends a command on its fault: the message (with the hint for a usage
+// fault) and the fault's exit code.
+int Fail(Io& io, const Fault& fault, std::string_view command);
+
+// One command line: "zolan lx27", "zolan karvon decode", ...
+struct CommandLine {
+  std::string_view command;  // as the hint names it: "zolan lx27"
+  std::string_view help;     // what --help writes
+  std::span<const OptionRule> rules;
 };
 
-struct Arguments {
-  std::vector<std::pair<std::string_view, std::string_view>> options;  // long name, value
-  std::vector<std::string_view> positional;
+// The skeleton of every command: the arguments parsed by the rules, the
+// help when asked for, else the work; its fault ends the command.
+int RunCommand(const CommandLine& line, std::span<const std::string_view> args, Io& io,
+               const std::function<Status(const Arguments& args)>& work);
 
-  // The last value given for an option.
-  std::optional<std::string_view> Get(std::string_view name) const;
-  bool Has(std::string_view name) const { return Get(name).has_value(); }
-};
+// ---- the families
 
-// Long options as --name VALUE or --name=VALUE, short ones as -x VALUE;
-// "-" alone is an argument, "--" ends the options. On a fault the
-// message names the option.
-std::optional<Arguments> ParseArguments(std::span<const std::string_view> args,
-                                        std::span<const OptionRule> rules, std::string& fault);
-
-// The options of a command over channels, besides its family's own.
-struct ChannelOptions {
-  std::vector<std::string_view> channels;  // CHANNEL arguments in order
-  std::optional<std::string> plan;         // --plan: a file, or "-" for standard input
-  Format format = Format::kText;
-  std::optional<std::string> output;  // -o
-};
-
-// The options every family command takes: plan, format, output, help.
-extern const OptionRule kChannelOptions[4];
-
-// Reads the shared options out of parsed arguments. On a fault, returns
-// the message.
-std::optional<std::string> ReadChannelOptions(const Arguments& args, ChannelOptions& options);
-
-// A family's arithmetic as the run loop uses it.
+// A family's arithmetic as the run over channels uses it.
 class Family {
  public:
   virtual ~Family() = default;
@@ -69,18 +58,43 @@ class Family {
   virtual bool Channel(const Entry& entry, Writer& writer) = 0;
 };
 
+// Writes an inverse's one answer in the format of the command line.
+class Answer {
+ public:
+  Answer(const ChannelOptions& options, Io& io) : options_(options), io_(io) {}
+  Status Write(const Schema& schema, std::span<const Value> values, const Board* board);
+
+ private:
+  const ChannelOptions& options_;
+  Io& io_;
+};
+
+// What makes a family's command; the rest is the same for every family.
+struct FamilyCommand {
+  std::string_view command;  // "zolan lx27"
+  // Its help: the text before the options every family takes, and after.
+  struct Help {
+    std::string_view before_options, after_options;
+  } help;
+  // Its own options, besides the channel options.
+  std::span<const OptionRule> options;
+  // The family's arithmetic with the settings its options give.
+  Result<std::unique_ptr<Family>> (*make)(const Arguments& args);
+  // "inverse": its own options besides --format, -o and --help, and its
+  // answer to the words it is given. None when `answer` is null.
+  struct Inverse {
+    std::span<const OptionRule> options;
+    Status (*answer)(const Arguments& args, Answer& answer) = nullptr;
+  } inverse = {};
+};
+
+// `zolan <family> ...`: the channels through the family, or its inverse.
+int RunFamily(const FamilyCommand& family, std::span<const std::string_view> args, Io& io);
+
 // Every channel of the command line, then every row of the plan, through
-// the family into the chosen format. Exit code: 0 all computed, 1 some
-// refused, 2 a plan or output that could not be read or written.
-int RunChannels(const ChannelOptions& options, Family& family, Io& io);
-
-// One answer (an inverse) written in the chosen format.
-int WriteOne(const ChannelOptions& options, const Schema& schema, std::span<const Value> values,
-             const Board* board, Io& io);
-
-// Writes help text to standard output; exit code 0.
-int ShowHelp(Io& io, std::string_view text);
-// A usage fault: the message, a hint, exit code 2.
-int UsageFault(Io& io, std::string_view message, std::string_view command);
+// the family into the chosen format. A fault: some channel refused (the
+// others computed and written), or a plan or output that could not be read
+// or written.
+Status RunChannels(const ChannelOptions& options, Family& family, Io& io);
 
 }  // namespace zolan

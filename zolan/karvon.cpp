@@ -2,9 +2,6 @@
 // the image of a channel plan, checked as the generators check it, in the
 // generator's data file or in the formats EPROM programmers load; decode reads
 // any of those (and EPROMs read out of radios) back into the plan.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,10 +9,9 @@
 #include "karvon/calc/eprom.h"
 #include "karvon/calc/image.h"
 #include "karvon/calc/model.h"
-#include "kit/numbers.h"
 #include "zolan/cli.h"
-#include "zolan/files.h"
-#include "zolan/plan.h"
+#include "zolan/delivery.h"
+#include "zolan/input.h"
 
 namespace zolan {
 namespace {
@@ -100,31 +96,23 @@ std::string BandOf(const karvon::ModelNumbers& n) {
 }
 
 std::string StepsOf(const karvon::ModelNumbers& n) {
-  std::string s;
-  for (int i = 1; i <= n.offered_step_count; ++i) {
-    if (i > 1) s += i == n.offered_step_count ? " o " : ", ";
-    s += Shortest(karvon::OfferedStep(n, i));
-  }
-  return s;
-}
-
-// Writes bytes to standard output or, atomically, to a file. False with the
-// message given.
-bool Deliver(const std::optional<std::string>& output, std::string_view bytes, Io& io) {
-  if (!output) {
-    if (io.out.Write(bytes)) return true;
-    Complain(io, "no se puede escribir la salida");
-    return false;
-  }
-  AtomicFile file(*output);
-  if (file.error() || !file.Write(bytes) || !file.Commit()) {
-    Complain(io, "no se puede escribir " + *output + ": " + SystemReason(file.error()));
-    return false;
-  }
-  return true;
+  std::vector<std::string> steps;
+  for (int i = 1; i <= n.offered_step_count; ++i)
+    steps.push_back(Shortest(karvon::OfferedStep(n, i)));
+  return ListChoices(steps);
 }
 
 // ---- encode
+
+constexpr OptionRule kEncodeOptions[] = {kModelOption,  kStepOption,   kPlanOption,
+                                         kFormatOption, kOutputOption, kHelpOption};
+
+constexpr Named<karvon::ImageFormat> kImageFormats[] = {
+    {"dat", karvon::ImageFormat::kDataFile},
+    {"bin", karvon::ImageFormat::kBinary},
+    {"ihex", karvon::ImageFormat::kIntelHex},
+    {"srec", karvon::ImageFormat::kSRecords},
+};
 
 struct PlannedChannel {
   long number = 0;
@@ -133,127 +121,46 @@ struct PlannedChannel {
   std::string refusal;  // why there is no channel
 };
 
+// An EPROM holds 16 channels: a plan far longer than that is not read to
+// its end.
 constexpr size_t kMaxPlanRows = 1000;
 
-class Collect final : public PlanReader::Sink {
+// Keeps every entry: the plan is checked whole before anything is written.
+class Collect final : public EntrySink {
  public:
   explicit Collect(std::vector<PlannedChannel>& rows) : rows_(rows) {}
-  void Entry(const PlanEntry& entry) override {
+  void Take(const Entry& entry, std::string_view refusal) override {
     PlannedChannel& row = rows_.emplace_back();
-    row.number = static_cast<long>(rows_.size());
+    row.number = entry.number;
     row.line = entry.line;
-    row.channel = entry.channel;
-    row.refusal = entry.refusal;
+    if (entry.channel) row.channel = *entry.channel;
+    row.refusal = refusal;
   }
 
  private:
   std::vector<PlannedChannel>& rows_;
 };
 
-bool ReadPlanRows(const std::string& plan, std::vector<PlannedChannel>& rows, Io& io) {
-  const bool standard_input = plan == "-";
-  const std::string shown = standard_input ? "la entrada estándar" : plan;
-  int fd = standard_input ? io.in_fd : ::open(plan.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    Complain(io, "no se puede leer el plan " + shown + ": " + SystemReason(errno));
-    return false;
-  }
-  Collect collect(rows);
-  PlanReader reader(collect);
-  // A plan far longer than an EPROM holds is not read to its end.
-  int err = ReadBlocks(fd, [&](std::string_view block) {
-    return reader.Feed(block) && rows.size() <= kMaxPlanRows;
-  });
-  if (!standard_input) ::close(fd);
-  if (err) {
-    Complain(io, "no se puede leer el plan " + shown + ": " + SystemReason(err));
-    return false;
-  }
-  if (!reader.error() && rows.size() <= kMaxPlanRows) reader.Finish();
-  if (const auto& fault = reader.error()) {
-    Complain(io, shown + ", línea " + std::to_string(fault->line) + ": " + fault->reason);
-    return false;
-  }
-  return true;
-}
-
 std::string RefusalText(const karvon::ModelNumbers& n, double step, karvon::Refusal why) {
   if (why == karvon::Refusal::kOutOfBand) return "fuera de rango (" + BandOf(n) + ")";
   return "no es múltiplo de " + Shortest(step) + " khz";
 }
 
-std::optional<karvon::ImageFormat> ParseImageFormat(std::string_view name) {
-  if (name == "dat") return karvon::ImageFormat::kDataFile;
-  if (name == "bin") return karvon::ImageFormat::kBinary;
-  if (name == "ihex") return karvon::ImageFormat::kIntelHex;
-  if (name == "srec") return karvon::ImageFormat::kSRecords;
-  return std::nullopt;
+Result<karvon::Model> ReadModel(const Arguments& args) {
+  auto text = args.Get("model");
+  if (!text) return Fault::Usage("falta --model (5913, 5986a, 5986b o 5907)");
+  auto model = karvon::ModelFromId(Lower(*text));
+  if (!model)
+    return Fault::Usage("modelo desconocido: " + std::string(*text) +
+                        " (5913, 5986a, 5986b o 5907)");
+  return *model;
 }
 
-int RunEncode(std::span<const std::string_view> args, Io& io) {
-  std::string fault;
-  const OptionRule rules[] = {{"model"},  {"step"},        {"plan"},
-                              {"format"}, {"output", 'o'}, {"help", 'h', false}};
-  auto parsed = ParseArguments(args, rules, fault);
-  if (!parsed) return UsageFault(io, fault, kCommand);
-  if (parsed->Has("help")) return ShowHelp(io, kHelp);
-
-  auto model_text = parsed->Get("model");
-  if (!model_text) return UsageFault(io, "falta --model (5913, 5986a, 5986b o 5907)", kCommand);
-  auto model = karvon::ModelFromId(Lower(*model_text));
-  if (!model)
-    return UsageFault(
-        io, "modelo desconocido: " + std::string(*model_text) + " (5913, 5986a, 5986b o 5907)",
-        kCommand);
-  const karvon::ModelNumbers n = karvon::NumbersOf(*model);
-  const std::string model_name = Upper(karvon::ModelId(*model));
-
-  auto step_text = parsed->Get("step");
-  if (!step_text)
-    return UsageFault(io, "falta --step (" + StepsOf(n) + " para el " + model_name + ")", kCommand);
-  auto step = kit::ParseReal(*step_text);
-  if (!step || karvon::CheckStep(n, *step) != karvon::Refusal::kNone)
-    return UsageFault(io,
-                      "paso no válido para el " + model_name + ": " + std::string(*step_text) +
-                          " (" + StepsOf(n) + ")",
-                      kCommand);
-
-  karvon::ImageFormat format = karvon::ImageFormat::kBinary;
-  if (auto f = parsed->Get("format")) {
-    auto parsed_format = ParseImageFormat(*f);
-    if (!parsed_format)
-      return UsageFault(io, "formato desconocido: " + std::string(*f) + " (dat, bin, ihex o srec)",
-                        kCommand);
-    format = *parsed_format;
-  }
-  auto output_text = parsed->Get("output");
-  if (!output_text || output_text->empty())
-    return UsageFault(io, "falta -o ARCHIVO (- para la salida estándar)", kCommand);
-  std::optional<std::string> output;
-  if (*output_text != "-") output = std::string(*output_text);
-
-  std::vector<PlannedChannel> rows;
-  for (std::string_view text : parsed->positional) {
-    PlannedChannel& row = rows.emplace_back();
-    row.number = static_cast<long>(rows.size());
-    row.channel = ParseChannel(text);
-    if (!row.channel)
-      row.refusal = "no es un canal: " + std::string(text) + " (se espera F o RX/TX)";
-  }
-  if (auto plan = parsed->Get("plan")) {
-    if (plan->empty()) return UsageFault(io, "falta el nombre del plan en --plan", kCommand);
-    if (!ReadPlanRows(std::string(*plan), rows, io)) return 2;
-  } else if (rows.empty()) {
-    return UsageFault(io, "faltan los canales (CANAL... o --plan ARCHIVO)", kCommand);
-  }
-  if (rows.empty()) {
-    Complain(io, "el plan no tiene canales; la EPROM lleva de 1 a 16");
-    return 1;
-  }
-
-  // Every channel is checked, so one run names every refusal.
+// Says every refusal, so one run names them all; true when every channel
+// passed.
+bool CheckEvery(const std::vector<PlannedChannel>& rows, const karvon::ModelNumbers& n, double step,
+                std::vector<karvon::Channel>& channels, Io& io) {
   long refused = 0;
-  std::vector<karvon::Channel> channels;
   for (const PlannedChannel& row : rows) {
     std::string where = "canal " + std::to_string(row.number);
     if (row.line > 0) where += " (línea " + std::to_string(row.line) + ")";
@@ -263,36 +170,67 @@ int RunEncode(std::span<const std::string_view> args, Io& io) {
       continue;
     }
     const karvon::Channel ch{row.channel->rx_khz, row.channel->tx_khz};
-    const karvon::ChannelWords words = karvon::ComputeChannel(n, *step, ch);
+    const karvon::ChannelWords words = karvon::ComputeChannel(n, step, ch);
     if (!words.ok()) {
       std::string side;
       if (row.channel->duplex) side = words.where == karvon::Where::kRx ? "RX: " : "TX: ";
-      Complain(io, where + ": " + side + RefusalText(n, *step, words.refusal));
+      Complain(io, where + ": " + side + RefusalText(n, step, words.refusal));
       ++refused;
       continue;
     }
     channels.push_back(ch);
   }
-  bool faulty = refused > 0;
   if (refused > 0)
     Complain(io, "canales rechazados: " + std::to_string(refused) + " de " +
                      std::to_string(rows.size()));
+  bool fits = true;
   if (rows.size() > static_cast<size_t>(karvon::kMaxChannels)) {
     const std::string count = rows.size() > kMaxPlanRows ? "más de " + std::to_string(kMaxPlanRows)
                                                          : std::to_string(rows.size());
     Complain(io, "el plan tiene " + count + " canales; la EPROM lleva de 1 a 16");
-    faulty = true;
+    fits = false;
   }
-  if (faulty) {
-    Complain(io, "no se escribe la imagen");
-    return 1;
+  return refused == 0 && fits;
+}
+
+Status Encode(const Arguments& args, Io& io) {
+  auto model = ReadModel(args);
+  if (!model) return model.fault();
+  const karvon::ModelNumbers n = karvon::NumbersOf(*model);
+  const StepChoice steps{
+      [&n](double step) { return karvon::CheckStep(n, step) == karvon::Refusal::kNone; },
+      StepsOf(n), "el " + Upper(karvon::ModelId(*model))};
+  auto step = ReadStep(args, steps);
+  if (!step) return step.fault();
+  auto format = ReadFormat(args, kImageFormats, karvon::ImageFormat::kBinary);
+  if (!format) return format.fault();
+  auto output_text = args.Get("output");
+  if (!output_text || output_text->empty())
+    return Fault::Usage("falta -o ARCHIVO (- para la salida estándar)");
+  auto output = ReadOutput(args);
+  if (!output) return output.fault();
+  auto plan = ReadPlan(args);
+  if (!plan) return plan.fault();
+  if (Status some = RequireChannels(args.positional, plan->has_value()); !some) return some;
+
+  std::vector<PlannedChannel> rows;
+  Collect collect(rows);
+  Entries entries(collect);
+  entries.FromCommandLine(args.positional);
+  if (*plan) {
+    auto file = InputFile::Open(**plan, "el plan", io.in_fd);
+    if (!file) return file.fault();
+    Status read = entries.FromPlan(*file, [&] { return rows.size() <= kMaxPlanRows; });
+    if (!read) return read;
   }
+  if (rows.empty()) return Fault::Refused("el plan no tiene canales; la EPROM lleva de 1 a 16");
+
+  std::vector<karvon::Channel> channels;
+  if (!CheckEvery(rows, n, *step, channels, io)) return Fault::Refused("no se escribe la imagen");
   const karvon::PlanImage image = karvon::ComputePlan(n, *step, channels);
-  if (!image.ok()) {  // every check above passed: nothing is left to refuse
-    Complain(io, "el plan no se puede grabar");
-    return 1;
-  }
-  return Deliver(output, karvon::EncodeImage(image.image, format), io) ? 0 : 2;
+  // Every check above passed: nothing is left to refuse.
+  if (!image.ok()) return Fault::Refused("el plan no se puede grabar");
+  return Deliver(*output, karvon::EncodeImage(image.image, *format), io.out);
 }
 
 // ---- decode
@@ -341,13 +279,13 @@ std::string HexReason(const karvon::ImageReading& r) {
     case HexFault::kUnknownRecord:
       return "tipo de registro desconocido";
     case HexFault::kAddressOutOfRange:
-      return "dirección " + AddressText(r.address) + " fuera de la EPROM (0 a 255)";
+      return "dirección " + AddressText(r.address) + " fuera de la ventana de la imagen, " +
+             AddressText(r.window) + "-" + AddressText(r.window + karvon::kEpromSize - 1) +
+             " (--base N la elige)";
     case HexFault::kAddressTwice:
       return "dirección " + AddressText(r.address) + " dada dos veces con bytes distintos";
     case HexFault::kMissingAddress:
       return "falta la dirección " + AddressText(r.address) + ": la imagen tiene 256";
-    case HexFault::kNoEndRecord:
-      return "falta el registro de fin (:00000001FF)";
     case HexFault::kAfterEnd:
       return "registros después del registro de fin";
   }
@@ -375,7 +313,23 @@ std::string FaultText(const karvon::ImageReading& r) {
       break;
     case ImageFault::kWrongSize:
       what = "tamaño incorrecto: " + std::to_string(r.size) +
-             " bytes (una imagen binaria tiene 256; tampoco es Intel HEX ni S-records)";
+             " bytes (una imagen tiene 256, el volcado de una EPROM mayor de 512 a 65536 en "
+             "múltiplos de 256; tampoco es Intel HEX ni S-records)";
+      break;
+    case ImageFault::kDumpRest:
+      what = "volcado de " + std::to_string(r.size) + " bytes: el byte " + AddressText(r.offset) +
+             " no es 0xFF (en blanco) ni copia de los bytes 0x00-0xFF; --offset N lee los 256 "
+             "bytes desde N";
+      if (r.blank_start >= 0)
+        what +=
+            " (los primeros 256 están en blanco: ¿--offset " + AddressText(r.blank_start) + "?)";
+      break;
+    case ImageFault::kNoWindow:
+      what = "--offset " + AddressText(r.window) + ": el archivo tiene " + std::to_string(r.size) +
+             " bytes, no 256 desde ahí";
+      break;
+    case ImageFault::kBlank:
+      what = "EPROM en blanco: todas las direcciones llevan 0xFF (borrada)";
       break;
     case ImageFault::kHexRecord:
       what = HexReason(r);
@@ -455,126 +409,110 @@ void WriteChirp(const karvon::ImageReading& r, Out& out) {
   }
 }
 
-int RunDecode(std::span<const std::string_view> args, Io& io) {
-  std::string fault;
-  const OptionRule rules[] = {{"format"}, {"output", 'o'}, {"help", 'h', false}};
-  auto parsed = ParseArguments(args, rules, fault);
-  if (!parsed) return UsageFault(io, fault, kCommand);
-  if (parsed->Has("help")) return ShowHelp(io, kHelp);
-  DecodeFormat format = DecodeFormat::kText;
-  if (auto f = parsed->Get("format")) {
-    if (*f == "text") {
-      format = DecodeFormat::kText;
-    } else if (*f == "csv") {
-      format = DecodeFormat::kCsv;
-    } else if (*f == "json") {
-      format = DecodeFormat::kJson;
-    } else if (*f == "chirp") {
-      format = DecodeFormat::kChirp;
-    } else {
-      return UsageFault(
-          io, "formato desconocido: " + std::string(*f) + " (text, csv, json o chirp)", kCommand);
-    }
-  }
-  std::optional<std::string> output;
-  if (auto o = parsed->Get("output")) {
-    if (o->empty()) return UsageFault(io, "falta el nombre del archivo en -o", kCommand);
-    if (*o != "-") output = std::string(*o);
-  }
-  if (parsed->positional.size() != 1)
-    return UsageFault(io, "decode lleva un ARCHIVO (- es la entrada estándar)", kCommand);
+constexpr OptionRule kDecodeOptions[] = {kFormatOption, kOutputOption, kHelpOption};
 
-  const std::string name(parsed->positional[0]);
-  const bool standard_input = name == "-";
-  const std::string shown = standard_input ? "la entrada estándar" : name;
-  int fd = standard_input ? io.in_fd : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    Complain(io, "no se puede leer " + shown + ": " + SystemReason(errno));
-    return 2;
+constexpr Named<DecodeFormat> kDecodeFormats[] = {
+    {"text", DecodeFormat::kText},
+    {"csv", DecodeFormat::kCsv},
+    {"json", DecodeFormat::kJson},
+    {"chirp", DecodeFormat::kChirp},
+};
+
+// The largest image file is a few kilobytes; more is not read into memory.
+constexpr size_t kMaxImageFile = 1 << 20;
+
+// The image's channels, with its model and step ahead in text.
+void WriteChannels(const karvon::ImageReading& r, DecodeFormat format, Out& out) {
+  const karvon::ModelNumbers n = karvon::NumbersOf(*r.model);
+  const std::string model_id(karvon::ModelId(*r.model));
+  if (format == DecodeFormat::kText) {
+    out << "Imagen: " << FormatName(r.format);
+    if (!r.has_last_address) out << " (direcciones 0 a 254)";
+    out << "\nModelo: KARVON " << Upper(model_id) << ", "
+        << (n.family == karvon::Family::kUhf ? "UHF " : "VHF ") << BandOf(n)
+        << "\nPaso:   " << Shortest(r.step_khz) << " kHz (código de referencia "
+        << std::to_string(r.reference_code) << ")\n\n";
   }
-  // The largest image file is a few kilobytes; more is not read into memory.
-  constexpr size_t kMaxFile = 1 << 20;
+  Schema schema{"KARVON · canales de una EPROM", kDecodeColumns, 4};
+  auto writer = MakeWriter(format == DecodeFormat::kCsv    ? Format::kCsv
+                           : format == DecodeFormat::kJson ? Format::kJson
+                                                           : Format::kText,
+                           out);
+  writer->Begin(schema);
+  for (const karvon::DecodedChannel& ch : r.decoded()) {
+    const Channel channel{ch.rx_khz, ch.tx_khz, ch.duplex()};
+    Entry entry;
+    entry.number = ch.number;
+    entry.channel = &channel;
+    const int first = karvon::ChannelAddress(ch.number);
+    const std::string addresses =
+        std::to_string(first) + "-" + std::to_string(first + karvon::kAddressesPerChannel - 1);
+    const Value values[] = {
+        Value::Text(model_id),
+        Value::Real(r.step_khz),
+        Value::Text(addresses),
+        Value::Int(ch.receive.dividers.n),
+        Value::Int(ch.receive.dividers.p),
+        Value::Int(ch.receive.dividers.a),
+        Value::Int(ch.transmit.dividers.n),
+        Value::Int(ch.transmit.dividers.p),
+        Value::Int(ch.transmit.dividers.a),
+    };
+    writer->Row(entry, values, nullptr, nullptr);
+  }
+  writer->End();
+}
+
+Status Decode(const Arguments& args, Io& io) {
+  auto format = ReadFormat(args, kDecodeFormats, DecodeFormat::kText);
+  if (!format) return format.fault();
+  auto output = ReadOutput(args);
+  if (!output) return output.fault();
+  if (args.positional.size() != 1)
+    return Fault::Usage("decode lleva un ARCHIVO (- es la entrada estándar)");
+
+  auto file = InputFile::Open(std::string(args.positional[0]), "", io.in_fd);
+  if (!file) return file.fault();
   std::string bytes;
-  int err = ReadBlocks(fd, [&](std::string_view block) {
-    bytes.append(block.substr(0, kMaxFile + 1 - bytes.size()));
-    return bytes.size() <= kMaxFile;
+  Status read = file->Read([&](std::string_view block) {
+    bytes.append(block.substr(0, kMaxImageFile + 1 - bytes.size()));
+    return bytes.size() <= kMaxImageFile;
   });
-  if (!standard_input) ::close(fd);
-  if (err) {
-    Complain(io, "no se puede leer " + shown + ": " + SystemReason(err));
-    return 2;
-  }
-  if (bytes.size() > kMaxFile) {
-    Complain(io, shown + ": demasiado grande para ser una imagen de EPROM");
-    return 1;
-  }
+  if (!read) return read;
+  if (bytes.size() > kMaxImageFile)
+    return Fault::Refused(file->shown() + ": demasiado grande para ser una imagen de EPROM");
 
   const karvon::ImageReading r =
       karvon::DecodeImage({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-  if (!r.ok()) {
-    Complain(io, shown + FaultText(r));
-    return 1;
-  }
+  if (!r.ok()) return Fault::Refused(file->shown() + FaultText(r));
 
   StringSink text;
   {
     Out out(text);
-    const karvon::ModelNumbers n = karvon::NumbersOf(*r.model);
-    const std::string model_id(karvon::ModelId(*r.model));
-    if (format == DecodeFormat::kChirp) {
+    if (*format == DecodeFormat::kChirp) {
       WriteChirp(r, out);
     } else {
-      if (format == DecodeFormat::kText) {
-        out << "Imagen: " << FormatName(r.format);
-        if (!r.has_last_address) out << " (direcciones 0 a 254)";
-        out << "\nModelo: KARVON " << Upper(model_id) << ", "
-            << (n.family == karvon::Family::kUhf ? "UHF " : "VHF ") << BandOf(n)
-            << "\nPaso:   " << Shortest(r.step_khz) << " kHz (código de referencia "
-            << std::to_string(r.reference_code) << ")\n\n";
-      }
-      Schema schema{"KARVON · canales de una EPROM", kDecodeColumns, 4};
-      auto writer = MakeWriter(format == DecodeFormat::kCsv    ? Format::kCsv
-                               : format == DecodeFormat::kJson ? Format::kJson
-                                                               : Format::kText,
-                               out);
-      writer->Begin(schema);
-      for (const karvon::DecodedChannel& ch : r.decoded()) {
-        const Channel channel{ch.rx_khz, ch.tx_khz, ch.duplex()};
-        Entry entry;
-        entry.number = ch.number;
-        entry.channel = &channel;
-        const int first = karvon::ChannelAddress(ch.number);
-        const std::string addresses =
-            std::to_string(first) + "-" + std::to_string(first + karvon::kAddressesPerChannel - 1);
-        const Value values[] = {
-            Value::Text(model_id),
-            Value::Real(r.step_khz),
-            Value::Text(addresses),
-            Value::Int(ch.receive.dividers.n),
-            Value::Int(ch.receive.dividers.p),
-            Value::Int(ch.receive.dividers.a),
-            Value::Int(ch.transmit.dividers.n),
-            Value::Int(ch.transmit.dividers.p),
-            Value::Int(ch.transmit.dividers.a),
-        };
-        writer->Row(entry, values, nullptr, nullptr);
-      }
-      writer->End();
+      WriteChannels(r, *format, out);
     }
     out.Flush();
   }
-  return Deliver(output, text.text, io) ? 0 : 2;
+  return Deliver(*output, text.text, io.out);
 }
 
 }  // namespace
 
 int RunKarvon(std::span<const std::string_view> args, Io& io) {
-  if (args.empty()) return UsageFault(io, "falta la suborden: encode o decode", kCommand);
+  if (args.empty()) return Fail(io, Fault::Usage("falta la suborden: encode o decode"), kCommand);
   if (args[0] == "--help" || args[0] == "-h") return ShowHelp(io, kHelp);
-  if (args[0] == "encode") return RunEncode(args.subspan(1), io);
-  if (args[0] == "decode") return RunDecode(args.subspan(1), io);
-  return UsageFault(io, "suborden desconocida: " + std::string(args[0]) + " (encode o decode)",
-                    kCommand);
+  if (args[0] == "encode")
+    return RunCommand({kCommand, kHelp, kEncodeOptions}, args.subspan(1), io,
+                      [&](const Arguments& parsed) { return Encode(parsed, io); });
+  if (args[0] == "decode")
+    return RunCommand({kCommand, kHelp, kDecodeOptions}, args.subspan(1), io,
+                      [&](const Arguments& parsed) { return Decode(parsed, io); });
+  return Fail(io,
+              Fault::Usage("suborden desconocida: " + std::string(args[0]) + " (encode o decode)"),
+              kCommand);
 }
 
 }  // namespace zolan

@@ -3,10 +3,8 @@
 // remainders for the diode matrix, as the calculator works them out. Without
 // --band every band whose crystals can program the channel gets a row. And
 // inverse: the channel that a band, a step and divider numbers give.
-#include <cmath>
 #include <string>
 
-#include "kit/numbers.h"
 #include "lx27/calc/channel.h"
 #include "zolan/cli.h"
 #include "zolan/html.h"
@@ -14,9 +12,7 @@
 namespace zolan {
 namespace {
 
-constexpr std::string_view kCommand = "zolan lx27";
-
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpBeforeOptions =
     R"(Uso: zolan lx27 --step KHZ [--band 1..7] [opciones] CANAL...
        zolan lx27 inverse --band B --step KHZ N [N_RX] [opciones]
 
@@ -36,14 +32,9 @@ la pata 16 en 1 suma 2000.
 inverse: la frecuencia que dan la banda, el paso y el número divisor N (0 a
 2999) de TX y, si se da, el de RX (sin él, RX usa el mismo N).
 
-Opciones:
-  --plan ARCHIVO      canales de un CSV (rx,tx o el formato de CHIRP); - es la
-                      entrada estándar
-  --format FORMATO    text, csv, json o html
-  -o, --output ARCHIVO
-                      escribe en ARCHIVO, de una vez
-  -h, --help          esta ayuda
+)";
 
+constexpr std::string_view kHelpAfterOptions = R"(
 Ejemplos:
   zolan lx27 --step 12.5 150000
   zolan lx27 --step 5 --band 1 150000 146000/146600
@@ -57,7 +48,9 @@ std::string_view StepText(double step) {
   return position ? kTexts[position - 1] : std::string_view();
 }
 
-constexpr Column kColumns[] = {
+// The board's columns: the crystal pair, the divider's remainders and
+// pins, its whole numbers.
+constexpr Column kBoardColumns[] = {
     {"band", "Banda", 1, Kind::kInt},
     {"tx_crystal", "Xtal TX", 11, Kind::kText, In::kTextOnly},
     {"rx_crystal", "Xtal RX", 11, Kind::kText, In::kTextOnly},
@@ -71,9 +64,29 @@ constexpr Column kColumns[] = {
     {"pin16_rx", "P16 RX", 1, Kind::kInt},
     {"divider_tx", "N TX", 4, Kind::kInt},
     {"divider_rx", "N RX", 4, Kind::kInt},
+};
+constexpr Column kStepColumns[] = {
     {"step_text", "Pasos", 4, Kind::kText, In::kTextOnly},
     {"step_khz", "", 0, Kind::kNumber, In::kDataOnly},
 };
+constexpr auto kColumns = Join(kBoardColumns, kStepColumns);
+
+// The cells of kBoardColumns.
+void PutBoard(const lx27::CrystalBand& crystals, const lx27::DividerPair& d, Value* to) {
+  to[0] = Value::Int(crystals.band);
+  to[1] = Value::Text(crystals.tx_crystal_text);
+  to[2] = Value::Text(crystals.rx_crystal_text);
+  to[3] = Value::Real(crystals.tx_crystal_mhz);
+  to[4] = Value::Real(crystals.rx_crystal_mhz);
+  to[5] = Value::Int(d.tx.remainder);
+  to[6] = Value::Int(d.tx.pin15 - '0');
+  to[7] = Value::Int(d.tx.pin16 - '0');
+  to[8] = Value::Int(d.rx.remainder);
+  to[9] = Value::Int(d.rx.pin15 - '0');
+  to[10] = Value::Int(d.rx.pin16 - '0');
+  to[11] = Value::Int(d.tx.n);
+  to[12] = Value::Int(d.rx.n);
+}
 
 // The crystal pair, the divider chip's two pins and the matrix remainders,
 // the pin that is high and the parts to fit drawn solid.
@@ -129,35 +142,9 @@ class CrystalBoard final : public Board {
   double step_;
 };
 
-std::optional<double> ReadStep(const Arguments& args, std::string& fault) {
-  auto text = args.Get("step");
-  if (!text) {
-    fault = "falta --step (5, 6.25, 10 o 12.5)";
-    return std::nullopt;
-  }
-  auto step = kit::ParseReal(*text);
-  if (!step || lx27::StepPosition(*step) == 0) {
-    fault = "paso no válido: " + std::string(*text) + " (5, 6.25, 10 o 12.5)";
-    return std::nullopt;
-  }
-  return step;
-}
-
-// 0 when --band is not given.
-std::optional<int> ReadBand(const Arguments& args, bool required, std::string& fault) {
-  auto text = args.Get("band");
-  if (!text) {
-    if (!required) return 0;
-    fault = "falta --band (1 a 7)";
-    return std::nullopt;
-  }
-  auto band = kit::ParseInt(*text);
-  if (!band || !lx27::FindBand(*band)) {
-    fault = "banda no válida: " + std::string(*text) + " (1 a 7)";
-    return std::nullopt;
-  }
-  return *band;
-}
+const StepChoice kSteps{[](double step) { return lx27::StepPosition(step) != 0; },
+                        "5, 6.25, 10 o 12.5"};
+const BandChoice kBands{[](int band) { return lx27::FindBand(band) != nullptr; }, "1 a 7"};
 
 std::string_view SideName(lx27::Where where) {
   switch (where) {
@@ -227,25 +214,10 @@ class Lx27 final : public Family {
   }
 
   void Row(const Entry& entry, Writer& writer, const lx27::ChannelResult& r) {
-    const lx27::DividerSide& tx = r.dividers.tx;
-    const lx27::DividerSide& rx = r.dividers.rx;
-    const Value values[] = {
-        Value::Int(r.crystals->band),
-        Value::Text(r.crystals->tx_crystal_text),
-        Value::Text(r.crystals->rx_crystal_text),
-        Value::Real(r.crystals->tx_crystal_mhz),
-        Value::Real(r.crystals->rx_crystal_mhz),
-        Value::Int(tx.remainder),
-        Value::Int(tx.pin15 - '0'),
-        Value::Int(tx.pin16 - '0'),
-        Value::Int(rx.remainder),
-        Value::Int(rx.pin15 - '0'),
-        Value::Int(rx.pin16 - '0'),
-        Value::Int(tx.n),
-        Value::Int(rx.n),
-        Value::Text(StepText(step_)),
-        Value::Real(step_),
-    };
+    Value values[kColumns.size()];
+    PutBoard(*r.crystals, r.dividers, values);
+    values[std::size(kBoardColumns)] = Value::Text(StepText(step_));
+    values[std::size(kBoardColumns) + 1] = Value::Real(step_);
     CrystalBoard board(*r.crystals, r.dividers, step_);
     writer.Row(entry, values, nullptr, &board);
   }
@@ -258,107 +230,66 @@ class Lx27 final : public Family {
 
 // ---- inverse
 
-constexpr Column kInverseColumns[] = {
+constexpr Column kFrequencyColumns[] = {
     {"tx_khz", "Frec.TX", 8, Kind::kKhz},
     {"tx_accepted", "TX válida", 1, Kind::kInt},
     {"rx_khz", "Frec.RX", 8, Kind::kKhz},
     {"rx_accepted", "RX válida", 1, Kind::kInt},
-    {"band", "Banda", 1, Kind::kInt},
-    {"tx_crystal", "Xtal TX", 11, Kind::kText, In::kTextOnly},
-    {"rx_crystal", "Xtal RX", 11, Kind::kText, In::kTextOnly},
-    {"tx_crystal_mhz", "", 0, Kind::kNumber, In::kDataOnly},
-    {"rx_crystal_mhz", "", 0, Kind::kNumber, In::kDataOnly},
-    {"n_tx", "Ntx", 3, Kind::kInt},
-    {"pin15_tx", "P15 TX", 1, Kind::kInt},
-    {"pin16_tx", "P16 TX", 1, Kind::kInt},
-    {"n_rx", "Nrx", 3, Kind::kInt},
-    {"pin15_rx", "P15 RX", 1, Kind::kInt},
-    {"pin16_rx", "P16 RX", 1, Kind::kInt},
-    {"divider_tx", "N TX", 4, Kind::kInt},
-    {"divider_rx", "N RX", 4, Kind::kInt},
 };
+constexpr auto kInverseColumns = Join(kFrequencyColumns, kBoardColumns);
 
-std::optional<int> ReadDivider(std::string_view word) {
-  auto n = kit::ParseReal(word);
-  if (!n || *n != std::trunc(*n) || *n < 0 || *n > 2999) return std::nullopt;
-  return static_cast<int>(*n);
-}
-
-int RunInverse(std::span<const std::string_view> args, Io& io) {
-  std::string fault;
-  const OptionRule rules[] = {
-      {"band"}, {"step"}, {"format"}, {"output", 'o'}, {"help", 'h', false}};
-  auto parsed = ParseArguments(args, rules, fault);
-  if (!parsed) return UsageFault(io, fault, kCommand);
-  if (parsed->Has("help")) return ShowHelp(io, kHelp);
-  ChannelOptions options;
-  if (auto f = ReadChannelOptions(*parsed, options)) return UsageFault(io, *f, kCommand);
-  auto band = ReadBand(*parsed, true, fault);
-  if (!band) return UsageFault(io, fault, kCommand);
-  auto step = ReadStep(*parsed, fault);
-  if (!step) return UsageFault(io, fault, kCommand);
-  const auto& words = parsed->positional;
+Status Inverse(const Arguments& args, Answer& answer) {
+  auto band = ReadBand(args, kBands, /*required=*/true);
+  if (!band) return band.fault();
+  auto step = ReadStep(args, kSteps);
+  if (!step) return step.fault();
+  const auto& words = args.positional;
   if (words.size() != 1 && words.size() != 2)
-    return UsageFault(io, "inverse lleva N de TX, y N de RX si se quiere", kCommand);
-  std::optional<int> n_tx = ReadDivider(words[0]);
-  std::optional<int> n_rx = words.size() == 2 ? ReadDivider(words[1]) : n_tx;
+    return Fault::Usage("inverse lleva N de TX, y N de RX si se quiere");
+  std::optional<int> n_tx = ReadWholeNumber(words[0], 0, 2999);
+  std::optional<int> n_rx = words.size() == 2 ? ReadWholeNumber(words[1], 0, 2999) : n_tx;
   if (!n_tx || !n_rx) {
     std::string_view bad = !n_tx ? words[0] : words[1];
-    return UsageFault(io, "número divisor no válido: " + std::string(bad) + " (0 a 2999)",
-                      kCommand);
+    return Fault::Usage("número divisor no válido: " + std::string(bad) + " (0 a 2999)");
   }
   lx27::InverseResult r = words.size() == 2 ? lx27::InverseDuplex(*band, *step, *n_tx, *n_rx)
                                             : lx27::InverseSimplex(*band, *step, *n_tx);
-  if (!r.ok()) return UsageFault(io, "número divisor fuera de 0 a 2999", kCommand);
-  const lx27::DividerSide& tx = r.dividers.tx;
-  const lx27::DividerSide& rx = r.dividers.rx;
-  const Value values[] = {
+  if (!r.ok()) return Fault::Usage("número divisor fuera de 0 a 2999");
+  Value values[kInverseColumns.size()] = {
       Value::Real(r.tx_khz),
       Value::Int(r.tx_entry == lx27::Refusal::kNone),
       Value::Real(r.rx_khz),
       Value::Int(r.rx_entry == lx27::Refusal::kNone),
-      Value::Int(r.crystals->band),
-      Value::Text(r.crystals->tx_crystal_text),
-      Value::Text(r.crystals->rx_crystal_text),
-      Value::Real(r.crystals->tx_crystal_mhz),
-      Value::Real(r.crystals->rx_crystal_mhz),
-      Value::Int(tx.remainder),
-      Value::Int(tx.pin15 - '0'),
-      Value::Int(tx.pin16 - '0'),
-      Value::Int(rx.remainder),
-      Value::Int(rx.pin15 - '0'),
-      Value::Int(rx.pin16 - '0'),
-      Value::Int(tx.n),
-      Value::Int(rx.n),
   };
+  PutBoard(*r.crystals, r.dividers, values + std::size(kFrequencyColumns));
   Schema schema{"LX-27 · frecuencia de un número divisor", kInverseColumns, 4};
   schema.channels = false;
   CrystalBoard board(*r.crystals, r.dividers, *step);
-  return WriteOne(options, schema, values, &board, io);
+  return answer.Write(schema, values, &board);
 }
+
+Result<std::unique_ptr<Family>> Make(const Arguments& args) {
+  auto step = ReadStep(args, kSteps);
+  if (!step) return step.fault();
+  auto band = ReadBand(args, kBands, /*required=*/false);
+  if (!band) return band.fault();
+  return std::make_unique<Lx27>(*step, *band);
+}
+
+constexpr OptionRule kOptions[] = {kStepOption, kBandOption};
+
+constexpr FamilyCommand kLx27{
+    .command = "zolan lx27",
+    .help = {kHelpBeforeOptions, kHelpAfterOptions},
+    .options = kOptions,
+    .make = Make,
+    .inverse = {kOptions, Inverse},
+};
 
 }  // namespace
 
 int RunLx27(std::span<const std::string_view> args, Io& io) {
-  if (!args.empty() && args[0] == "inverse") return RunInverse(args.subspan(1), io);
-  std::string fault;
-  const OptionRule rules[] = {
-      kChannelOptions[0], kChannelOptions[1], kChannelOptions[2],
-      kChannelOptions[3], {"step"},           {"band"},
-  };
-  auto parsed = ParseArguments(args, rules, fault);
-  if (!parsed) return UsageFault(io, fault, kCommand);
-  if (parsed->Has("help")) return ShowHelp(io, kHelp);
-  ChannelOptions options;
-  if (auto f = ReadChannelOptions(*parsed, options)) return UsageFault(io, *f, kCommand);
-  auto step = ReadStep(*parsed, fault);
-  if (!step) return UsageFault(io, fault, kCommand);
-  auto band = ReadBand(*parsed, false, fault);
-  if (!band) return UsageFault(io, fault, kCommand);
-  if (options.channels.empty() && !options.plan)
-    return UsageFault(io, "faltan los canales (CANAL... o --plan ARCHIVO)", kCommand);
-  Lx27 family(*step, *band);
-  return RunChannels(options, family, io);
+  return RunFamily(kLx27, args, io);
 }
 
 }  // namespace zolan

@@ -14,7 +14,7 @@
 namespace zolan {
 namespace {
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpBeforeOptions =
     R"(Uso: zolan mt318 [opciones] CANAL...
        zolan mt318 inverse N_TX A_TX K_TX [N_RX A_RX K_RX] [opciones]
 
@@ -33,14 +33,9 @@ inverse: de una plaqueta ya programada a sus frecuencias. N de 1 a 511 y A de
 Sin los tres de RX, los de TX valen para los dos lados: lo que ese ajuste da
 en TX y en RX.
 
-Opciones:
-  --plan ARCHIVO      canales de un CSV (rx,tx o el formato de CHIRP); - es la
-                      entrada estándar
-  --format FORMATO    text, csv, json o html
-  -o, --output ARCHIVO
-                      escribe en ARCHIVO, de una vez
-  -h, --help          esta ayuda
+)";
 
+constexpr std::string_view kHelpAfterOptions = R"(
 Ejemplos:
   zolan mt318 145005 146000/150005
   zolan mt318 --plan repetidores.csv --format json
@@ -48,7 +43,8 @@ Ejemplos:
   zolan mt318 inverse 010010101 101010 1
 )";
 
-constexpr Column kColumns[] = {
+// The board's columns: N, A, k and the diodes of TX, then of RX.
+constexpr Column kBoardColumns[] = {
     {"nt", "Nt", 3, Kind::kInt},
     {"at", "At", 2, Kind::kInt},
     {"k_tx", "k TX", 1, Kind::kInt},
@@ -59,6 +55,27 @@ constexpr Column kColumns[] = {
     {"k_rx", "k RX", 1, Kind::kInt},
     {"nr_diodes", "Nr8..0", 9, Kind::kText},
     {"ar_diodes", "Ar5..0", 6, Kind::kText},
+};
+
+// The cells of one side of the board, in the order of kBoardColumns.
+class SideCells {
+ public:
+  static constexpr size_t kCount = 5;
+  explicit SideCells(const mt318::SideResult& s)
+      : side_(s),
+        n_(ShowColumn(s.n_column, mt318::kNTopBit)),
+        a_(ShowColumn(s.a_column, mt318::kATopBit)) {}
+  void Put(Value* to) const {
+    to[0] = Value::Int(side_.n);
+    to[1] = Value::Int(side_.a);
+    to[2] = Value::Int(side_.k);
+    to[3] = Value::Text(n_.view());
+    to[4] = Value::Text(a_.view());
+  }
+
+ private:
+  const mt318::SideResult& side_;
+  ColumnText n_, a_;
 };
 
 // The diode board the way diodos draws it: a TX and an RX row of positions
@@ -133,43 +150,29 @@ class Mt318 final : public Family {
       writer.Row(entry, {}, &why, nullptr);
       return false;
     }
-    auto nt = ShowColumn(r.tx.n_column, mt318::kNTopBit);
-    auto at = ShowColumn(r.tx.a_column, mt318::kATopBit);
-    auto nr = ShowColumn(r.rx.n_column, mt318::kNTopBit);
-    auto ar = ShowColumn(r.rx.a_column, mt318::kATopBit);
-    const Value values[] = {
-        Value::Int(r.tx.n),     Value::Int(r.tx.a),     Value::Int(r.tx.k), Value::Text(nt.view()),
-        Value::Text(at.view()), Value::Int(r.rx.n),     Value::Int(r.rx.a), Value::Int(r.rx.k),
-        Value::Text(nr.view()), Value::Text(ar.view()),
-    };
+    const SideCells tx(r.tx), rx(r.rx);
+    Value values[2 * SideCells::kCount];
+    tx.Put(values);
+    rx.Put(values + SideCells::kCount);
     DiodeBoard board(r.tx, r.rx);
     writer.Row(entry, values, nullptr, &board);
     return true;
   }
 
  private:
-  Schema schema_{"MT-318 · diodos de la plaqueta de programación", kColumns, 3};
+  Schema schema_{"MT-318 · diodos de la plaqueta de programación", kBoardColumns, 3};
   std::string reason_;
 };
 
 // ---- inverse
 
-constexpr Column kInverseColumns[] = {
+constexpr Column kFrequencyColumns[] = {
     {"tx_khz", "Frec.de TX", 7, Kind::kKhz},
     {"tx_in_band", "TX en banda", 1, Kind::kInt},
     {"rx_khz", "Frec.de RX", 7, Kind::kKhz},
     {"rx_in_band", "RX en banda", 1, Kind::kInt},
-    {"nt", "Nt", 3, Kind::kInt},
-    {"at", "At", 2, Kind::kInt},
-    {"k_tx", "k TX", 1, Kind::kInt},
-    {"nt_diodes", "Nt8..0", 9, Kind::kText},
-    {"at_diodes", "At5..0", 6, Kind::kText},
-    {"nr", "Nr", 3, Kind::kInt},
-    {"ar", "Ar", 2, Kind::kInt},
-    {"k_rx", "k RX", 1, Kind::kInt},
-    {"nr_diodes", "Nr8..0", 9, Kind::kText},
-    {"ar_diodes", "Ar5..0", 6, Kind::kText},
 };
+constexpr auto kInverseColumns = Join(kFrequencyColumns, kBoardColumns);
 
 // N or A as a number in its range, or as its diode column.
 std::optional<int> ReadField(std::string_view word, mt318::Field field) {
@@ -182,77 +185,64 @@ std::optional<int> ReadField(std::string_view word, mt318::Field field) {
   return mt318::FieldFromNumber(field, *number);
 }
 
-std::optional<mt318::BoardSide> ReadSide(std::span<const std::string_view> words,
-                                         std::string& fault) {
+Result<mt318::BoardSide> ReadSide(std::span<const std::string_view> words) {
   static constexpr const char* kWhat[] = {"N (1 a 511, o 9 diodos 0/1)",
                                           "A (0 a 63, o 6 diodos 0/1)", "k (0 o 1)"};
   static constexpr mt318::Field kFields[] = {mt318::Field::kN, mt318::Field::kA, mt318::Field::kK};
   int got[3];
   for (int i = 0; i < 3; ++i) {
     auto v = ReadField(words[i], kFields[i]);
-    if (!v) {
-      fault = "valor no válido: " + std::string(words[i]) + " (se espera " + kWhat[i] + ")";
-      return std::nullopt;
-    }
+    if (!v)
+      return Fault::Usage("valor no válido: " + std::string(words[i]) + " (se espera " + kWhat[i] +
+                          ")");
     got[i] = *v;
   }
   return mt318::BoardSide{got[0], got[1], got[2]};
 }
 
-int RunInverse(std::span<const std::string_view> args, Io& io) {
-  constexpr std::string_view kCommand = "zolan mt318";
-  std::string fault;
-  const OptionRule rules[] = {{"format"}, {"output", 'o'}, {"help", 'h', false}};
-  auto parsed = ParseArguments(args, rules, fault);
-  if (!parsed) return UsageFault(io, fault, kCommand);
-  if (parsed->Has("help")) return ShowHelp(io, kHelp);
-  ChannelOptions options;
-  if (auto f = ReadChannelOptions(*parsed, options)) return UsageFault(io, *f, kCommand);
-  const auto& words = parsed->positional;
+Status Inverse(const Arguments& args, Answer& answer) {
+  const auto& words = args.positional;
   if (words.size() != 3 && words.size() != 6)
-    return UsageFault(io, "inverse lleva N A K de TX, y N A K de RX si se quiere", kCommand);
-  auto tx = ReadSide(std::span(words).subspan(0, 3), fault);
-  if (!tx) return UsageFault(io, "TX: " + fault, kCommand);
-  std::optional<mt318::BoardSide> rx = tx;
-  if (words.size() == 6) {
-    rx = ReadSide(std::span(words).subspan(3, 3), fault);
-    if (!rx) return UsageFault(io, "RX: " + fault, kCommand);
-  }
+    return Fault::Usage("inverse lleva N A K de TX, y N A K de RX si se quiere");
+  auto tx = ReadSide(std::span(words).subspan(0, 3));
+  if (!tx) return Fault::Usage("TX: " + tx.fault().message);
   // With TX alone, RX reads the same numbers: what that setting gives on
   // either side.
+  Result<mt318::BoardSide> rx = tx;
+  if (words.size() == 6) {
+    rx = ReadSide(std::span(words).subspan(3, 3));
+    if (!rx) return Fault::Usage("RX: " + rx.fault().message);
+  }
   mt318::BoardResult r = mt318::ComputeBoard(*tx, *rx);
-  auto nt = ShowColumn(r.tx.n_column, mt318::kNTopBit);
-  auto at = ShowColumn(r.tx.a_column, mt318::kATopBit);
-  auto nr = ShowColumn(r.rx.n_column, mt318::kNTopBit);
-  auto ar = ShowColumn(r.rx.a_column, mt318::kATopBit);
-  const Value values[] = {
-      Value::Real(r.tx_khz),    Value::Int(r.tx_in_band), Value::Real(r.rx_khz),
-      Value::Int(r.rx_in_band), Value::Int(r.tx.n),       Value::Int(r.tx.a),
-      Value::Int(r.tx.k),       Value::Text(nt.view()),   Value::Text(at.view()),
-      Value::Int(r.rx.n),       Value::Int(r.rx.a),       Value::Int(r.rx.k),
-      Value::Text(nr.view()),   Value::Text(ar.view()),
+  Value values[kInverseColumns.size()] = {
+      Value::Real(r.tx_khz),
+      Value::Int(r.tx_in_band),
+      Value::Real(r.rx_khz),
+      Value::Int(r.rx_in_band),
   };
+  const SideCells tx_cells(r.tx), rx_cells(r.rx);
+  tx_cells.Put(values + std::size(kFrequencyColumns));
+  rx_cells.Put(values + std::size(kFrequencyColumns) + SideCells::kCount);
   Schema schema{"MT-318 · frecuencias de una plaqueta programada", kInverseColumns, 3};
   schema.channels = false;
   DiodeBoard board(r.tx, r.rx);
-  return WriteOne(options, schema, values, &board, io);
+  return answer.Write(schema, values, &board);
 }
+
+constexpr FamilyCommand kMt318{
+    .command = "zolan mt318",
+    .help = {kHelpBeforeOptions, kHelpAfterOptions},
+    .options = {},
+    .make = [](const Arguments&) -> Result<std::unique_ptr<Family>> {
+      return std::make_unique<Mt318>();
+    },
+    .inverse = {{}, Inverse},
+};
 
 }  // namespace
 
 int RunMt318(std::span<const std::string_view> args, Io& io) {
-  constexpr std::string_view kCommand = "zolan mt318";
-  if (!args.empty() && args[0] == "inverse") return RunInverse(args.subspan(1), io);
-  std::string fault;
-  auto parsed = ParseArguments(args, kChannelOptions, fault);
-  if (!parsed) return UsageFault(io, fault, kCommand);
-  if (parsed->Has("help")) return ShowHelp(io, kHelp);
-  ChannelOptions options;
-  if (auto f = ReadChannelOptions(*parsed, options)) return UsageFault(io, *f, kCommand);
-  if (options.channels.empty() && !options.plan)
-    return UsageFault(io, "faltan los canales (CANAL... o --plan ARCHIVO)", kCommand);
-  Mt318 family;
-  return RunChannels(options, family, io);
+  return RunFamily(kMt318, args, io);
 }
 
 }  // namespace zolan

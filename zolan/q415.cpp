@@ -2,10 +2,8 @@
 // synthesizer of the Q-415 for each channel, as the points of its
 // programming matrix to connect, as 415clc works them out; and inverse, the
 // frequency a matrix row stands for.
-#include <cmath>
 #include <string>
 
-#include "kit/numbers.h"
 #include "q415/calc/inverse.h"
 #include "q415/calc/matrix.h"
 #include "zolan/cli.h"
@@ -15,9 +13,7 @@
 namespace zolan {
 namespace {
 
-constexpr std::string_view kCommand = "zolan q415";
-
-constexpr std::string_view kHelp =
+constexpr std::string_view kHelpBeforeOptions =
     R"(Uso: zolan q415 --step 12.5|10 [opciones] CANAL...
        zolan q415 inverse --step 12.5|10 N A [opciones]
 
@@ -37,14 +33,9 @@ En las columnas de la matriz, del bit más alto al más bajo: 1 = conectar,
 inverse: la frecuencia de una fila de la matriz con N (0 a 1023) y A (0 a 63):
 la del canal cuya fila TX la muestra y la del canal cuya fila RX la muestra.
 
-Opciones:
-  --plan ARCHIVO      canales de un CSV (rx,tx o el formato de CHIRP); - es la
-                      entrada estándar
-  --format FORMATO    text, csv, json o html
-  -o, --output ARCHIVO
-                      escribe en ARCHIVO, de una vez
-  -h, --help          esta ayuda
+)";
 
+constexpr std::string_view kHelpAfterOptions = R"(
 Ejemplos:
   zolan q415 --step 12.5 450000 440000/445000
   zolan q415 --step 10 --plan canales.csv --format csv -o matriz.csv
@@ -110,19 +101,7 @@ class MatrixBoard final : public Board {
   const q415::MatrixRow& rx_;
 };
 
-std::optional<double> ReadStep(const Arguments& args, std::string& fault) {
-  auto text = args.Get("step");
-  if (!text) {
-    fault = "falta --step (12.5 o 10)";
-    return std::nullopt;
-  }
-  auto step = kit::ParseReal(*text);
-  if (!step || !q415::IsStep(*step)) {
-    fault = "paso no válido: " + std::string(*text) + " (12.5 o 10)";
-    return std::nullopt;
-  }
-  return step;
-}
+const StepChoice kSteps{q415::IsStep, "12.5 o 10"};
 
 class Q415 final : public Family {
  public:
@@ -182,31 +161,17 @@ constexpr Column kInverseColumns[] = {
     {"twin_offset_khz", "también +kHz", 1, Kind::kNumber},
 };
 
-std::optional<int> ReadCounter(std::string_view word, int highest) {
-  auto n = kit::ParseReal(word);
-  if (!n || *n != std::trunc(*n) || *n < 0 || *n > highest) return std::nullopt;
-  return static_cast<int>(*n);
-}
-
-int RunInverse(std::span<const std::string_view> args, Io& io) {
-  std::string fault;
-  const OptionRule rules[] = {{"step"}, {"format"}, {"output", 'o'}, {"help", 'h', false}};
-  auto parsed = ParseArguments(args, rules, fault);
-  if (!parsed) return UsageFault(io, fault, kCommand);
-  if (parsed->Has("help")) return ShowHelp(io, kHelp);
-  ChannelOptions options;
-  if (auto f = ReadChannelOptions(*parsed, options)) return UsageFault(io, *f, kCommand);
-  auto step = ReadStep(*parsed, fault);
-  if (!step) return UsageFault(io, fault, kCommand);
-  const auto& words = parsed->positional;
-  if (words.size() != 2) return UsageFault(io, "inverse lleva N y A", kCommand);
-  auto n = ReadCounter(words[0], 1023);
-  if (!n) return UsageFault(io, "N no válido: " + std::string(words[0]) + " (0 a 1023)", kCommand);
-  auto a = ReadCounter(words[1], 63);
-  if (!a) return UsageFault(io, "A no válido: " + std::string(words[1]) + " (0 a 63)", kCommand);
+Status Inverse(const Arguments& args, Answer& answer) {
+  auto step = ReadStep(args, kSteps);
+  if (!step) return step.fault();
+  const auto& words = args.positional;
+  if (words.size() != 2) return Fault::Usage("inverse lleva N y A");
+  auto n = ReadWholeNumber(words[0], 0, 1023);
+  if (!n) return Fault::Usage("N no válido: " + std::string(words[0]) + " (0 a 1023)");
+  auto a = ReadWholeNumber(words[1], 0, 63);
+  if (!a) return Fault::Usage("A no válido: " + std::string(words[1]) + " (0 a 63)");
   q415::MatrixFrequency f = q415::FrequencyOfCounters(*n, *a, *step);
-  if (f.refusal != q415::InverseRefusal::kNone)
-    return UsageFault(io, "N o A fuera de su rango", kCommand);
+  if (f.refusal != q415::InverseRefusal::kNone) return Fault::Usage("N o A fuera de su rango");
   const Value values[] = {
       Value::Int(*n),
       Value::Int(*a),
@@ -218,28 +183,29 @@ int RunInverse(std::span<const std::string_view> args, Io& io) {
   };
   Schema schema{"Q-415 · frecuencia de una fila de la matriz", kInverseColumns, 4};
   schema.channels = false;
-  return WriteOne(options, schema, values, nullptr, io);
+  return answer.Write(schema, values, nullptr);
 }
+
+Result<std::unique_ptr<Family>> Make(const Arguments& args) {
+  auto step = ReadStep(args, kSteps);
+  if (!step) return step.fault();
+  return std::make_unique<Q415>(*step);
+}
+
+constexpr OptionRule kOptions[] = {kStepOption};
+
+constexpr FamilyCommand kQ415{
+    .command = "zolan q415",
+    .help = {kHelpBeforeOptions, kHelpAfterOptions},
+    .options = kOptions,
+    .make = Make,
+    .inverse = {kOptions, Inverse},
+};
 
 }  // namespace
 
 int RunQ415(std::span<const std::string_view> args, Io& io) {
-  if (!args.empty() && args[0] == "inverse") return RunInverse(args.subspan(1), io);
-  std::string fault;
-  const OptionRule rules[] = {
-      kChannelOptions[0], kChannelOptions[1], kChannelOptions[2], kChannelOptions[3], {"step"},
-  };
-  auto parsed = ParseArguments(args, rules, fault);
-  if (!parsed) return UsageFault(io, fault, kCommand);
-  if (parsed->Has("help")) return ShowHelp(io, kHelp);
-  ChannelOptions options;
-  if (auto f = ReadChannelOptions(*parsed, options)) return UsageFault(io, *f, kCommand);
-  auto step = ReadStep(*parsed, fault);
-  if (!step) return UsageFault(io, fault, kCommand);
-  if (options.channels.empty() && !options.plan)
-    return UsageFault(io, "faltan los canales (CANAL... o --plan ARCHIVO)", kCommand);
-  Q415 family(*step);
-  return RunChannels(options, family, io);
+  return RunFamily(kQ415, args, io);
 }
 
 }  // namespace zolan

@@ -377,14 +377,6 @@ void AppendText(Out& out, const Value& v, Kind kind, int mhz_decimals) {
   }
 }
 
-std::optional<Format> ParseFormat(std::string_view name) {
-  if (name == "text") return Format::kText;
-  if (name == "csv") return Format::kCsv;
-  if (name == "json") return Format::kJson;
-  if (name == "html") return Format::kHtml;
-  return std::nullopt;
-}
-
 std::unique_ptr<Writer> MakeWriter(Format format, Out& out) {
   switch (format) {
     case Format::kText:

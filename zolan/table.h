@@ -4,6 +4,8 @@
 // entry keeps its place in the output.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -36,6 +38,15 @@ struct Column {
   bool ForPeople() const { return in != In::kDataOnly; }  // text and html
   bool ForData() const { return in != In::kTextOnly; }    // csv and json
 };
+
+// Two tables of columns as one, for a family whose outputs share columns.
+template <size_t A, size_t B>
+constexpr std::array<Column, A + B> Join(const Column (&a)[A], const Column (&b)[B]) {
+  std::array<Column, A + B> all{};
+  for (size_t i = 0; i < A; ++i) all[i] = a[i];
+  for (size_t i = 0; i < B; ++i) all[A + i] = b[i];
+  return all;
+}
 
 struct Value {
   enum class Tag : uint8_t { kNone, kInt, kReal, kText };
@@ -95,7 +106,6 @@ class Writer {
 };
 
 enum class Format { kText, kCsv, kJson, kHtml };
-std::optional<Format> ParseFormat(std::string_view name);
 
 std::unique_ptr<Writer> MakeWriter(Format format, Out& out);
 std::unique_ptr<Writer> MakeHtmlWriter(Out& out);

@@ -62,30 +62,45 @@ std::string_view FirstLine(std::span<const uint8_t> file) {
   return first;
 }
 
-// Collects data bytes into the 256 addresses and checks what is left over.
+// Collects the data bytes of the window of 256 addresses from a base and
+// checks what is left over.
 class ImageCollector {
  public:
+  // `strict`: data outside the window is a fault rather than left out.
+  ImageCollector(uint32_t base, bool strict) : base_(base), strict_(strict) {
+    reading_.base = base;
+  }
+
   HexFault Put(uint32_t address, std::span<const uint8_t> data, int line, long& fault_address) {
     for (size_t i = 0; i < data.size(); ++i) {
       const uint32_t a = address + static_cast<uint32_t>(i);
-      if (a >= reading_.bytes.size()) {
+      const uint64_t at = uint64_t{a} - base_;
+      if (a < base_ || at >= reading_.bytes.size()) {
+        if (!strict_) {
+          ++reading_.left_out;
+          continue;
+        }
         fault_address = static_cast<long>(a);
         return HexFault::kAddressOutOfRange;
       }
-      if (seen_[a] && reading_.bytes[a] != data[i]) {
+      if (seen_[at] && reading_.bytes[at] != data[i]) {
         fault_address = static_cast<long>(a);
         return HexFault::kAddressTwice;
       }
-      seen_[a] = true;
-      reading_.bytes[a] = data[i];
-      reading_.lines[a] = line;
+      seen_[at] = true;
+      reading_.bytes[at] = data[i];
+      reading_.lines[at] = line;
     }
     return HexFault::kNone;
   }
 
   HexReading Finish() {
-    for (size_t a = 0; a < seen_.size(); ++a)
-      if (!seen_[a]) return Fault(HexFault::kMissingAddress, 0, static_cast<int>(a));
+    for (size_t a = 0; a < seen_.size(); ++a) {
+      if (seen_[a]) continue;
+      HexReading r = Fault(HexFault::kMissingAddress, 0, static_cast<uint32_t>(base_ + a));
+      r.base = base_;
+      return r;
+    }
     return reading_;
   }
 
@@ -98,8 +113,25 @@ class ImageCollector {
   }
 
  private:
+  uint32_t base_;
+  bool strict_;
   HexReading reading_;
   std::array<bool, 256> seen_{};
+};
+
+// Where data records start: the lowest address of any data byte, none when
+// there is no data.
+class LowestAddress {
+ public:
+  HexFault Put(uint32_t address, std::span<const uint8_t> data, int, long&) {
+    if (!data.empty() && (!lowest_ || address < *lowest_)) lowest_ = address;
+    return HexFault::kNone;
+  }
+  // The 256-byte boundary at or below it.
+  uint32_t Base() const { return lowest_.value_or(0) & ~uint32_t{0xFF}; }
+
+ private:
+  std::optional<uint32_t> lowest_;
 };
 
 uint8_t Sum(std::span<const uint8_t> bytes) {
@@ -157,8 +189,12 @@ bool LooksLikeSRecords(std::span<const uint8_t> file) {
   return first.size() >= 2 && first[0] == 'S' && first[1] >= '0' && first[1] <= '9';
 }
 
-HexReading ReadIntelHex(std::span<const uint8_t> file) {
-  ImageCollector image;
+namespace {
+
+// Reads every record of an Intel HEX file, handing each data record's address
+// and bytes to `sink`; the fault of the first bad record, if any.
+template <typename Sink>
+HexReading ParseIntelHex(std::span<const uint8_t> file, Sink& sink) {
   HexReading fault;
   bool ended = false;
   uint32_t base = 0;
@@ -180,7 +216,7 @@ HexReading ReadIntelHex(std::span<const uint8_t> file) {
     switch (r[3]) {
       case 0x00: {
         long address = 0;
-        HexFault f = image.Put(base + offset, data, number, address);
+        HexFault f = sink.Put(base + offset, data, number, address);
         if (f != HexFault::kNone) return failed(f, address);
         return true;
       }
@@ -202,13 +238,11 @@ HexReading ReadIntelHex(std::span<const uint8_t> file) {
         return failed(HexFault::kUnknownRecord);
     }
   });
-  if (fault.fault != HexFault::kNone) return fault;
-  if (!ended) return ImageCollector::Fault(HexFault::kNoEndRecord, 0);
-  return image.Finish();
+  return fault;
 }
 
-HexReading ReadSRecords(std::span<const uint8_t> file) {
-  ImageCollector image;
+template <typename Sink>
+HexReading ParseSRecords(std::span<const uint8_t> file, Sink& sink) {
   HexReading fault;
   bool ended = false;
   ForEachLine(file, [&](int number, std::string_view line) {
@@ -235,17 +269,44 @@ HexReading ReadSRecords(std::span<const uint8_t> file) {
     if (type >= 1 && type <= 3) {
       std::span<const uint8_t> data(r.data() + 1 + address_size, r.size() - 2 - address_size);
       long at = 0;
-      HexFault f = image.Put(address, data, number, at);
+      HexFault f = sink.Put(address, data, number, at);
       if (f != HexFault::kNone) return failed(f, at);
     } else if (type >= 7) {
       ended = true;
     }
     return true;  // S0 header and S5/S6 counts carry nothing for the image
   });
-  if (fault.fault != HexFault::kNone) return fault;
-  // The end record is optional here: tools leave it out when there is no
-  // start address to give, and a cut file shows as a missing address.
+  return fault;
+}
+
+// Both formats alike: without a base, a first pass finds where the data
+// starts; then the window from the base is collected.
+template <typename Parse>
+HexReading ReadWindow(std::span<const uint8_t> file, std::optional<uint32_t> base, Parse parse) {
+  const bool strict = !base;
+  if (!base) {
+    LowestAddress lowest;
+    HexReading fault = parse(file, lowest);
+    if (!fault.ok()) return fault;
+    base = lowest.Base();
+  }
+  ImageCollector image(*base, strict);
+  HexReading fault = parse(file, image);
+  fault.base = *base;
+  if (!fault.ok()) return fault;
   return image.Finish();
+}
+
+}  // namespace
+
+HexReading ReadIntelHex(std::span<const uint8_t> file, std::optional<uint32_t> base) {
+  return ReadWindow(file, base,
+                    [](std::span<const uint8_t> f, auto& sink) { return ParseIntelHex(f, sink); });
+}
+
+HexReading ReadSRecords(std::span<const uint8_t> file, std::optional<uint32_t> base) {
+  return ReadWindow(file, base,
+                    [](std::span<const uint8_t> f, auto& sink) { return ParseSRecords(f, sink); });
 }
 
 }  // namespace karvon

@@ -78,6 +78,46 @@ std::string EncodeImage(const EpromBytes& image, ImageFormat format) {
   return std::string(image.begin(), image.end());
 }
 
+namespace {
+
+// The 0xFF runs of addresses [from, to) that only erasure explains: those
+// that cover a word's position 5 or 7. No reference code has the nibble 15
+// there (position 5 is 0 in every code, position 7 at most 3), while any
+// other position may hold 15 as data.
+void MarkErased(const EpromBytes& bytes, int from, int to, std::array<AddressUse, kEpromSize>& use,
+                bool& any) {
+  for (int a = from; a < to;) {
+    if (bytes[a] != kErasedByte) {
+      ++a;
+      continue;
+    }
+    int end = a;
+    bool proof = false;
+    for (; end < to && bytes[end] == kErasedByte; ++end)
+      if (end % 8 == 5 || end % 8 == 7) proof = true;
+    if (proof) {
+      for (int i = a; i < end; ++i) use[i] = AddressUse::kErased;
+      any = true;
+    }
+    a = end;
+  }
+}
+
+}  // namespace
+
+std::vector<AddressRange> RangesOf(const ImageReading& r, AddressUse what) {
+  std::vector<AddressRange> ranges;
+  for (int a = 0; a < kEpromSize; ++a) {
+    if (r.use[a] != what) continue;
+    if (!ranges.empty() && ranges.back().last == a - 1) {
+      ranges.back().last = a;
+    } else {
+      ranges.push_back({a, a});
+    }
+  }
+  return ranges;
+}
+
 ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
   const int known = last_known ? kEpromSize : kLastAddress;
   for (int a = 0; a < known; ++a) {
@@ -88,12 +128,34 @@ ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
       return r;
     }
   }
+  if (std::all_of(bytes.begin(), bytes.begin() + known,
+                  [](uint8_t b) { return b == kErasedByte; })) {
+    ImageReading r = Fault(ImageFault::kBlank);
+    r.use.fill(AddressUse::kErased);
+    return r;
+  }
 
-  // A channel holds data in all its addresses or in none.
+  // Address 255 of a chip programmed from the data file stays blank: it is
+  // set aside, and channel 16 read without it when the rest of it is intact.
+  const bool last_blank = last_known && bytes[kLastAddress] == kErasedByte;
+  const int readable = last_blank ? kLastAddress : known;
+
+  // A channel holds data in all its addresses or in none, unless erasure cut
+  // it: then its other addresses are neither a channel nor erased.
+  ImageReading out;
+  out.use.fill(AddressUse::kUnused);
   std::array<bool, kMaxChannels + 1> used{};
   int first_used = 0;
   for (int k = 1; k <= kMaxChannels; ++k) {
-    const int from = ChannelAddress(k), to = std::min(from + kAddressesPerChannel, known);
+    const int from = ChannelAddress(k), to = std::min(from + kAddressesPerChannel, readable);
+    bool erased = false;
+    MarkErased(bytes, from, to, out.use, erased);
+    if (erased) {
+      for (int a = from; a < to; ++a)
+        if (out.use[a] != AddressUse::kErased && !IsFill(bytes[a]))
+          out.use[a] = AddressUse::kUnreadable;
+      continue;
+    }
     const bool data = IsDataByte(bytes[from]);
     for (int a = from + 1; a < to; ++a) {
       if (IsDataByte(bytes[a]) != data) {
@@ -106,13 +168,29 @@ ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
     used[k] = data;
     if (data && first_used == 0) first_used = k;
   }
-  if (first_used == 0) return Fault(ImageFault::kNoChannels);
+  if (last_blank && !used[kMaxChannels]) out.use[kLastAddress] = AddressUse::kErased;
+  if (!last_known) out.use[kLastAddress] = out.use[kLastAddress - 1];
+  if (first_used == 0) {
+    out.fault = ImageFault::kNoChannels;
+    return out;
+  }
+  for (int k = 1; k <= kMaxChannels; ++k)
+    if (used[k])
+      std::fill_n(out.use.begin() + ChannelAddress(k), kAddressesPerChannel, AddressUse::kChannel);
+  // What a fault from here on keeps: what the addresses hold.
+  auto fail = [&](ImageReading r) {
+    r.use = out.use;
+    return r;
+  };
 
-  // Address 255 of a data file is the top nibble of channel 16's transmit
-  // code: whatever the other words carry there.
+  // Address 255 of a data file, or a blank one, is the top nibble of channel
+  // 16's transmit code: whatever the other words carry there.
   EpromBytes image = bytes;
   if (!last_known) image[kLastAddress] = kUnusedByte;
-  if (!last_known && used[kMaxChannels]) image[kLastAddress] = image[8 * (2 * first_used - 2) + 7];
+  if (readable == kLastAddress && used[kMaxChannels]) {
+    image[kLastAddress] = image[8 * (2 * first_used - 2) + 7];
+    out.last_address_blank = last_blank;
+  }
 
   // The code most words carry is the image's; the first word with another
   // one is the fault, so one bad nibble is named where it is.
@@ -133,12 +211,11 @@ ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
         r.address = 8 * w;
         r.code = CodeOfWord(image, w);
         r.first_code = code;
-        return r;
+        return fail(r);
       }
     }
   }
 
-  ImageReading out;
   out.bytes = image;
   out.has_last_address = last_known;
   out.reference_code = code;
@@ -152,7 +229,7 @@ ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
     ImageReading r = Fault(ImageFault::kUnknownCode);
     r.code = code;
     r.address = 8 * (2 * first_used - 2) + 5;
-    return r;
+    return fail(r);
   }
 
   for (int k = 1; k <= kMaxChannels; ++k) {
@@ -167,7 +244,7 @@ ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
         r.channel = k;
         r.where = side == 0 ? Where::kRx : Where::kTx;
         r.address = 8 * word;
-        return r;
+        return fail(r);
       }
       (side == 0 ? ch.receive : ch.transmit) = SynthesizerOf(out.family, *d, out.step_khz, code);
     }
@@ -190,7 +267,7 @@ ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
     r.where = where;
     r.khz = khz;
     r.address = ChannelAddress(ch.number) + (where == Where::kTx ? 8 : 0);
-    return r;
+    return fail(r);
   };
   if (!out.model) return out_of_band(first, Where::kTx, first.tx_khz);
   const ModelNumbers n = NumbersOf(*out.model);
@@ -199,7 +276,7 @@ ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
     r.model = out.model;
     r.khz = out.step_khz;
     r.address = 8 * (2 * first_used - 2) + 5;
-    return r;
+    return fail(r);
   }
   for (int i = 0; i < out.channel_count; ++i) {
     DecodedChannel& ch = out.channels[i];
@@ -210,11 +287,94 @@ ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
   return out;
 }
 
-ImageReading DecodeImage(std::span<const uint8_t> file) {
+namespace {
+
+// True when a reading found erasure, which the generator never writes.
+bool ShowsErasure(const ImageReading& r) {
+  return r.fault == ImageFault::kBlank || r.last_address_blank ||
+         std::any_of(r.use.begin(), r.use.end(), [](AddressUse u) {
+           return u == AddressUse::kErased || u == AddressUse::kUnreadable;
+         });
+}
+
+// Places of a binary reading in the file, for a window at `window`.
+ImageReading InFile(ImageReading r, long window, long size) {
+  r.format = ImageFormat::kBinary;
+  r.window = window;
+  r.size = size;
+  if (r.address >= 0) r.offset = window + r.address;
+  return r;
+}
+
+EpromBytes WindowOf(std::span<const uint8_t> file, size_t at) {
+  EpromBytes bytes;
+  std::copy_n(file.begin() + static_cast<long>(at), kEpromSize, bytes.begin());
+  return bytes;
+}
+
+// 256 bytes: the generator's data file or the raw image. An image whose
+// address 0 holds 0xFF (data, or a blank channel 1) starts like a data file,
+// so both readings are tried; the data file wins only when it shows no
+// erasure.
+ImageReading ReadSmallFile(std::span<const uint8_t> file) {
+  const EpromBytes bytes = WindowOf(file, 0);
+  if (file[0] != kDataFileSize - 1) return InFile(DecodeBytes(bytes, true), 0, kEpromSize);
+  EpromBytes shifted{};
+  std::copy(file.begin() + 1, file.end(), shifted.begin());
+  ImageReading as_file = DecodeBytes(shifted, false);
+  as_file.format = ImageFormat::kDataFile;
+  as_file.size = kDataFileSize;
+  if (as_file.address >= 0) as_file.offset = as_file.address + 1;
+  if (as_file.ok() && !ShowsErasure(as_file)) return as_file;
+  ImageReading as_image = InFile(DecodeBytes(bytes, true), 0, kEpromSize);
+  if (as_image.ok()) return as_image;
+  if (as_file.ok()) return as_file;
+  return ShowsErasure(as_image) ? as_image : as_file;
+}
+
+// The dump of a bigger EPROM: its first 256 bytes, when every other window
+// repeats them or is blank.
+ImageReading ReadDump(std::span<const uint8_t> file) {
+  const long size = static_cast<long>(file.size());
+  const EpromBytes image = WindowOf(file, 0);
+  const bool image_blank =
+      std::all_of(image.begin(), image.end(), [](uint8_t b) { return b == kErasedByte; });
+  int mirrors = 0, blanks = 0;
+  for (long at = kEpromSize; at < size; at += kEpromSize) {
+    const EpromBytes w = WindowOf(file, static_cast<size_t>(at));
+    if (w == image) {
+      ++mirrors;
+      continue;
+    }
+    if (std::all_of(w.begin(), w.end(), [](uint8_t b) { return b == kErasedByte; })) {
+      ++blanks;
+      continue;
+    }
+    // Neither: the place past which the window is no copy and not blank.
+    int not_blank = 0, not_copy = 0;
+    while (w[not_blank] == kErasedByte) ++not_blank;
+    while (w[not_copy] == image[not_copy]) ++not_copy;
+    ImageReading r = Fault(ImageFault::kDumpRest);
+    r.format = ImageFormat::kBinary;
+    r.size = size;
+    r.offset = at + std::max(not_blank, not_copy);
+    if (image_blank) r.blank_start = at;
+    return r;
+  }
+  ImageReading r = InFile(DecodeBytes(image, true), 0, size);
+  r.mirror_copies = mirrors;
+  r.blank_windows = blanks;
+  r.rest = mirrors == 0 ? Rest::kBlank : blanks == 0 ? Rest::kMirrors : Rest::kMixed;
+  return r;
+}
+
+}  // namespace
+
+ImageReading DecodeImage(std::span<const uint8_t> file, std::optional<uint32_t> window) {
   const bool intel = LooksLikeIntelHex(file);
   if (intel || LooksLikeSRecords(file)) {
     const ImageFormat format = intel ? ImageFormat::kIntelHex : ImageFormat::kSRecords;
-    const HexReading text = intel ? ReadIntelHex(file) : ReadSRecords(file);
+    const HexReading text = intel ? ReadIntelHex(file, window) : ReadSRecords(file, window);
     ImageReading r;
     if (!text.ok()) {
       r.fault = ImageFault::kHexRecord;
@@ -226,36 +386,31 @@ ImageReading DecodeImage(std::span<const uint8_t> file) {
     } else {
       r = DecodeBytes(text.bytes, true);
       if (r.address >= 0) r.line = text.lines[r.address];
+      r.left_out = text.left_out;
     }
+    r.window = text.base;
+    if (window) r.rest = Rest::kChosen;
     r.format = format;
     return r;
   }
 
-  if (file.size() != kEpromSize) {
-    ImageReading r = Fault(ImageFault::kWrongSize);
-    r.size = static_cast<long>(file.size());
+  const long size = static_cast<long>(file.size());
+  if (window) {
+    if (*window + long{kEpromSize} > size) {
+      ImageReading r = Fault(ImageFault::kNoWindow);
+      r.size = size;
+      r.window = *window;
+      return r;
+    }
+    ImageReading r = InFile(DecodeBytes(WindowOf(file, *window), true), *window, size);
+    r.rest = Rest::kChosen;
     return r;
   }
-  EpromBytes bytes;
-  std::copy(file.begin(), file.end(), bytes.begin());
-  if (file[0] == kDataFileSize - 1) {
-    // The generator's file: addresses 0 to 254 after their count. An image
-    // whose address 0 holds 0xFF starts the same way, so when the bytes do
-    // not read as a data file they are tried as an image.
-    EpromBytes shifted{};
-    std::copy(file.begin() + 1, file.end(), shifted.begin());
-    ImageReading as_file = DecodeBytes(shifted, false);
-    as_file.format = ImageFormat::kDataFile;
-    if (as_file.address >= 0) as_file.offset = as_file.address + 1;
-    if (as_file.ok()) return as_file;
-    ImageReading as_image = DecodeBytes(bytes, true);
-    as_image.format = ImageFormat::kBinary;
-    if (as_image.ok()) return as_image;
-    return as_file;
-  }
-  ImageReading r = DecodeBytes(bytes, true);
-  r.format = ImageFormat::kBinary;
-  if (r.address >= 0) r.offset = r.address;
+  if (size == kEpromSize) return ReadSmallFile(file);
+  if (size >= kSmallestDump && size <= kLargestDump && size % kEpromSize == 0)
+    return ReadDump(file);
+  ImageReading r = Fault(ImageFault::kWrongSize);
+  r.size = size;
   return r;
 }
 

@@ -6,6 +6,12 @@
 // of each channel's two words, the frequencies they make and the model whose
 // band those fall in. A file that cannot be an image of a plan is refused with
 // what is wrong and where.
+//
+// EPROMs read out of radios come as programmers read them: a chip erased from
+// some address on (or a channel of it), which reads 0xFF there; the dump of a
+// bigger EPROM with the 256 bytes at its start and the rest blank or mirror
+// copies; Intel HEX or S-records from a programmer's buffer at a base address.
+// The reading recovers the intact channels and says what else it found.
 #pragma once
 
 #include <array>
@@ -13,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "karvon/calc/checks.h"
 #include "karvon/calc/eprom.h"
@@ -21,6 +28,12 @@
 #include "karvon/calc/synth.h"
 
 namespace karvon {
+
+// What an EPROM reads where it is blank (erased, or never programmed).
+inline constexpr uint8_t kErasedByte = 0xFF;
+// The dumps of bigger EPROMs that are read: whole windows of 256 bytes.
+inline constexpr long kSmallestDump = 512;
+inline constexpr long kLargestDump = 65536;
 
 enum class ImageFormat : uint8_t {
   kDataFile,  // the generator's file: a length byte, then addresses 0 to 254
@@ -34,11 +47,16 @@ std::string EncodeImage(const EpromBytes& image, ImageFormat format);
 
 enum class ImageFault : uint8_t {
   kNone,
-  kWrongSize,       // a binary file of other than 256 bytes (`size`)
+  kWrongSize,       // a binary file of other than 256 bytes that is no EPROM's dump (`size`)
+  kDumpRest,        // a bigger EPROM's dump whose rest is neither blank nor copies of its
+                    // first 256 bytes (`size`, `offset` of the first byte that is neither,
+                    // `blank_start` when the first 256 are blank)
+  kNoWindow,        // a chosen window that the file does not hold whole (`size`, `window`)
   kHexRecord,       // a text file whose records are faulty (`hex`, `line`, `address`)
   kBadByte,         // neither data (0xF0 to 0xFF) nor the unused fill (`address`, `byte`)
   kHalfChannel,     // a channel whose addresses mix data and fill (`channel`, `address`)
-  kNoChannels,      // every address holds the fill
+  kBlank,           // every address holds 0xFF: a blank (erased) chip
+  kNoChannels,      // no channel is intact (`use` says what the addresses hold)
   kCodesDisagree,   // a word's reference code differs from the first word's
                     // (`address` of the word, `code`, `first_code`)
   kUnknownCode,     // a reference code no family has (`code`)
@@ -59,6 +77,29 @@ struct DecodedChannel {
   bool duplex() const { return rx_khz != tx_khz; }
 };
 
+// What an address of the image holds.
+enum class AddressUse : uint8_t {
+  kChannel,     // a decoded channel's
+  kUnused,      // the fill (0x2E) of a channel never entered
+  kErased,      // 0xFF where no synthesizer word has it: the chip is blank there
+  kUnreadable,  // neither a channel nor erased: what erasure left of a channel
+};
+
+// A run of addresses, both ends included.
+struct AddressRange {
+  int first = 0;
+  int last = 0;
+};
+
+// Where the image's 256 bytes were in a file that holds more.
+enum class Rest : uint8_t {
+  kNone,     // the file is the image alone
+  kBlank,    // a bigger EPROM's dump, the rest blank (0xFF)
+  kMirrors,  // a bigger EPROM's dump, the rest copies of the 256 bytes
+  kMixed,    // a bigger EPROM's dump, the rest copies and blank windows
+  kChosen,   // the window was chosen; the rest was not looked at
+};
+
 struct ImageReading {
   ImageFault fault = ImageFault::kNone;
   ImageFormat format = ImageFormat::kBinary;
@@ -73,6 +114,7 @@ struct ImageReading {
   HexFault hex = HexFault::kNone;
   long size = 0;
   uint8_t byte = 0;
+  long blank_start = -1;  // kDumpRest: the offset of a window past the first that holds data
   int code = 0;
   int first_code = 0;
   double khz = 0;
@@ -88,16 +130,37 @@ struct ImageReading {
   std::array<DecodedChannel, kMaxChannels> channels{};
   int channel_count = 0;
 
+  // What else was found (also for kNoChannels).
+  std::array<AddressUse, kEpromSize> use{};
+  // Address 255 of a binary image held 0xFF, as a chip programmed from the
+  // generator's data file (which does not carry it) leaves it, and channel 16
+  // was read with the code the other words carry.
+  bool last_address_blank = false;
+  // Where the 256 bytes were: `window` is the offset of a binary dump or the
+  // base address of the records; `size` the bytes of a binary file.
+  long window = 0;
+  Rest rest = Rest::kNone;
+  int mirror_copies = 0;  // kMirrors, kMixed: windows of the rest equal to the image
+  int blank_windows = 0;  // kBlank, kMixed: windows of the rest all 0xFF
+  long left_out = 0;      // records' data bytes outside a chosen base
+
   bool ok() const { return fault == ImageFault::kNone; }
   std::span<const DecodedChannel> decoded() const {
     return std::span(channels).first(static_cast<size_t>(channel_count));
   }
 };
 
+// The runs of addresses that hold `what`, in address order.
+std::vector<AddressRange> RangesOf(const ImageReading& r, AddressUse what);
+
 // The format a file is in, by its content: Intel HEX or S-records by their
-// first record; otherwise a 256-byte binary, which is the generator's data file
-// when its first byte is the length 255 and its bytes read as one.
-ImageReading DecodeImage(std::span<const uint8_t> file);
+// first record; otherwise binary: 256 bytes, which are the generator's data
+// file when the first is the length 255 and they read as one (and show no
+// erasure, which the generator never writes); or the dump of a bigger EPROM,
+// 512 to 65536 bytes in whole windows of 256, read from its first window.
+// `window` chooses the 256 bytes by hand: the offset in a binary file (read as
+// a raw image, the rest unchecked) or the base address of the records.
+ImageReading DecodeImage(std::span<const uint8_t> file, std::optional<uint32_t> window = {});
 
 // The decoding of 256 bytes already read as an image; `last_known` false when
 // address 255 is unknown.

@@ -1,9 +1,11 @@
-// The Intel HEX and S-record readers over any text. Beside not crashing:
-// every place a reading names lies in the file, and a file that reads is
-// written back and read again to the very same bytes.
+// The Intel HEX and S-record readers over any text, finding the base of the
+// records or given one (from the file's first two bytes). Beside not
+// crashing: every place a reading names lies in the file, and a file that
+// reads is written back and read again to the very same bytes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -26,20 +28,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)karvon::LooksLikeIntelHex(file);
   (void)karvon::LooksLikeSRecords(file);
   struct Format {
-    karvon::HexReading (*read)(std::span<const uint8_t>);
+    karvon::HexReading (*read)(std::span<const uint8_t>, std::optional<uint32_t>);
     std::string (*write)(const karvon::EpromBytes&);
   };
+  std::optional<uint32_t> given;
+  if (size >= 2) given = uint32_t{data[0]} << 8 | data[1];
   for (Format f : {Format{karvon::ReadIntelHex, karvon::WriteIntelHex},
                    Format{karvon::ReadSRecords, karvon::WriteSRecords}}) {
-    karvon::HexReading r = f.read(file);
-    FUZZ_CHECK(r.line >= 0 && r.line <= lines);
-    FUZZ_CHECK(r.address >= 0 && r.address <= 0xFFFFFFFFL);
-    if (!r.ok()) continue;
-    for (int line : r.lines) FUZZ_CHECK(line >= 1 && line <= lines);
-    const std::string again = f.write(r.bytes);
-    karvon::HexReading back = f.read(Bytes(again));
-    FUZZ_CHECK(back.ok());
-    FUZZ_CHECK(back.bytes == r.bytes);
+    for (std::optional<uint32_t> base : {std::optional<uint32_t>{}, given}) {
+      karvon::HexReading r = f.read(file, base);
+      FUZZ_CHECK(r.line >= 0 && r.line <= lines);
+      FUZZ_CHECK(r.address >= 0 && r.address <= 0xFFFFFFFFL);
+      if (!r.ok()) continue;
+      FUZZ_CHECK(!base || r.base == *base);
+      FUZZ_CHECK(r.base % 256 == 0 || base);
+      FUZZ_CHECK(r.left_out == 0 || base);
+      for (int line : r.lines) FUZZ_CHECK(line >= 1 && line <= lines);
+      const std::string again = f.write(r.bytes);
+      karvon::HexReading back = f.read(Bytes(again), {});
+      FUZZ_CHECK(back.ok() && back.base == 0);
+      FUZZ_CHECK(back.bytes == r.bytes);
+    }
   }
   return 0;
 }

@@ -221,8 +221,8 @@ TEST(ZolanKarvon, FaultsWriteNothing) {
        "zolan: bad.hex, línea 1: suma de control del registro incorrecta\n"},
       {{"karvon", "decode", "plan.csv", "-o", "old"},
        1,
-       "zolan: plan.csv: tamaño incorrecto: 24 bytes (una imagen binaria tiene 256; tampoco es "
-       "Intel HEX ni S-records)\n"},
+       "zolan: plan.csv: tamaño incorrecto: 24 bytes (una imagen tiene 256, el volcado de una "
+       "EPROM mayor de 512 a 65536 en múltiplos de 256; tampoco es Intel HEX ni S-records)\n"},
       {{"karvon", "decode", "nada", "-o", "old"}, 2, "zolan: no se puede leer nada: no existe\n"},
       {{"karvon", "decode", "good.hex", "--format", "html", "-o", "old"},
        2,
@@ -270,9 +270,14 @@ TEST(ZolanKarvon, DecodeFaultsNameThePlace) {
             "zolan: d: canal 1, palabra de RX (dirección 0x00): divisores que ningún modelo "
             "produce\n");
   // A record far above the EPROM is named by its whole address.
-  Write("h", ":02000004FFFFFC\n:01000400AA51\n:00000001FF\n");
+  ASSERT_EQ(Zolan({"karvon", "encode", "--model", "5986a", "--step", "5", "150000", "-o", "g",
+                   "--format", "ihex"})
+                .code,
+            0);
+  Write("h", ":02000004FFFFFC\n:01000400AA51\n:020000040000FA\n" + ReadFile("g"));
   EXPECT_EQ(Zolan({"karvon", "decode", "h"}).err,
-            "zolan: h, línea 2: dirección 0xFFFF0004 fuera de la EPROM (0 a 255)\n");
+            "zolan: h, línea 2: dirección 0xFFFF0004 fuera de la ventana de la imagen, 0x00-0xFF "
+            "(--base N la elige)\n");
 }
 
 }  // namespace

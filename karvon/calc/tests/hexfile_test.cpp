@@ -125,11 +125,10 @@ TEST(HexFile, BrokenFilesSayWhatAndWhere) {
   std::string outside = hex;
   outside.insert(0, ":01010000AA54\n");
   // Above 2^31: the address as the record gives it, never a negative number.
-  std::string far = ":02000004FFFFFC\n:01000400AA51\n" + hex;
+  std::string far = ":02000004FFFFFC\n:01000400AA51\n:020000040000FA\n" + hex;
   std::string s_far = "S306FFFF0004AA4D\n" + srec;
   std::string twice = hex;
   twice.insert(0, ":0100000001FE\n");
-  std::string no_end = hex.substr(0, line_of(hex, 17));
   std::string after_end = hex + ":0100000001FE\n";
   std::string unknown = hex;
   unknown.insert(0, ":0000000BF5\n");
@@ -150,7 +149,6 @@ TEST(HexFile, BrokenFilesSayWhatAndWhere) {
       {"outside", outside, false, HexFault::kAddressOutOfRange, 1, 256},
       {"far outside", far, false, HexFault::kAddressOutOfRange, 2, 0xFFFF0004},
       {"twice", twice, false, HexFault::kAddressTwice, 2, 0},
-      {"no end", no_end, false, HexFault::kNoEndRecord, 0, 0},
       {"after end", after_end, false, HexFault::kAfterEnd, 18, 0},
       {"unknown type", unknown, false, HexFault::kUnknownRecord, 1, 0},
       {"not a record", garbage, false, HexFault::kNotHex, 1, 0},
@@ -167,6 +165,77 @@ TEST(HexFile, BrokenFilesSayWhatAndWhere) {
     EXPECT_EQ(r.line, c.line) << c.what;
     EXPECT_EQ(r.address, c.address) << c.what;
   }
+}
+
+// One rule for both formats: the end record may be left out, as it carries
+// nothing for the image; a file cut short lacks addresses or ends in a broken
+// record.
+TEST(HexFile, TheEndRecordIsOptionalInBoth) {
+  const EpromBytes b = RandomImage(3);
+  const std::string hex = WriteIntelHex(b), srec = WriteSRecords(b);
+  const std::string hex_no_end = hex.substr(0, hex.find(":00000001FF"));
+  const std::string srec_no_end = srec.substr(0, srec.find("S9"));
+  // Cut two digits before a line's end: the record lacks its checksum.
+  const size_t hex_record = hex.find('\n', hex.size() / 2) + 1;
+  const size_t srec_record = srec.find('\n', srec.size() / 2) + 1;
+  const std::string hex_cut = hex.substr(0, hex_record - 3);
+  const std::string srec_cut = srec.substr(0, srec_record - 3);
+  struct Case {
+    const char* what;
+    std::string text;
+    bool srecords;
+    HexFault fault;
+  };
+  const Case cases[] = {
+      {"Intel HEX without its end", hex_no_end, false, HexFault::kNone},
+      {"S-records without S9", srec_no_end, true, HexFault::kNone},
+      {"Intel HEX cut in a record", hex_cut, false, HexFault::kBadLength},
+      {"S-records cut in a record", srec_cut, true, HexFault::kBadLength},
+      {"Intel HEX cut after a record", hex.substr(0, hex_record), false, HexFault::kMissingAddress},
+      {"S-records cut after a record", srec.substr(0, srec_record), true,
+       HexFault::kMissingAddress},
+  };
+  for (const Case& c : cases) {
+    HexReading r = c.srecords ? ReadSRecords(Bytes(c.text)) : ReadIntelHex(Bytes(c.text));
+    EXPECT_EQ(r.fault, c.fault) << c.what;
+    if (r.ok()) {
+      EXPECT_EQ(r.bytes, b) << c.what;
+    }
+  }
+}
+
+// Records at a base: the window of 256 from the 256-byte boundary at or below
+// the lowest address, or from a base given; outside it a record is a fault,
+// or with a base given is left out.
+TEST(HexFile, ABaseAddress) {
+  const EpromBytes b = RandomImage(4);
+  // Our records moved to 0x8000 by an extended linear address of 0 and a
+  // segment of 0x800 paragraphs.
+  const std::string at_8000 = ":020000020800F4\n" + WriteIntelHex(b);
+  HexReading r = ReadIntelHex(Bytes(at_8000));
+  ASSERT_TRUE(r.ok()) << static_cast<int>(r.fault);
+  EXPECT_EQ(r.base, 0x8000);
+  EXPECT_EQ(r.bytes, b);
+  EXPECT_EQ(ReadIntelHex(Bytes(at_8000), 0x8000).bytes, b);
+
+  // One more byte at 0x8100: outside the window found, left out of one given.
+  const std::string more =
+      at_8000.substr(0, at_8000.find(":00000001FF")) + ":01010000AA54\n:00000001FF\n";
+  r = ReadIntelHex(Bytes(more));
+  EXPECT_EQ(r.fault, HexFault::kAddressOutOfRange);
+  EXPECT_EQ(r.address, 0x8100);
+  EXPECT_EQ(r.line, 18);
+  r = ReadIntelHex(Bytes(more), 0x8000);
+  ASSERT_TRUE(r.ok()) << static_cast<int>(r.fault);
+  EXPECT_EQ(r.left_out, 1);
+  EXPECT_EQ(r.bytes, b);
+  // A base given where the records are not: the first address it lacks.
+  r = ReadIntelHex(Bytes(at_8000), 0x8010);
+  EXPECT_EQ(r.fault, HexFault::kMissingAddress);
+  EXPECT_EQ(r.address, 0x8100);
+  r = ReadSRecords(Bytes(WriteSRecords(b)), 0x100);
+  EXPECT_EQ(r.fault, HexFault::kMissingAddress);
+  EXPECT_EQ(r.address, 0x100);
 }
 
 // The srecord tools are an implementation of both formats that owes nothing

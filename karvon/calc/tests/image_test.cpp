@@ -167,6 +167,8 @@ TEST(KarvonImageFile, BrokenImagesSayWhatAndWhere) {
   PutWord(other_band, 3, SynthesizerWord(a, 5, 240000));
   EpromBytes rx_out = vhf;
   PutWord(rx_out, 2, SynthesizerWord(a, 5, 180000 - 21600));
+  EpromBytes uhf_low = uhf;  // channel 1 transmits at 390 MHz: no model's UHF band
+  PutWord(uhf_low, 1, SynthesizerWord(NumbersOf(Model::k5913), 12.5, 390000));
   EpromBytes five_on_5907 = vhf;
   for (int w = 0; w < 4; ++w) PutWord(five_on_5907, w, SynthesizerWord(a, 5, 250000));
 
@@ -210,6 +212,7 @@ TEST(KarvonImageFile, BrokenImagesSayWhatAndWhere) {
       {"in no band", bin(nowhere), ImageFault::kOutOfBand, 8, 8, 0, 1, Where::kTx},
       {"another model's band", bin(other_band), ImageFault::kOutOfBand, 24, 24, 0, 2, Where::kTx},
       {"receive outside the band", bin(rx_out), ImageFault::kOutOfBand, 16, 16, 0, 2, Where::kRx},
+      {"UHF first channel low", bin(uhf_low), ImageFault::kOutOfBand, 8, 8, 0, 1, Where::kTx},
       {"step the model lacks", bin(five_on_5907), ImageFault::kStepNotOffered, 5, 5, 0, 0,
        Where::kNone},
   };
@@ -236,6 +239,7 @@ TEST(KarvonImageFile, BrokenImagesSayWhatAndWhere) {
   EXPECT_EQ(o.model, Model::k5986a);
   EXPECT_EQ(DecodeImage(Bytes(bin(nowhere))).model, std::nullopt);
   EXPECT_EQ(DecodeImage(Bytes(bin(rx_out))).khz, 180000);
+  EXPECT_EQ(DecodeImage(Bytes(bin(uhf_low))).model, Model::k5913);
   EXPECT_EQ(DecodeImage(Bytes(bin(five_on_5907))).model, Model::k5907);
 }
 

@@ -1,0 +1,43 @@
+// Where a command's output goes: standard output, or the file of -o,
+// written beside it under a temporary name and renamed over it only once
+// complete, so a run that fails leaves the file as it was.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "zolan/files.h"
+#include "zolan/out.h"
+#include "zolan/result.h"
+
+namespace zolan {
+
+class Target {
+ public:
+  // file: the -o file, nullopt for standard output. A fault: the file's
+  // temporary could not be created.
+  static Result<Target> Open(const std::optional<std::string>& file, ByteSink& standard_output);
+
+  ByteSink& sink() { return file_ ? static_cast<ByteSink&>(*file_) : standard_output_; }
+
+  // After the last byte (`written`: every byte reached the sink): the file
+  // takes its name.
+  Status Finish(bool written);
+
+ private:
+  Target(std::string name, std::unique_ptr<AtomicFile> file, ByteSink& standard_output)
+      : name_(std::move(name)), file_(std::move(file)), standard_output_(standard_output) {}
+
+  std::string name_;
+  std::unique_ptr<AtomicFile> file_;
+  ByteSink& standard_output_;
+};
+
+// Output made whole before it goes (an EPROM image, a decoded plan), in one
+// piece to the file of -o or to standard output.
+Status Deliver(const std::optional<std::string>& file, std::string_view bytes,
+               ByteSink& standard_output);
+
+}  // namespace zolan

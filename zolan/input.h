@@ -1,0 +1,73 @@
+// What zolan reads: the file a command is given (a plan, an image), and the
+// entries of a command over channels, those of its command line first and
+// then the rows of its plan, numbered 1, 2, ... in that order.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "zolan/plan.h"
+#include "zolan/result.h"
+#include "zolan/table.h"
+
+namespace zolan {
+
+// A file to read, or standard input for "-". It is opened before anything
+// is written, so one that cannot be read leaves no output behind.
+class InputFile {
+ public:
+  // `what` names the kind of file in the messages ("el plan"), or is empty.
+  static Result<InputFile> Open(const std::string& name, std::string_view what, int stdin_fd);
+  InputFile(InputFile&& other) noexcept;
+  InputFile& operator=(InputFile&&) = delete;
+  InputFile(const InputFile&) = delete;
+  ~InputFile();
+
+  // The file's name as the messages give it ("la entrada estándar" for -).
+  const std::string& shown() const { return shown_; }
+
+  // Reads to the end in blocks, handing each to feed until it returns false.
+  Status Read(const std::function<bool(std::string_view)>& feed) const;
+
+ private:
+  InputFile(std::string shown, std::string described, int fd, bool standard_input);
+
+  std::string shown_;
+  std::string described_;  // shown_ with its kind, for "no se puede leer ..."
+  int fd_ = -1;
+  bool standard_input_ = false;
+};
+
+// Where the entries of a command go, one by one as they are read.
+class EntrySink {
+ public:
+  virtual ~EntrySink() = default;
+  // entry.channel is null when the entry is no channel, and refusal says
+  // why (for people, in Spanish).
+  virtual void Take(const Entry& entry, std::string_view refusal) = 0;
+};
+
+class Entries {
+ public:
+  explicit Entries(EntrySink& sink) : sink_(sink) {}
+
+  // The CHANNEL arguments.
+  void FromCommandLine(std::span<const std::string_view> channels);
+
+  // The rows of a plan. After each block read, `go_on` says whether to read
+  // on (the caller's output has gone out, or the caller has enough); a plan
+  // it stops is not finished, so its cut last line is not taken for a row.
+  // A fault: the plan could not be read, or is not a plan.
+  Status FromPlan(const InputFile& plan, const std::function<bool()>& go_on);
+
+  // Entries taken so far.
+  long count() const { return number_; }
+
+ private:
+  EntrySink& sink_;
+  long number_ = 0;
+};
+
+}  // namespace zolan
