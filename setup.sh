@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libncurses-dev libvterm-dev libasound2-dev libxml2-dev srecord
-          dpkg-dev file groff-base man-db
+          dpkg-dev file groff-base man-db systemd
           console-data zlib1g-dev libboost-dev chromium clang libclang-rt-14-dev)
 
 missing=()
