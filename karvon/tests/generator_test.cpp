@@ -594,8 +594,7 @@ TEST_F(KarvonGenerator, OverwriteAndKeepPaths) {
     const auto& t = con.Tones();
     EXPECT_NE(std::find(t.begin(), t.end(), ToneEvent{ToneEvent::kDelay, 1500}), t.end());
   }
-  std::ifstream old("viejo");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "datos viejos");
+  EXPECT_EQ(ReadFile("viejo"), "datos viejos");
   EXPECT_FALSE(std::filesystem::exists("nuevo"));
 }
 
@@ -662,8 +661,7 @@ TEST_F(KarvonGenerator, RefusedNamesEndThroughTheErrorScreen) {
     EXPECT_EQ(StoreTo(con, c.name), 0);
     ExpectErrorScreen(con, c.code);
   }
-  std::ifstream program("programa");
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(program), {}), "#!/bin/sh\n");
+  EXPECT_EQ(ReadFile("programa"), "#!/bin/sh\n");
 }
 
 // The files in the current directory, but the marker.
@@ -714,8 +712,7 @@ TEST_F(KarvonGenerator, AFailedWriteLeavesNoFileAndKeepsTheOldOne) {
     EXPECT_EQ(DataFiles(),
               c.old_file ? std::vector<std::string>{"datos"} : std::vector<std::string>{});
     if (c.old_file) {
-      std::ifstream in("datos");
-      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+      EXPECT_EQ(ReadFile("datos"), old);
     }
   }
 }
@@ -736,15 +733,14 @@ TEST_F(KarvonGenerator, WithoutTheMarkerItRefuses) {
 }
 
 TEST(KarvonExecutables, EachHoldsItsOwnProfileAlone) {
-  const char* dir = std::getenv("ZOLAN_SUITE_DIR");
-  ASSERT_NE(dir, nullptr);
+  ASSERT_NE(std::getenv("ZOLAN_SUITE_DIR"), nullptr);
   const Model models[] = {Model::k5913, Model::k5986a, Model::k5986b, Model::k5907};
   for (Model m : models) {
     const ModelProfile p = ProfileOf(m);
     SCOPED_TRACE(std::string(p.program));
-    std::ifstream in(std::string(dir) + "/" + std::string(p.program), std::ios::binary);
-    ASSERT_TRUE(in.good());
-    const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string program = SuiteProgram(std::string(p.program));
+    ASSERT_TRUE(std::filesystem::exists(program));
+    const std::string image = ReadFile(program);
     for (Model other : models)
       EXPECT_EQ(image.find(ProfileOf(other).banner_line) != std::string::npos, other == m)
           << ProfileOf(other).program;

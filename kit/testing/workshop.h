@@ -34,6 +34,8 @@ std::string ReadFile(const std::filesystem::path& path);
 // The same as numbers, for files of data bytes.
 std::vector<uint8_t> ReadBytes(const std::filesystem::path& path);
 
+// A fresh workshop folder, current for the life of the object (the
+// console of a screen test is made after it, so its programs run there).
 class Workshop {
  public:
   Workshop() = default;

@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "kit/host_files.h"
-#include "kit/testing/headless.h"
+#include "kit/testing/workshop.h"
 
 namespace kit {
 namespace {
@@ -98,11 +97,6 @@ TEST(Files, FullDiskIsDiskWriteError) {
   });
 }
 
-std::string Contents(const char* name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // A whole new content: the old one stays until the commit, a link leads to
 // the file it names, a folder that takes no new file still lets an existing
 // file be written in place, a device is written to and never replaced.
@@ -122,20 +116,20 @@ TEST(Files, RewriteAsideReplacesOnlyAtTheCommit) {
     DosFile f;
     ASSERT_EQ(RewriteAside(f, "enlace", IoMode::kReturnCode), 0);
     ASSERT_EQ(WriteRecord(f, "nuevo", 5, IoMode::kReturnCode), 0);
-    EXPECT_EQ(Contents("real"), "antes");
+    EXPECT_EQ(ReadFile("real"), "antes");
     ASSERT_EQ(CommitFile(f, IoMode::kReturnCode), 0);
-    EXPECT_EQ(Contents("real"), "nuevo");
+    EXPECT_EQ(ReadFile("real"), "nuevo");
     EXPECT_TRUE(std::filesystem::is_symlink("enlace"));
 
     ASSERT_EQ(RewriteAside(f, "real", IoMode::kReturnCode), 0);
     WriteRecord(f, "x", 1, IoMode::kReturnCode);
     CloseFile(f, IoMode::kReturnCode);  // no commit: the new content is dropped
-    EXPECT_EQ(Contents("real"), "nuevo");
+    EXPECT_EQ(ReadFile("real"), "nuevo");
 
     ASSERT_EQ(RewriteAside(f, "ro\\viejo", IoMode::kReturnCode), 0);
     ASSERT_EQ(WriteRecord(f, "1234", 4, IoMode::kReturnCode), 0);
     ASSERT_EQ(CommitFile(f, IoMode::kReturnCode), 0);
-    EXPECT_EQ(Contents("ro/viejo"), "1234");
+    EXPECT_EQ(ReadFile("ro/viejo"), "1234");
     EXPECT_EQ(RewriteAside(f, "ro\\nuevo", IoMode::kReturnCode), 5);
 
     ASSERT_EQ(RewriteAside(f, "/dev/null", IoMode::kReturnCode), 0);

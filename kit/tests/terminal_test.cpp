@@ -5,11 +5,10 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "kit/testing/lines.h"
 #include "kit/testing/pty.h"
+#include "kit/testing/workshop.h"
 #include "kit/text.h"
 
 namespace kit {
@@ -143,9 +142,7 @@ TEST(Terminal, ToneLogRecordsEveryCallWithItsNominalValue) {
   ASSERT_TRUE(s.WaitFor("Presione"));
   s.Send("\r");
   s.WaitExit();
-  std::ifstream in(log);
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(text, "number sound 60\nnumber delay 1500\nnumber nosound\n");
+  EXPECT_EQ(ReadFile(log), "number sound 60\nnumber delay 1500\nnumber nosound\n");
   std::filesystem::remove(log);
 }
 

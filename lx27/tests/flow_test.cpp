@@ -50,9 +50,7 @@ TEST(Lx27Flow, CreditsCalculatorHelpAndLeave) {
   EXPECT_EQ(con.Line(1), Pad(kThanksLine)) << con.Snapshot();
   for (int y = 2; y <= 25; ++y) EXPECT_EQ(con.Line(y), std::string(80, ' ')) << y;
   EXPECT_EQ(con.Cursor(), std::make_pair(1, 15));
-  int wipe_steps = 0;
-  for (const ToneEvent& e : con.Tones()) wipe_steps += e == ToneEvent{ToneEvent::kDelay, 15};
-  EXPECT_EQ(wipe_steps, 24);
+  EXPECT_EQ(Count(con.Tones(), {ToneEvent::kDelay, 15}), 24);  // the wipe's steps
 }
 
 TEST(Lx27Flow, OpeningScreenAndMarker) {

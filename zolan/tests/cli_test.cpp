@@ -178,8 +178,7 @@ TEST(Cli, StandardOutputThatCannotBeWritten) {
 // Peak resident memory of the built zolan over a plan of `lines` channels
 // piped to its standard input, in KiB.
 long PeakKib(long lines) {
-  const char* suite = std::getenv("ZOLAN_SUITE_DIR");
-  const std::string program = std::string(suite ? suite : ".") + "/zolan";
+  const std::string program = kit::testing::SuiteProgram("zolan");
   int in[2];
   if (::pipe(in) != 0) return -1;
   posix_spawn_file_actions_t actions;

@@ -4,13 +4,11 @@
 #include <zlib.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "kit/console.h"
-#include "kit/testing/headless.h"
+#include "kit/testing/workshop.h"
 
 namespace kit::picture {
 namespace {
@@ -137,9 +135,7 @@ TEST(Picture, WrittenInPlaceOrNotAtAll) {
   img.pixels = {1, 2, 15, 4, 0, 9};
   std::string error;
   ASSERT_TRUE(WritePng(img, "p.png", error)) << error;
-  std::ifstream in("p.png", std::ios::binary);
-  const std::string png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const Decoded d = DecodePng(png);
+  const Decoded d = DecodePng(kit::testing::ReadFile("p.png"));
   EXPECT_EQ(d.rgb, (std::vector<uint32_t>{kBlue, 0x00AA00, kWhite, kRed, kBlack, 0x5555FF}));
   EXPECT_FALSE(std::filesystem::exists("p.png.tmp"));
 
