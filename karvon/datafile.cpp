@@ -38,9 +38,7 @@ void TitleBox() {
   const std::string empty = "║                ║▒";
   auto bright_row = [x](int y, const char* before, const char* bright, const char* after) {
     kit::WriteAt(x, y, before);
-    kit::HighVideo();
-    kit::Write(bright);
-    kit::NormVideo();
+    kit::WriteHigh(bright);
     kit::Write(after);
   };
   kit::WriteAt(x, 1, kit::FrameLine("╔", "═", 16, "╗"));
