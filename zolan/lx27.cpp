@@ -147,10 +147,12 @@ struct Settings {
   Settings(double step, int band)
       : all{Setting{"model", "Modelo", Value::Text("LX-27")},
             Setting{"step_khz", "Paso", Value::Real(step), "kHz"},
-            Setting{"band", "Banda",
-                    band ? Value::Int(band)
-                         : Value::Text("a elegir entre las que programan el canal"),
-                    {}, In::kTextOnly}} {}
+            Setting{
+                "band",
+                "Banda",
+                band ? Value::Int(band) : Value::Text("a elegir entre las que programan el canal"),
+                {},
+                In::kTextOnly}} {}
   Setting all[3];
 };
 

@@ -114,9 +114,7 @@ struct Settings {
 
 class Q415 final : public Family {
  public:
-  explicit Q415(double step) : step_(step), settings_(step) {
-    schema_.settings = settings_.all;
-  }
+  explicit Q415(double step) : step_(step), settings_(step) { schema_.settings = settings_.all; }
   const Schema& schema() const override { return schema_; }
 
   bool Channel(const Entry& entry, Writer& writer) override {

@@ -78,7 +78,7 @@ struct Schema {
   std::string_view title;           // the job sheet's title, e.g. "MT-318 · diodos"
   std::span<const Column> columns;  // the family's result columns
   std::span<const Setting> settings = {};
-  int mhz_decimals = 3;             // frequencies in text, as the family's screen shows them
+  int mhz_decimals = 3;  // frequencies in text, as the family's screen shows them
   std::string_view rx_heading = "Frec.RX";
   std::string_view tx_heading = "Frec.TX";
   bool from_plan = false;  // entries come with plan lines and names

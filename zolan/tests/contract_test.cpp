@@ -97,7 +97,7 @@ TEST(Contract, EveryOutputCarriesTheSettingsItsNumbersDependOn) {
     std::vector<std::string> args;
     // label, value: as the text and the sheet show them, in their order
     std::vector<std::pair<std::string, std::string>> people;
-    Fields data;    // key -> value in CSV and JSON
+    Fields data;  // key -> value in CSV and JSON
   } cases[] = {
       {{"q415", "--step", "12.5", "450000", "450010"},
        {{"Modelo", "Q-415"}, {"Paso", "12.5 kHz"}},
