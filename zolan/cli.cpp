@@ -37,15 +37,16 @@ pantallas; 145.005M, 145005k, MHz y kHz dicen la unidad.
 
 Opciones de cada familia:
   --plan ARCHIVO      canales de un CSV (rx,tx o el formato de CHIRP); - es la
-                      entrada estándar
+                      entrada estándar; varios --plan se leen en orden
   --format FORMATO    text (tabla), csv, json (un objeto por línea) o html
                       (hoja de trabajo para imprimir en A4)
   -o, --output ARCHIVO
                       escribe en ARCHIVO (de una vez: nunca a medias)
   -h, --help          la ayuda de la familia
 
-Salida: 0 todo calculado; 1 algún canal rechazado (los demás se calculan);
-2 error de uso, o un plan que no se puede leer.
+Salida: 0 todo calculado; 1 algún canal rechazado (los demás se calculan) o
+un plan sin canales; 2 error de uso, o un plan que no se puede leer o no es
+un plan.
 
 Más: «zolan FAMILIA --help» y man zolan.
 )";
