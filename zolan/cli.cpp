@@ -11,13 +11,14 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"mt318", RunMt318},   {"lx27", RunLx27},   {"q415", RunQ415},
-    {"karvon", RunKarvon}, {"serve", RunServe},
+    {"mt318", RunMt318},   {"lx27", RunLx27}, {"q415", RunQ415},
+    {"karvon", RunKarvon}, {"fit", RunFit},   {"serve", RunServe},
 };
 
 constexpr std::string_view kHelp =
     R"(Uso: zolan FAMILIA [opciones] CANAL...
        zolan FAMILIA inverse ...
+       zolan fit [opciones] --plan ARCHIVO
        zolan serve [opciones]
        zolan --help | --version
 
@@ -29,6 +30,10 @@ Familias:
   lx27    cristales de banda, número divisor, patas y resto del LX-27
   q415    puntos N/A de la matriz del móvil Q-415 (400-520 MHz)
   karvon  imágenes de EPROM de la serie KARVON
+
+fit dice qué radios (cada familia con cada paso, banda o modelo) pueden llevar
+un plan entero, y si no, cuántos canales caben y el primero que no
+(«zolan fit --help»).
 
 serve sirve la suite entera a un navegador («zolan serve --help»).
 

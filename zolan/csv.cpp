@@ -1,5 +1,7 @@
 #include "zolan/csv.h"
 
+#include <array>
+#include <cstdint>
 #include <cstdio>
 
 namespace zolan {
@@ -8,6 +10,15 @@ namespace {
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // DOS editors and COPY ended a text file with it: taken as the end.
 constexpr char kDosEnd = 0x1A;
+
+// The bytes the text check looks at one by one: control bytes other than
+// tab and the line ends, and every byte of 0x80 or more.
+constexpr std::array<bool, 256> kUnusual = [] {
+  std::array<bool, 256> unusual{};
+  for (int c = 0; c < 256; ++c)
+    unusual[c] = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c >= 0x7F;
+  return unusual;
+}();
 
 bool IsAsciiAlnum(unsigned char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -31,13 +42,26 @@ bool CsvReader::NotText(long line, std::string reason) {
   return false;
 }
 
-// Every byte of the file in order. A control byte ends the reading; what it
-// says of the file comes from the first bytes: a spreadsheet's own file (a
-// ZIP archive for .xlsx and .ods, an OLE2 one for .xls), UTF-16 text, or
-// nothing known.
+// Every byte of the file in order: printable ASCII and the line ends at
+// once, the rest in CheckUnusual.
 bool CsvReader::CheckText(unsigned char c) {
-  if (offset_ < 3) head_[offset_] = static_cast<char>(c);
-  ++offset_;
+  if (kUnusual[c] | slow_) [[unlikely]]
+    return CheckUnusual(c);
+  return true;
+}
+
+// A control byte ends the reading; what it says of the file comes from the
+// first bytes: a spreadsheet's own file (a ZIP archive for .xlsx and .ods,
+// an OLE2 one for .xls), UTF-16 text, or nothing known. Bytes of 0x80 or
+// more are followed as UTF-8.
+bool CsvReader::CheckUnusual(unsigned char c) {
+  if (offset_ < 3) head_[offset_++] = static_cast<char>(c);
+  const bool good = FollowText(c);
+  slow_ = offset_ < 3 || utf8_needed_ > 0 || dos_end_;
+  return good;
+}
+
+bool CsvReader::FollowText(unsigned char c) {
   if (dos_end_) return NotText(line_, "hay bytes tras el fin de texto de DOS (0x1A)");
   if (c < 0x20 || c == 0x7F) {
     if (c == '\t' || c == '\n' || c == '\r') {
@@ -49,7 +73,7 @@ bool CsvReader::CheckText(unsigned char c) {
       dos_end_ = true;
       return true;
     }
-    const std::string_view head(head_, offset_ < 3 ? static_cast<size_t>(offset_) : 3);
+    const std::string_view head(head_, static_cast<size_t>(offset_));
     if (head == "PK\x03" || head == "\xD0\xCF\x11")
       return NotText(line_,
                      "es el archivo de una hoja de cálculo (.xlsx, .ods o .xls); guárdela como "
@@ -61,14 +85,10 @@ bool CsvReader::CheckText(unsigned char c) {
         line_, "el byte " + ByteText(c) + " de la línea " + std::to_string(line_) + " no es texto");
   }
   if (c < 0x80) {
-    if (utf8_needed_ > 0) record_utf8_ = false;
+    if (utf8_needed_ > 0) record_utf8_ = false;  // a continuation byte was due
     utf8_needed_ = 0;
-    if (IsAsciiAlnum(c)) record_alnum_ = true;
-    if (c != '.') record_eprom_ = false;
     return true;
   }
-  record_high_ = true;
-  if (c < 0xF0) record_eprom_ = false;
   if (utf8_needed_ > 0) {
     if (c <= 0xBF) {
       --utf8_needed_;
@@ -101,23 +121,40 @@ void CsvReader::EndField() {
   fields_[field_count_ - 1].clear();
 }
 
+// The record's fields hold every byte it has but its delimiters and
+// quotes, which are never letters, digits or a KARVON image's bytes.
+bool CsvReader::HasAsciiWord() const {
+  for (size_t f = 0; f < field_count_; ++f)
+    for (char c : fields_[f])
+      if (IsAsciiAlnum(static_cast<unsigned char>(c))) return true;
+  return false;
+}
+
+bool CsvReader::EpromBytes() const {
+  bool high = false;
+  for (size_t f = 0; f < field_count_; ++f) {
+    for (char c : fields_[f]) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u != '.' && u < 0xF0) return false;
+      high = high || u >= 0xF0;
+    }
+  }
+  return high;
+}
+
 bool CsvReader::EndRecord() {
   if (utf8_needed_ > 0) record_utf8_ = false;
   utf8_needed_ = 0;
   // Text in a one-byte code page has its words in ASCII letters around the
   // accented ones; bytes that are neither UTF-8 nor such text are no plan.
-  if (!record_utf8_ && !record_alnum_) {
+  if (!record_utf8_ && !HasAsciiWord()) {
     const std::string line = "la línea " + std::to_string(record_line_) + " no es texto";
-    return NotText(record_line_, record_eprom_ && record_high_
-                                     ? line +
-                                           " (¿una imagen de EPROM? la lee «zolan karvon "
-                                           "decode»)"
-                                     : line);
+    return NotText(record_line_, EpromBytes() ? line +
+                                                    " (¿una imagen de EPROM? la lee «zolan karvon "
+                                                    "decode»)"
+                                              : line);
   }
   record_utf8_ = true;
-  record_alnum_ = false;
-  record_eprom_ = true;
-  record_high_ = false;
   if (field_count_ == 0) field_count_ = 1;
   sink_.Record(record_line_, std::span<const std::string>(fields_.data(), field_count_));
   field_count_ = 0;
@@ -236,8 +273,10 @@ bool CsvReader::Feed(std::string_view bytes) {
     ++i;
     if (++bom_seen_ == kByteOrderMark.size()) bom_done_ = true;
   }
+  for (; i < bytes.size() && !delimiter_; ++i)
+    if (!Hold(bytes[i])) return false;
   for (; i < bytes.size(); ++i)
-    if (!Push(bytes[i])) return false;
+    if (!Take(bytes[i])) return false;
   return true;
 }
 

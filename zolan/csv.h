@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,6 +58,10 @@ class CsvReader {
   bool Replay();
   bool Take(char c);
   bool CheckText(unsigned char c);
+  bool CheckUnusual(unsigned char c);
+  bool FollowText(unsigned char c);
+  bool HasAsciiWord() const;
+  bool EpromBytes() const;
   void Append(char c);
   void EndField();
   bool EndRecord();
@@ -73,13 +78,11 @@ class CsvReader {
   // The text check: the first bytes of the file (for the signature of a
   // spreadsheet's own file) and the record so far.
   char head_[3] = {};
-  long offset_ = 0;
+  int offset_ = 0;       // bytes in head_
   int utf8_needed_ = 0;  // continuation bytes the current character still needs
   bool record_utf8_ = true;
-  bool record_alnum_ = false;
-  bool record_high_ = false;  // a byte of 0x80 or more
-  bool record_eprom_ = true;  // only 0x2E and 0xF0-0xFF so far: a KARVON image's bytes
-  bool dos_end_ = false;      // 0x1A was read: nothing may follow
+  bool slow_ = true;      // every byte goes through CheckUnusual (the first ones, within UTF-8)
+  bool dos_end_ = false;  // 0x1A was read: nothing may follow
   size_t bom_seen_ = 0;
   bool bom_done_ = false;
   bool after_cr_ = false;

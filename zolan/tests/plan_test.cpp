@@ -295,9 +295,10 @@ TEST(Plan, SemicolonExportsWithDecimalCommas) {
     EXPECT_EQ(semicolons.out, commas.out);
     for (const std::string& row : Rows(semicolons.out))
       EXPECT_EQ(row.find("no es una frecuencia"), std::string::npos) << row;
-    if (c.command[0] == "mt318")
+    if (c.command[0] == "mt318") {
       EXPECT_NE(semicolons.out.find(",\"Base; canal 1\",duplex,145600,145000,"), std::string::npos)
           << semicolons.out;
+    }
   }
 }
 
