@@ -43,7 +43,7 @@
   acceptSoftKeyboardText();
   bindKeyBar();
 
-  ws.onopen = () => { estado.textContent = 'Conectado.'; };
+  ws.onopen = () => { send(JSON.stringify({ type: 'open' })); estado.textContent = 'Conectado.'; };
   ws.onclose = () => {
     if (!estado.dataset.fin) estado.textContent = 'Conexión cerrada.';
     stopAudio();
