@@ -596,7 +596,9 @@ void WriteChannels(const karvon::ImageReading& r, DecodeFormat format, Out& out)
   }
   const bool json = format == DecodeFormat::kJson;
   Schema schema{"KARVON · canales de una EPROM",
-                json ? std::span<const Column>(kDecodeJsonColumns) : kDecodeColumns, 4};
+                json ? std::span<const Column>(kDecodeJsonColumns) : kDecodeColumns,
+                {},
+                4};
   auto writer = MakeWriter(format == DecodeFormat::kCsv ? Format::kCsv
                            : json                       ? Format::kJson
                                                         : Format::kText,
