@@ -275,33 +275,38 @@ TEST_F(ServeTest, AConsoleOpensOnlyOnTheOpenMessage) {
 
 // Connections that send nothing hold a place for a short while only, and
 // one address cannot take every place: a complete request from elsewhere is
-// answered meanwhile, and a connection turned away is told why.
+// answered meanwhile, one more from that address waits for a place, and one
+// past those is told why it is turned away.
 TEST_F(ServeTest, HalfOpenConnectionsLockNoOneOut) {
   Limits limits;
   limits.connections = 12;
   limits.per_address = 8;
   limits.request_time = 1s;
+  limits.waiting = 2;
+  limits.waiting_per_address = 1;
   Start({}, false, limits);
   using testing::RawSocket;
   std::vector<std::unique_ptr<RawSocket>> silent;
   for (size_t i = 0; i < limits.per_address; ++i)
     silent.push_back(std::make_unique<RawSocket>(RawSocket::Plain{}, port_, "127.0.0.2"));
   ASSERT_TRUE(Eventually([&] { return Connections() == limits.per_address; }));
+  RawSocket waits(RawSocket::Plain{}, port_, "127.0.0.2");
   const testing::HttpReply turned = HttpGet(port_, "/", "GET", Cookie(), "127.0.0.2");
   EXPECT_EQ(turned.status, 503);
   EXPECT_EQ(turned.body, "Hay demasiadas conexiones desde esta dirección; pruebe en un momento.\n");
   EXPECT_EQ(turned.retry_after, "10");
   EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie()).status, 200);
-  // Past the short deadline the silent ones are let go.
+  // Past the short deadline the silent ones are let go, and the one that
+  // waited is served.
+  EXPECT_EQ(waits.Get("/", Cookie()).status, 200);
   for (auto& s : silent) EXPECT_TRUE(s->ClosedByServer(5s));
-  EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie(), "127.0.0.2").status, 200);
 
-  // Every place taken, from many addresses: a newcomer is told the server
-  // is busy.
+  // Every place taken, from many addresses, and as many waiting as may: a
+  // newcomer is told the server is busy.
   silent.clear();
-  for (size_t i = 0; i < limits.connections; ++i)
+  for (size_t i = 0; i < limits.connections + limits.waiting; ++i)
     silent.push_back(std::make_unique<RawSocket>(RawSocket::Plain{}, port_,
-                                                 "127.0.1." + std::to_string(1 + i % 4)));
+                                                 "127.0.1." + std::to_string(1 + i % 7)));
   ASSERT_TRUE(Eventually([&] { return Connections() == limits.connections; }));
   const testing::HttpReply busy = HttpGet(port_, "/", "GET", Cookie(), "127.0.2.1");
   EXPECT_EQ(busy.status, 503);
