@@ -58,7 +58,7 @@
     showPanel('inactividad', false);
     estado.textContent = 'Conectando . . .';
     const socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') +
-                                 location.host + '/ws' + legacyToken('?'));
+                                 location.host + '/ws');
     socket.binaryType = 'arraybuffer';
     socket.onopen = () => {
       consola.dataset.conexion = 'abierta';
@@ -126,13 +126,6 @@
     if (ws && ws.readyState === WebSocket.OPEN) ws.send(JSON.stringify(m));
   }
 
-  // A server before the token cookie gave the page an address with the
-  // token, and wants it on every request.
-  function legacyToken(sep) {
-    const token = new URLSearchParams(location.search).get('token');
-    return token ? sep + 'token=' + encodeURIComponent(token) : '';
-  }
-
   // The panels below the console: "fin" (a button that starts again, its
   // label said by the case), "inactividad" (the idle warning), "aviso" (what
   // the server said, until the user closes it).
@@ -194,8 +187,7 @@
       for (const f of files) {
         const li = document.createElement('li');
         const a = document.createElement('a');
-        a.href = 'files/' + encodeURIComponent(session) + '/' + encodeURIComponent(f.name) +
-                 legacyToken('?');
+        a.href = 'files/' + encodeURIComponent(session) + '/' + encodeURIComponent(f.name);
         a.download = f.name;
         a.textContent = f.name;
         li.append(a, ' (' + f.size + ' bytes)');
