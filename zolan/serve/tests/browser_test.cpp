@@ -132,6 +132,7 @@ TEST_F(Browser, CalculoAndAKarvonDownload) {
   const std::string on_disk = ReadAll(folder_ / ("sesion-" + session) / "DATOS");
   EXPECT_EQ(on_disk.size(), 256u);
   EXPECT_EQ(ReadAll(dir_.path() / "download.bin"), on_disk);
+  EXPECT_EQ(ReadAll(dir_.path() / "after-end.bin"), on_disk);
 }
 
 // A tablet and a phone: the console fits and is crisp, the key bar sends
