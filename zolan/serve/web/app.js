@@ -229,7 +229,8 @@
   function setFontSize(size) {
     term.options.fontSize = Math.round(size * 100) / 100;
   }
-  // The renderer's own measure of the cells (CSS and device pixels).
+  // The renderer's own measure of the cells (CSS and device pixels), where
+  // the component's version that package-lock.json pins keeps it.
   function cells() {
     return term._core._renderService.dimensions;
   }
