@@ -32,9 +32,7 @@ namespace {
 void ErrorBoxFrame(std::string_view shadow) {
   kit::WriteAt(25, 10, kit::FrameLine("╒", "═", 7, " "));
   kit::TextColor(kit::kLightGray + 16);
-  kit::HighVideo();
-  kit::Write("ERROR");
-  kit::NormVideo();
+  kit::WriteHigh("ERROR");
   kit::Write(kit::FrameLine(" ", "═", 8, "╕"));
   kit::WriteAt(25, 11, "│" + std::string(22, ' ') + "│");
   kit::WriteAt(25, 14, kit::FrameLine("╘", "═", 22, "╛"));
@@ -44,9 +42,7 @@ void ErrorBoxFrame(std::string_view shadow) {
 void BrightBetween(int x, int y, const std::string& before, std::string_view bright,
                    const std::string& after) {
   kit::WriteAt(x, y, before);
-  kit::HighVideo();
-  kit::Write(bright);
-  kit::NormVideo();
+  kit::WriteHigh(bright);
   kit::Write(after);
 }
 
@@ -122,9 +118,7 @@ void ChooseChannelStep() {
   kit::Tick(800, 50);
   kit::WriteAt(18, 6, kit::FrameLine("╔", "═", 33, "╗"));
   kit::WriteAt(18, 7, "║  ");
-  kit::HighVideo();
-  kit::Write("Separación mín. entre Canales");
-  kit::NormVideo();
+  kit::WriteHigh("Separación mín. entre Canales");
   kit::Write("  ║");
   kit::DrawFrame(18, 8, 52, 16, kit::kDoubleFrameBody, false);
   kit::CastShadow(18, 6, 52, 16, {kit::kLightShade});
@@ -134,9 +128,7 @@ void ChooseChannelStep() {
       kit::WriteAt(19, 9 + i, TextsOf(row.khz).item);
     } else {
       kit::WriteAt(19, 9 + i, "      " + std::string(TextsOf(row.khz).row) + "  ");
-      kit::HighVideo();
-      kit::Write("(No accesible)");
-      kit::NormVideo();
+      kit::WriteHigh("(No accesible)");
       kit::Write("   ");
     }
   }
@@ -170,9 +162,7 @@ bool ConfirmPlan() {
   kit::WriteLn("   │");
   kit::WriteLn(indent + "│" + std::string(29, ' ') + "│");
   kit::Write(indent + "│     Pasos de  ");
-  kit::HighVideo();
-  kit::Write(TextsOf(g_plan.step).summary);
-  kit::NormVideo();
+  kit::WriteHigh(TextsOf(g_plan.step).summary);
   kit::WriteLn("      │");
   kit::WriteLn(indent + kit::FrameLine("└", "─", 29, "┘"));
   kit::WriteAt(5, 10, "\\ Son estos datos correctos (S/N) ? ");
@@ -283,8 +273,7 @@ void RunGenerator(const ModelProfile& profile) {
   kit::ClrScr();
   kit::CheckMarker("karvon.ini");
   kit::SetBreakCheck(false);
-  kit::TextColor(kit::kLightGray);
-  kit::TextBackground(kit::kBlack);
+  kit::PlainColours();
   kit::InstallErrorScreen();
   ResetRun(profile);
   Banner();

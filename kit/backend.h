@@ -61,6 +61,10 @@ class Backend {
   // The directory every file name must stay inside (ZOLAN_CONFINE); empty
   // when names go where they lead.
   virtual std::string ConfineDir() { return {}; }
+  // True while the program is being ended from outside (on a terminal: a
+  // SIGTERM, SIGHUP or SIGQUIT, or the terminal gone): it unwinds without
+  // taking its own way out, and undoes what that way out would have.
+  virtual bool EndingFromOutside() { return false; }
   // Terminal type and size, for the system information screen.
   virtual std::string TerminalType() = 0;
   virtual std::pair<int, int> TerminalSize() = 0;  // columns, lines

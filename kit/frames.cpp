@@ -13,6 +13,17 @@ void WriteAt(int x, int y, std::string_view utf8) {
   Write(utf8);
 }
 
+void WriteHigh(std::string_view utf8) {
+  HighVideo();
+  Write(utf8);
+  NormVideo();
+}
+
+void WriteHighAt(int x, int y, std::string_view utf8) {
+  GotoXY(x, y);
+  WriteHigh(utf8);
+}
+
 void ShadeRow(int x, int y, std::string_view glyph, int count) {
   WriteAt(x, y, Repeat(glyph, count));
 }
@@ -109,9 +120,7 @@ void MenuItem(int x, int y, std::string_view utf8, bool selected) {
 void TwoChoiceBox(int x, std::string_view title, std::string_view first, std::string_view second) {
   WriteAt(x, 6, FrameLine("╔", "═", 17, "╗"));
   WriteAt(x, 7, "║");
-  HighVideo();
-  Write(title);
-  NormVideo();
+  WriteHigh(title);
   Write(std::string(static_cast<size_t>(17 - Cells(title)), ' ') + "║");
   WriteAt(x, 8, FrameLine("╟", "─", 17, "╢"));
   WriteAt(x, 9, "║" + std::string(first) + "║");
@@ -123,9 +132,7 @@ void TwoChoiceBox(int x, std::string_view title, std::string_view first, std::st
 void FamilyHeaderBox(std::string_view model_line) {
   WriteAt(4, 3, FrameLine("┌", "─", 72, "┐"));
   WriteAt(4, 4, "│       ");
-  HighVideo();
-  Write("Z O L A N  . . .  Two Way Radios");
-  NormVideo();
+  WriteHigh("Z O L A N  . . .  Two Way Radios");
   Write(Repeat(" ", 33) + "│");
   WriteAt(4, 5, "│" + Repeat(" ", 72) + "│");
   WriteAt(4, 6, "│" + std::string(model_line) + "│");

@@ -15,6 +15,11 @@ namespace kit {
 // Writes text at (x, y).
 void WriteAt(int x, int y, std::string_view utf8);
 
+// Writes text in high intensity, then goes back to normal video; the same at
+// (x, y).
+void WriteHigh(std::string_view utf8);
+void WriteHighAt(int x, int y, std::string_view utf8);
+
 // ---- shades
 
 inline constexpr std::string_view kLightShade = "░";

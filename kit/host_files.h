@@ -58,6 +58,23 @@ int Remove(const std::string& path);
 // The folder's entries to disk (a rename reaches it with the folder).
 void SyncFolderOf(const std::string& path);
 
+// Advisory locks on a whole open file, held until the descriptor is closed
+// and shared by nobody else who opens the file anew. A menu holds its marker
+// with a shared lock for as long as it runs; the one that leaves erases it
+// only when it can turn that into the exclusive lock without waiting.
+enum class LockResult {
+  kLocked,
+  kHeldElsewhere,  // (exclusive only) another open of the file holds a lock
+  kUnsupported,    // the file system keeps no locks: nobody can be told apart
+};
+// Waits while someone holds the file exclusively (an erase takes a moment).
+LockResult LockShared(int fd);
+// Never waits. A shared lock of fd's own is converted, and is gone when the
+// exclusive one is refused.
+LockResult TryLockExclusive(int fd);
+// Whether `path` still names the file open on fd (not erased or replaced).
+bool SameFile(int fd, const std::string& path);
+
 // The DOS code of a host error number: the one a call's failure reports.
 int ErrorCode(int host_error, bool creating);
 

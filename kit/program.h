@@ -14,6 +14,13 @@
 
 namespace kit::internal {
 
+// A marker file this program holds open with a shared lock (kit/marker.h).
+struct HeldMarker {
+  std::string path;  // the host file
+  int fd = -1;
+  bool written = false;  // by this program (a menu), not only checked
+};
+
 struct ProgramState {
   std::string name;
   Backend* backend = nullptr;
@@ -31,6 +38,8 @@ struct ProgramState {
   // Done when the program ends, on every way out (the marker a check opened
   // is closed).
   std::vector<std::function<void()>> at_end;
+  std::vector<HeldMarker> markers;
+  bool releases_markers = false;  // at_end closes them
 };
 
 // Thrown by Halt and RunError, caught by RunProgram.

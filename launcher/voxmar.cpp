@@ -132,10 +132,7 @@ void DrawBanner() {
 }
 
 char RunMenu() {
-  kit::GotoXY(7, 9);
-  kit::HighVideo();
-  kit::Write(" MAIN MENU ");
-  kit::NormVideo();
+  kit::WriteHighAt(7, 9, " MAIN MENU ");
   kit::ShadowedFrame(5, 10, 34, 18, kit::kDoubleFrame, {kit::kLightShade});
   for (int n = 1; n <= 7; ++n) DrawItem(n, false);
 
@@ -168,9 +165,7 @@ void ShowLoadingNotice() {
   kit::ClrScr();
   kit::GotoXY(1, 1);
   kit::TextColor(135);
-  kit::HighVideo();
-  kit::Write("CARGANDO ! ");
-  kit::NormVideo();
+  kit::WriteHigh("CARGANDO ! ");
   kit::Write("Espere un momento . . .");
   kit::Delay(1000);
 }
@@ -181,9 +176,7 @@ void RunShell() {
   kit::WriteLn();
   kit::NormVideo();
   kit::Write(" Tipée ");
-  kit::HighVideo();
-  kit::Write("`EXIT`");
-  kit::NormVideo();
+  kit::WriteHigh("`EXIT`");
   kit::Write(" para volver al programa ... ");
   kit::WriteLn();
   kit::WriteLn();
@@ -194,9 +187,7 @@ void RunShell() {
     kit::Tick(60, 100);
     kit::WriteLn();
     kit::TextColor(143);
-    kit::HighVideo();
-    kit::Write("ERROR !");
-    kit::NormVideo();
+    kit::WriteHigh("ERROR !");
     kit::Write(", No puedo correr el COMMAND.COM .");
     kit::WriteLn();
     kit::WriteLn();
@@ -213,9 +204,7 @@ void ReportUsageAndEnd() {
   kit::EraseMarker("zolan.ini");
   kit::ClrScr();
   kit::TextColor(135);
-  kit::HighVideo();
-  kit::Write("« VOXMAR v1.01 » ");
-  kit::NormVideo();
+  kit::WriteHigh("« VOXMAR v1.01 » ");
   kit::Write("estuvo activo durante :");
   kit::Write(UsageText(used));
   kit::WriteLn();

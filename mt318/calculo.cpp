@@ -124,9 +124,7 @@ void ModeMenu() {
 
 void ShowFrequency(int y, const char* label, double khz) {
   kit::WriteAt(45, y, label);
-  kit::HighVideo();
-  kit::Write(kit::FormatFixed(ShownMhz(khz), 0, 3) + " Mhz");
-  kit::NormVideo();
+  kit::WriteHigh(kit::FormatFixed(ShownMhz(khz), 0, 3) + " Mhz");
 }
 
 void ResultScreen() {

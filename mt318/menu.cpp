@@ -19,10 +19,7 @@ void DrawMenuScreen() {
   kit::DarkShadeBackdrop();
   kit::FamilyHeaderBox("       VHF  Mobile Transceiver   M T - 3 1 8                            ");
   HelpLine("                Cursores  ↑↓  Scan Menú            <──┘  Ejecuta                ");
-  kit::GotoXY(31, 11);
-  kit::HighVideo();
-  kit::Write(" MENU  PRINCIPAL ");
-  kit::NormVideo();
+  kit::WriteHighAt(31, 11, " MENU  PRINCIPAL ");
   kit::ShadowedFrame(25, 12, 53, 17, kit::kDoubleFrame, {kit::kLightShade});
   for (int item = 1; item <= 4; ++item) kit::WriteAt(26, 12 + item, kMenuItems[item - 1]);
 }

@@ -45,9 +45,7 @@ void DrawMessageBox(std::string_view title, std::string_view detail) {
   const std::string left(10, ' ');
   kit::WriteAt(15, 15, left + kit::FrameLine("┌", "─", 27, "┐ "));
   kit::WriteAt(15, 16, left + "│    ");
-  kit::HighVideo();
-  kit::Write(title);
-  kit::NormVideo();
+  kit::WriteHigh(title);
   kit::Write("    │");
   kit::WriteAt(15, 17, left + "│ " + PadTo(detail, 25) + " │");
   kit::WriteAt(15, 18, left + kit::FrameLine("└", "─", 27, "┘"));
@@ -68,9 +66,7 @@ void DrawOutOfRangeBox() {
 void DrawRasterBox() {
   kit::WriteAt(25, 15, kit::FrameLine("┌", "─", 28, "┐"));
   kit::WriteAt(25, 16, "│ ");
-  kit::HighVideo();
-  kit::Write("No es múltiplo de 5 Khz !!");
-  kit::NormVideo();
+  kit::WriteHigh("No es múltiplo de 5 Khz !!");
   kit::Write(" │");
   kit::WriteAt(25, 17, kit::FrameLine("└", "─", 28, "┘"));
   kit::CastShadow(25, 15, 54, 17, {kit::kMediumShade, 2, "  "});

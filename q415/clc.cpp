@@ -20,9 +20,7 @@ void LowTone() {
 
 void BlinkingError(const char* text) {
   kit::TextColor(kit::kLightGray + 16);
-  kit::HighVideo();
-  kit::Write(text);
-  kit::NormVideo();
+  kit::WriteHigh(text);
 }
 
 // One line inside an error box: text (in high intensity when it is a

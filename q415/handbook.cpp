@@ -56,9 +56,7 @@ void DrawHandbookFrame() {
   kit::ClrScr();
   kit::WriteAt(1, 1, kit::FrameLine("╔", "═", 77, "╗"));
   kit::WriteAt(1, 2, kit::FrameLine("║", "█", 6, " "));
-  kit::HighVideo();
-  kit::Write("ZOLAN Two Way Radios   *  MANUAL DE AYUDA  *  Q-415 Versión 1.2");
-  kit::NormVideo();
+  kit::WriteHigh("ZOLAN Two Way Radios   *  MANUAL DE AYUDA  *  Q-415 Versión 1.2");
   kit::Write(kit::FrameLine(" ", "█", 6, "║"));
   kit::DrawFrame(1, 3, 79, 24, kit::kDoubleFrameBody);
   kit::Window(3, 4, 78, 23);

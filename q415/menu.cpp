@@ -29,10 +29,7 @@ void DrawMenuScreen() {
   kit::HelpBar(44, 25, Repeat(" ", 8));
   kit::HelpBar(63, 25, Repeat(" ", 8));
 
-  kit::GotoXY(31, 11);
-  kit::HighVideo();
-  kit::Write(" MENU  PRINCIPAL ");
-  kit::NormVideo();
+  kit::WriteHighAt(31, 11, " MENU  PRINCIPAL ");
   kit::PlainColours();
   kit::ShadowedFrame(25, 12, 53, 16, kit::kDoubleFrame, {kit::kLightShade});
   for (int i = 0; i < 3; ++i) DrawHotItem(26, 13 + i, kMenuItems[i], false);

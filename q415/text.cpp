@@ -13,9 +13,7 @@ void DrawHotItem(int x, int y, std::string_view text, bool selected) {
   } else {
     kit::PlainColours();
     kit::Write(text.substr(0, 1));
-    kit::HighVideo();
-    kit::Write(text.substr(1, 1));
-    kit::NormVideo();
+    kit::WriteHigh(text.substr(1, 1));
     kit::PlainColours();
     kit::Write(text.substr(2));
   }

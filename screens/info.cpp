@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kit/console.h"
+#include "kit/frames.h"
 #include "kit/marker.h"
 #include "kit/text.h"
 #include "kit/tones.h"
@@ -66,20 +67,15 @@ void InfoProgram() {
   kit::WriteLn(std::string(15, ' ') + kit::Repeat("░", 46));
 
   const char* tool[3] = {"║  Compilado en :   ║", "║                   ║", "║    GNU C++ 20     ║"};
-  kit::GotoXY(1, 13);
-  kit::Write("╔" + kit::Repeat("═", 19) + "╗  ");
+  kit::WriteAt(1, 13, "╔" + kit::Repeat("═", 19) + "╗  ");
   for (int i = 0; i < 3; ++i) {
-    kit::GotoXY(1, 14 + i);
-    kit::Write(std::string(tool[i]) + "▒ ");
+    kit::WriteAt(1, 14 + i, std::string(tool[i]) + "▒ ");
   }
-  kit::GotoXY(1, 17);
-  kit::Write("╚" + kit::Repeat("═", 19) + "╝▒ ");
-  kit::GotoXY(1, 18);
-  kit::Write("  " + kit::Repeat("▒", 20) + " ");
+  kit::WriteAt(1, 17, "╚" + kit::Repeat("═", 19) + "╝▒ ");
+  kit::WriteAt(1, 18, "  " + kit::Repeat("▒", 20) + " ");
 
   kit::NormVideo();
-  kit::GotoXY(1, 24);
-  kit::Write("Presione <SPACE> para continuar. . .");
+  kit::WriteAt(1, 24, "Presione <SPACE> para continuar. . .");
   while (kit::ReadKey() != ' ') {
   }
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kit/console.h"
+#include "kit/frames.h"
 #include "kit/marker.h"
 #include "kit/text.h"
 #include "kit/tones.h"
@@ -60,63 +61,26 @@ void WriteEmblemRow(const EmblemRow& r, int y, bool all_high) {
   kit::NormVideo();
 }
 
-void FramedLine(int y) {
-  kit::GotoXY(15, y);
-  kit::Write("║");
-  kit::WriteChars(' ', kInner);
-  kit::Write("║░");
-}
-
 }  // namespace
 
 void KivraProgram() {
   kit::CheckMarker("lx-27.ini");
   kit::NormVideo();
-  kit::GotoXY(15, 5);
-  kit::Write("╔");
-  for (int i = 0; i < kInner; ++i) kit::Write("═");
-  kit::Write("╗");
-  FramedLine(6);
-  for (int i = 0; i < 11; ++i) {
-    const int y = 7 + i;
-    kit::GotoXY(15, y);
-    kit::Write("║");
-    WriteEmblemRow(kEmblem[i], y, i < 6);
-    kit::Write("║░");
-  }
-  FramedLine(18);
-  kit::GotoXY(15, 19);
-  kit::Write("╚");
-  for (int i = 0; i < kInner; ++i) kit::Write("═");
-  kit::Write("╝░");
-  kit::GotoXY(15, 20);
-  kit::Write("  ");
-  kit::WriteChars(176, 47);
+  kit::DrawFrame(15, 5, 16 + kInner, 19, kit::kDoubleFrame);
+  for (int i = 0; i < 11; ++i) WriteEmblemRow(kEmblem[i], 7 + i, i < 6);
+  kit::CastShadow(15, 5, 16 + kInner, 19, {kit::kLightShade, 2, "  "});
 
   kit::Tick(3000, 50);
 
   Bright();
-  kit::GotoXY(10, 18);
-  kit::Write("╔═══════════════════╗ ");
-  const char* tool_lines[3] = {"║  Compilado en :   ║", "║                   ║",
-                               "║      C++ 20       ║"};
-  for (int i = 0; i < 3; ++i) {
-    Bright();
-    kit::GotoXY(10, 19 + i);
-    kit::Write(tool_lines[i]);
-    kit::NormVideo();
-    kit::Write("░");
-  }
-  Bright();
-  kit::GotoXY(10, 22);
-  kit::Write("╚═══════════════════╝");
+  kit::DrawFrame(10, 18, 30, 22, kit::kDoubleFrame);
+  kit::WriteAt(31, 18, " ");
+  kit::WriteAt(11, 19, "  Compilado en :   ");
+  kit::WriteAt(11, 21, "      C++ 20       ");
   kit::NormVideo();
-  kit::Write("░");
-  kit::GotoXY(12, 23);
-  kit::WriteChars(176, 20);
+  kit::CastShadow(10, 18, 30, 22, {kit::kLightShade});
 
-  kit::GotoXY(39, 23);
-  kit::Write(" Presione <SPACE> para continuar . . . ");
+  kit::WriteAt(39, 23, " Presione <SPACE> para continuar . . . ");
   while (kit::ReadKey() != ' ') {
   }
 }

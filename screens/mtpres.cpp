@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "kit/console.h"
+#include "kit/frames.h"
 #include "kit/marker.h"
 #include "kit/text.h"
 #include "kit/tones.h"
@@ -36,39 +37,22 @@ void FrameLine(const std::string& text, int pause_ms) {
 
 void Sticker() {
   kit::HighVideo();
-  kit::GotoXY(1, 10);
-  kit::Write(" ┌" + kit::Repeat("─", 28) + "┐ ");
+  kit::WriteAt(1, 10, " ┌" + kit::Repeat("─", 28) + "┐ ");
   const char* rows[3] = {" │  Versión 1.5    REVISION   │", " │  -----------     4/1992    │",
                          " └────────────────────────────┘"};
   for (int i = 0; i < 3; ++i) {
-    kit::GotoXY(1, 11 + i);
-    kit::HighVideo();
-    kit::Write(rows[i]);
-    kit::NormVideo();
+    kit::WriteHighAt(1, 11 + i, rows[i]);
     kit::Write("▒");
   }
-  kit::GotoXY(1, 14);
-  kit::Write("   " + kit::Repeat("▒", 29) + " ");
+  kit::WriteAt(1, 14, "   " + kit::Repeat("▒", 29) + " ");
 }
 
 void NoticeBox() {
   kit::HighVideo();
-  kit::GotoXY(17, 15);
-  kit::Write("┌" + kit::Repeat("─", 60) + "┐");
-  for (int i = 0; i < 5; ++i) {
-    kit::GotoXY(17, 16 + i);
-    kit::HighVideo();
-    kit::Write("│" + kit::PadTo(kNotice[i], 60) + "│");
-    kit::NormVideo();
-    kit::Write("▒");
-  }
-  kit::GotoXY(17, 21);
-  kit::HighVideo();
-  kit::Write("└" + kit::Repeat("─", 60) + "┘");
+  kit::DrawFrame(17, 15, 78, 21, kit::kSingleFrame, false);
+  for (int i = 0; i < 5; ++i) kit::WriteAt(18, 16 + i, kit::PadTo(kNotice[i], 60));
   kit::NormVideo();
-  kit::Write("▒");
-  kit::GotoXY(17, 22);
-  kit::Write("  " + kit::Repeat("▒", 61));
+  kit::CastShadow(17, 15, 78, 21, {kit::kMediumShade, 2, "  "});
 }
 
 }  // namespace
@@ -94,8 +78,7 @@ void MtpresProgram() {
   kit::WriteLn();
   kit::WriteLn();
   kit::NormVideo();
-  kit::GotoXY(1, 24);
-  kit::Write("Presione <SPACE> para continuar. . . ");
+  kit::WriteAt(1, 24, "Presione <SPACE> para continuar. . . ");
   while (kit::ReadKey() != ' ') {
   }
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "kit/console.h"
+#include "kit/frames.h"
 #include "kit/marker.h"
 #include "kit/text.h"
 #include "kit/tones.h"
@@ -31,9 +32,7 @@ constexpr const char* kMaker = "   Fabricado por HOKUSEN Denki - Sendai, Japón 
 constexpr const char* kNotice = " Programa de KIVRA Software  -  Versión 1.2   ";
 
 void HighThenShade(const std::string& high, const std::string& shade) {
-  kit::HighVideo();
-  kit::Write(high);
-  kit::NormVideo();
+  kit::WriteHigh(high);
   kit::Write(shade);
 }
 
@@ -75,9 +74,7 @@ void KeyCap() {
                                 "",
                                 ""};
   for (int i = 0; i < 6; ++i) {
-    kit::HighVideo();
-    kit::Write(cap[i]);
-    kit::NormVideo();
+    kit::WriteHigh(cap[i]);
     kit::Write("▒");
     kit::HighVideo();
     kit::WriteLn(after[i]);
@@ -92,14 +89,11 @@ void KeyCap() {
 void Sticker() {
   const char* rows[4] = {"  ┌──────────────────────────┐  ", "  │   *  NUEVA VERSION  *    │  ",
                          "  │  Revisada Abril del '92  │  ", "  └──────────────────────────┘  "};
-  kit::TextColor(kit::kBlack);
-  kit::TextBackground(kit::kLightGray);
+  kit::BarColours();
   for (int i = 0; i < 4; ++i) {
-    kit::GotoXY(23, 15 + i);
-    kit::Write(rows[i]);
+    kit::WriteAt(23, 15 + i, rows[i]);
   }
-  kit::TextColor(kit::kLightGray);
-  kit::TextBackground(kit::kBlack);
+  kit::PlainColours();
   kit::GotoXY(1, 24);
 }
 

@@ -41,10 +41,7 @@ void DrawRow(int y, const char* side) {
     for (int i = g.first; i <= g.last; ++i) {
       const int x = kDiodePositions[i].x;
       kit::WriteAt(x, y + 1, "┬");
-      kit::GotoXY(x, y + 2);
-      kit::HighVideo();
-      kit::Write("▼");
-      kit::NormVideo();
+      kit::WriteHighAt(x, y + 2, "▼");
       kit::WriteAt(x, y + 3, "┴");
     }
   }
@@ -60,10 +57,7 @@ void DiodosProgram() {
   kit::CastShadow(3, 5, 77, 21, {kit::kLightShade});
   kit::Write(kit::kLightShade);  // this shadow line runs one column further
 
-  kit::GotoXY(11, 6);
-  kit::HighVideo();
-  kit::Write("PLAQUETA DE PROGRAMACION  -  vista del lado de los diodos");
-  kit::NormVideo();
+  kit::WriteHighAt(11, 6, "PLAQUETA DE PROGRAMACION  -  vista del lado de los diodos");
   DrawRow(8, "TX");
   DrawRow(13, "RX");
   kit::WriteAt(6, 18, "▼ posición de diodo       1 = Colocar diodo       0 = Sacar diodo");

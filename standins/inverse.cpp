@@ -130,15 +130,11 @@ bool ReadSide(bool tx, SideReading& side) {
 
 void ShowFrequency(int y, const char* label, double khz, bool in_band) {
   kit::WriteAt(45, y, label);
-  kit::HighVideo();
-  kit::Write(kit::FormatFixed(mt318::ShownMhz(khz), 0, 3) + " Mhz");
-  kit::NormVideo();
+  kit::WriteHigh(kit::FormatFixed(mt318::ShownMhz(khz), 0, 3) + " Mhz");
   if (!in_band) {
     kit::GotoXY(47, y + 1);
     kit::TextColor(143);
-    kit::HighVideo();
-    kit::Write("** FUERA DE BANDA **");
-    kit::NormVideo();
+    kit::WriteHigh("** FUERA DE BANDA **");
   }
 }
 

@@ -1,10 +1,9 @@
 #include "standins/karvon.h"
 
-#include "kit/attr.h"
 #include "kit/console.h"
+#include "kit/frames.h"
 #include "kit/marker.h"
 #include "kit/tones.h"
-#include "standins/screen_frame.h"
 
 namespace standins {
 namespace {
@@ -13,43 +12,26 @@ constexpr int kItems = 5;
 constexpr int kFirstRow = 12;
 
 void DrawItem(int item, bool bar) {
-  kit::GotoXY(25, kFirstRow - 1 + item);
-  if (bar) kit::SetTextAttr(kit::kBarAttr);
-  kit::Write(kKarvonItems[item - 1]);
-  kit::SetTextAttr(kit::kNormalAttr);
+  kit::MenuItem(25, kFirstRow - 1 + item, kKarvonItems[item - 1], bar);
 }
 
 void DrawMenuScreen() {
   kit::ClrScr();
-  DrawBackdrop();
-  ShadowedBox(4, 3, 77, 7, false);
-  kit::GotoXY(5, 4);
-  kit::Write("       ");
-  kit::HighVideo();
-  kit::Write("Z O L A N  . . .  Two Way Radios");
-  kit::NormVideo();
-  kit::GotoXY(5, 6);
-  kit::Write("       K A R V O N   S R L   Series      Datos de canales para la EPROM");
+  kit::PlainColours();
+  kit::DarkShadeBackdrop();
+  kit::ShadowedBox(4, 3, 77, 7, false);
+  kit::WriteAt(5, 4, "       ");
+  kit::WriteHigh("Z O L A N  . . .  Two Way Radios");
+  kit::WriteAt(5, 6, "       K A R V O N   S R L   Series      Datos de canales para la EPROM");
 
-  kit::GotoXY(1, 24);
-  kit::SetTextAttr(kit::kBarAttr);
-  kit::Write("                Cursores  ↑↓  Scan Menú            <──┘  Ejecuta                ");
-  kit::SetTextAttr(kit::kNormalAttr);
+  kit::HelpBar(1, 24,
+               "                Cursores  ↑↓  Scan Menú            <──┘  Ejecuta                ");
 
-  kit::GotoXY(32, 10);
-  kit::HighVideo();
-  kit::Write(" MENU  PRINCIPAL ");
-  kit::NormVideo();
-  kit::GotoXY(24, 11);
-  kit::Write("╔" + Repeat("═", 30) + "╗");
-  for (int item = 1; item <= kItems; ++item) {
-    kit::GotoXY(24, kFirstRow - 1 + item);
-    kit::Write(std::string("║") + kKarvonItems[item - 1] + "║░");
-  }
-  kit::GotoXY(24, kFirstRow + kItems);
-  kit::Write("╚" + Repeat("═", 30) + "╝░");
-  kit::GotoXY(26, kFirstRow + kItems + 1);
-  kit::Write(Repeat("░", 31));
+  kit::WriteHighAt(32, 10, " MENU  PRINCIPAL ");
+  kit::ShadowedFrame(24, kFirstRow - 1, 55, kFirstRow + kItems, kit::kDoubleFrame,
+                     {kit::kLightShade});
+  for (int item = 1; item <= kItems; ++item)
+    kit::WriteAt(25, kFirstRow - 1 + item, kKarvonItems[item - 1]);
 }
 
 // One visit of the menu: returns the item chosen with ENTER.
@@ -87,7 +69,7 @@ void KarvonMenuProgram() {
   // The generators refuse to run unless this marker is there.
   kit::WriteFamilyMarker("karvon.INI");
   kit::SetBreakCheck(false);
-  kit::SetTextAttr(kit::kNormalAttr);
+  kit::PlainColours();
   for (;;) {
     const int item = Menu();
     if (item == kItems) {

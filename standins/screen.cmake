@@ -1,6 +1,6 @@
 # screen: the opening screen the launcher starts once, and the drawing pieces
 # our own outside programs share.
-add_library(standins_screen STATIC ${CMAKE_CURRENT_LIST_DIR}/screen.cpp ${CMAKE_CURRENT_LIST_DIR}/screen_frame.cpp)
+add_library(standins_screen STATIC ${CMAKE_CURRENT_LIST_DIR}/screen.cpp)
 target_link_libraries(standins_screen PUBLIC kit_runtime)
 zolan_program(screen ${CMAKE_CURRENT_LIST_DIR}/screen_main.cpp)
 target_link_libraries(screen PRIVATE standins_screen)

@@ -1,17 +1,12 @@
 #include "standins/screen.h"
 
 #include "kit/console.h"
+#include "kit/frames.h"
 #include "kit/tones.h"
-#include "standins/screen_frame.h"
 
 namespace standins {
 
 namespace {
-
-void WriteAt(int x, int y, const char* text) {
-  kit::GotoXY(x, y);
-  kit::Write(text);
-}
 
 void WriteHighAt(int x, int y, const char* text) {
   kit::GotoXY(x, y);
@@ -27,37 +22,38 @@ void WriteHighAt(int x, int y, const char* text) {
 // first menu covers them whole and what stays around it still reads well.
 void ScreenProgram() {
   kit::ClrScr();
-  DrawBackdrop();
+  kit::PlainColours();
+  kit::DarkShadeBackdrop();
 
-  ShadowedBox(23, 2, 54, 4, false);
+  kit::ShadowedBox(23, 2, 54, 4, false);
   WriteHighAt(26, 3, "ZOLAN . . . Two way radios");
 
   WriteHighAt(20, 7, " Sistema VOXMAR de programación de canales ");
 
-  ShadowedBox(5, 10, 34, 18, true, " VOXMAR ");
-  WriteAt(8, 12, "Programación de canales");
-  WriteAt(8, 13, "para los equipos de dos");
-  WriteAt(8, 14, "vías: EPROM, cristales,");
-  WriteAt(8, 15, "diodos y matrices.");
-  WriteAt(8, 17, "Versión 1.01");
+  kit::ShadowedBox(5, 10, 34, 18, true, " VOXMAR ");
+  kit::WriteAt(8, 12, "Programación de canales");
+  kit::WriteAt(8, 13, "para los equipos de dos");
+  kit::WriteAt(8, 14, "vías: EPROM, cristales,");
+  kit::WriteAt(8, 15, "diodos y matrices.");
+  kit::WriteAt(8, 17, "Versión 1.01");
 
-  ShadowedBox(40, 10, 75, 18, true, " EQUIPOS ");
+  kit::ShadowedBox(40, 10, 75, 18, true, " EQUIPOS ");
   WriteHighAt(43, 12, "KARVON SRL");
-  WriteAt(57, 12, "Serie sintetizada");
+  kit::WriteAt(57, 12, "Serie sintetizada");
   WriteHighAt(43, 13, "LX-27");
-  WriteAt(57, 13, "Portátil (Handy)");
+  kit::WriteAt(57, 13, "Portátil (Handy)");
   WriteHighAt(43, 14, "MT-318");
-  WriteAt(57, 14, "Móvil");
+  kit::WriteAt(57, 14, "Móvil");
   WriteHighAt(43, 15, "Q-415");
-  WriteAt(57, 15, "Móvil");
-  WriteAt(43, 17, "Marca ZOLAN");
+  kit::WriteAt(57, 15, "Móvil");
+  kit::WriteAt(43, 17, "Marca ZOLAN");
 
-  ShadowedBox(20, 20, 59, 22, false);
-  WriteAt(25, 21, "Desarrollado por ");
+  kit::ShadowedBox(20, 20, 59, 22, false);
+  kit::WriteAt(25, 21, "Desarrollado por ");
   WriteHighAt(42, 21, "Kivra Software");
 
   kit::Tick(800, 80);
-  WriteAt(21, 25, "Presione una tecla para continuar . . .");
+  kit::WriteAt(21, 25, "Presione una tecla para continuar . . .");
   if (kit::ReadKey() == 0) kit::ReadKey();  // the scan code of an extended key
   // The prompt goes; the rest is the launcher's background.
   kit::GotoXY(1, 25);

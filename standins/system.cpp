@@ -11,8 +11,8 @@
 
 #include "kit/console.h"
 #include "kit/cp437.h"
+#include "kit/frames.h"
 #include "kit/tones.h"
-#include "standins/screen_frame.h"
 
 namespace standins {
 
@@ -92,8 +92,7 @@ namespace {
 constexpr int kLabelColumn = 8, kValueColumn = 30, kValueWidth = 45;
 
 void Row(int y, const char* label, const std::string& value) {
-  kit::GotoXY(kLabelColumn, y);
-  kit::Write(label);
+  kit::WriteAt(kLabelColumn, y, label);
   kit::GotoXY(kValueColumn, y);
   kit::HighVideo();
   kit::Write(FitText(value.empty() ? "desconocido" : value, kValueWidth));
@@ -108,14 +107,15 @@ void SystemProgram() {
   const kit::TimeOfDay time = kit::GetTime();
 
   kit::ClrScr();
-  DrawBackdrop();
-  ShadowedBox(26, 2, 54, 4, false);
+  kit::PlainColours();
+  kit::DarkShadeBackdrop();
+  kit::ShadowedBox(26, 2, 54, 4, false);
   kit::GotoXY(29, 3);
   kit::HighVideo();
   kit::Write("Información del Sistema");
   kit::LowVideo();
 
-  ShadowedBox(5, 7, 76, 21, true, " DATOS DEL EQUIPO ");
+  kit::ShadowedBox(5, 7, 76, 21, true, " DATOS DEL EQUIPO ");
   Row(9, "Sistema operativo  :", info.os_name);
   Row(10, "Versión del núcleo :", info.os_release);
   Row(11, "Compilación        :", info.os_build);
@@ -133,11 +133,9 @@ void SystemProgram() {
   Row(20, "Fecha y hora       :", FormatDateTime(date, time));
 
   kit::GotoXY(1, 25);
-  kit::TextColor(kit::kBlack);
-  kit::TextBackground(kit::kLightGray);
+  kit::BarColours();
   kit::Write(" <ENTER> o <ESC> Salir ");
-  kit::TextColor(kit::kLightGray);
-  kit::TextBackground(kit::kBlack);
+  kit::PlainColours();
 
   kit::Tick(700, 50);
   for (;;) {

@@ -21,7 +21,8 @@ constexpr std::string_view kCommand = "zolan karvon";
 constexpr std::string_view kHelp =
     R"(Uso: zolan karvon encode --model MODELO --step KHZ [--format FORMATO] -o ARCHIVO
                           CANAL...|--plan ARCHIVO
-       zolan karvon decode ARCHIVO [--format text|csv|json|chirp] [-o ARCHIVO]
+       zolan karvon decode ARCHIVO [--format text|csv|json|chirp]
+                          [--offset N|--base N] [-o ARCHIVO]
 
 La EPROM de canales de la serie KARVON (256 direcciones, 16 por canal: la
 palabra del sintetizador de RX y la de TX, un nibble por dirección, con los
@@ -45,9 +46,18 @@ generador del modelo: banda del modelo y múltiplo exacto del paso.
 
 decode: los canales de una imagen en cualquiera de esos formatos, reconocido
 por su contenido (no por la extensión). La familia y el paso salen del
-código de referencia, el modelo de la banda de las frecuencias.
+código de referencia, el modelo de la banda de las frecuencias. Lee también
+la EPROM como la lee un grabador: borrada en parte (da los canales enteros y
+dice qué direcciones están borradas, 0xFF, y cuáles no son ni canal ni
+borrada), el volcado de una EPROM mayor (512 a 65536 bytes: sus primeros 256
+si el resto está en blanco o son copias espejo) e Intel HEX o S-records con
+sus registros en 256 direcciones desde una base (como 0x8000).
   --format FORMATO    text (por omisión), csv, json (un objeto por línea) o
-                      chirp (CSV de CHIRP, que encode --plan vuelve a leer)
+                      chirp (CSV de CHIRP, que encode --plan vuelve a leer);
+                      con csv y chirp lo hallado va a la salida de errores
+  --offset N          en un archivo binario, los 256 bytes desde el byte N
+                      (decimal o 0x hexadecimal); el resto no se mira
+  --base N            en Intel HEX o S-records, las direcciones N a N+255
   -o, --output ARCHIVO
                       escribe en ARCHIVO, de una vez
 
@@ -296,6 +306,95 @@ std::string_view WordName(karvon::Where e) {
   return e == karvon::Where::kTx ? "palabra de TX" : "palabra de RX";
 }
 
+// "0x20-0x24, 0x40-0x4F" (or, with `decimal`, "32-36,64-79" as the
+// addresses column gives them).
+std::string RangesText(const std::vector<karvon::AddressRange>& ranges, bool decimal) {
+  std::string text;
+  for (const karvon::AddressRange& r : ranges) {
+    if (!text.empty()) text += decimal ? "," : ", ";
+    text += decimal ? std::to_string(r.first) : AddressText(r.first);
+    if (r.last != r.first) text += "-" + (decimal ? std::to_string(r.last) : AddressText(r.last));
+  }
+  return text;
+}
+
+// The erased addresses, a blank last address read into channel 16 included.
+std::vector<karvon::AddressRange> ErasedRanges(const karvon::ImageReading& r) {
+  std::vector<karvon::AddressRange> erased = RangesOf(r, karvon::AddressUse::kErased);
+  if (r.last_address_blank) erased.push_back({karvon::kEpromSize - 1, karvon::kEpromSize - 1});
+  return erased;
+}
+
+// One thing a reading found besides the channels: "borrada (0xFF)" and
+// "0x25-0xFF", written "Borrada (0xFF): 0x25-0xFF" in the text and
+// "zolan: FILE: borrada (0xFF): 0x25-0xFF" on standard error.
+struct Finding {
+  std::string label;
+  std::string text;
+};
+
+std::string Plural(long n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + " " + std::string(n == 1 ? one : many);
+}
+
+// Where the 256 bytes were in the file; empty for a file that is the image
+// alone at address 0.
+std::string WindowText(const karvon::ImageReading& r) {
+  const std::string span =
+      AddressText(r.window) + "-" + AddressText(r.window + karvon::kEpromSize - 1);
+  const bool chosen = r.rest == karvon::Rest::kChosen;
+  if (r.format == karvon::ImageFormat::kIntelHex || r.format == karvon::ImageFormat::kSRecords) {
+    if (r.window == 0 && !chosen) return "";
+    return std::string(FormatName(r.format)) + ", direcciones " + span +
+           (chosen ? " (--base)" : " (la base de sus registros)");
+  }
+  if (r.format == karvon::ImageFormat::kDataFile || (r.size == karvon::kEpromSize && !chosen))
+    return "";
+  return "volcado binario de " + std::to_string(r.size) + " bytes, bytes " + span +
+         (chosen ? " (--offset)" : "");
+}
+
+std::string RestText(const karvon::ImageReading& r) {
+  const std::string copies = Plural(r.mirror_copies, "copia espejo", "copias espejo");
+  const std::string blank = Plural(r.blank_windows, "ventana", "ventanas") + " de 256 bytes";
+  switch (r.rest) {
+    case karvon::Rest::kNone:
+      break;
+    case karvon::Rest::kBlank:
+      return "en blanco (0xFF)";
+    case karvon::Rest::kMirrors:
+      return copies + " de los 256 bytes";
+    case karvon::Rest::kMixed:
+      return copies + " de los 256 bytes y " + blank + " en blanco (0xFF)";
+    case karvon::Rest::kChosen:
+      if (r.left_out > 0)
+        return Plural(r.left_out, "byte", "bytes") + " fuera de la ventana, sin leer";
+      if (r.format == karvon::ImageFormat::kBinary) return "sin mirar";
+      break;
+  }
+  return "";
+}
+
+std::vector<Finding> FindingsOf(const karvon::ImageReading& r) {
+  std::vector<Finding> found;
+  if (std::string where = WindowText(r); !where.empty()) found.push_back({"imagen", where});
+  if (std::string rest = RestText(r); !rest.empty()) found.push_back({"resto", rest});
+  if (auto erased = ErasedRanges(r); !erased.empty()) {
+    std::string text = RangesText(erased, false);
+    if (r.last_address_blank)
+      text += " (el canal 16 se lee con el código de referencia de los demás)";
+    found.push_back({"borrada (0xFF)", text});
+  }
+  if (auto unreadable = RangesOf(r, karvon::AddressUse::kUnreadable); !unreadable.empty())
+    found.push_back({"ni canal ni borrada", RangesText(unreadable, false)});
+  return found;
+}
+
+std::string Capitalized(std::string s) {
+  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+  return s;
+}
+
 // What is wrong with an image and where, for people.
 std::string FaultText(const karvon::ImageReading& r) {
   using karvon::ImageFault;
@@ -306,6 +405,8 @@ std::string FaultText(const karvon::ImageReading& r) {
     where += ", dirección " + AddressText(r.address);
     if (r.format == karvon::ImageFormat::kDataFile)
       where += ", byte " + std::to_string(r.offset) + " del archivo";
+    else if (r.format == karvon::ImageFormat::kBinary && r.window > 0)
+      where += ", byte " + AddressText(r.offset) + " del archivo";
   }
   std::string what;
   switch (r.fault) {
@@ -329,7 +430,10 @@ std::string FaultText(const karvon::ImageReading& r) {
              " bytes, no 256 desde ahí";
       break;
     case ImageFault::kBlank:
-      what = "EPROM en blanco: todas las direcciones llevan 0xFF (borrada)";
+      what = r.size > karvon::kEpromSize
+                 ? "EPROM en blanco: los " + std::to_string(r.size) +
+                       " bytes del volcado llevan 0xFF (borrada)"
+                 : "EPROM en blanco: todas las direcciones llevan 0xFF (borrada)";
       break;
     case ImageFault::kHexRecord:
       what = HexReason(r);
@@ -341,9 +445,19 @@ std::string FaultText(const karvon::ImageReading& r) {
       what = "el canal " + std::to_string(r.channel) +
              " tiene datos en unas direcciones y relleno en otras";
       break;
-    case ImageFault::kNoChannels:
-      what = "ningún canal tiene datos: todas las direcciones llevan el relleno 0x2E";
+    case ImageFault::kNoChannels: {
+      const auto unused = RangesOf(r, karvon::AddressUse::kUnused);
+      if (unused.size() == 1 && unused[0].first == 0 && unused[0].last == karvon::kEpromSize - 1) {
+        what = "ningún canal tiene datos: todas las direcciones llevan el relleno 0x2E";
+        break;
+      }
+      what = "ningún canal está entero (";
+      for (const Finding& f : FindingsOf(r)) what += f.label + ": " + f.text + "; ";
+      if (!unused.empty()) what += "sin usar (0x2E): " + RangesText(unused, false) + "; ";
+      what.resize(what.size() - 2);
+      what += ")";
       break;
+    }
     case ImageFault::kCodesDisagree:
       what = "códigos de referencia distintos: la " + std::string(WordName(r.where)) +
              " del canal " + std::to_string(r.channel) + " (dirección " + AddressText(r.address) +
@@ -388,6 +502,38 @@ constexpr Column kDecodeColumns[] = {
     {"tx_a", "A TX", 2, Kind::kInt},
 };
 
+// What else the reading found, in every JSON object: where the 256 bytes
+// were in the file (`image_at`, `file_bytes` of a binary file), what the
+// rest of a bigger EPROM's dump holds, and the EPROM's addresses that are
+// erased or neither a channel nor erased.
+constexpr Column kFindingColumns[] = {
+    {"image_at", "", 0, Kind::kInt, In::kDataOnly},
+    {"file_bytes", "", 0, Kind::kInt, In::kDataOnly},
+    {"rest", "", 0, Kind::kText, In::kDataOnly},
+    {"mirror_copies", "", 0, Kind::kInt, In::kDataOnly},
+    {"blank_windows", "", 0, Kind::kInt, In::kDataOnly},
+    {"left_out_bytes", "", 0, Kind::kInt, In::kDataOnly},
+    {"erased", "", 0, Kind::kText, In::kDataOnly},
+    {"unreadable", "", 0, Kind::kText, In::kDataOnly},
+};
+constexpr auto kDecodeJsonColumns = Join(kDecodeColumns, kFindingColumns);
+
+std::string_view RestName(karvon::Rest rest) {
+  switch (rest) {
+    case karvon::Rest::kNone:
+      break;
+    case karvon::Rest::kBlank:
+      return "blank";
+    case karvon::Rest::kMirrors:
+      return "mirrors";
+    case karvon::Rest::kMixed:
+      return "mirrors_and_blank";
+    case karvon::Rest::kChosen:
+      return "unchecked";
+  }
+  return "none";
+}
+
 enum class DecodeFormat { kText, kCsv, kJson, kChirp };
 
 // CHIRP's CSV layout, one memory per channel.
@@ -409,7 +555,10 @@ void WriteChirp(const karvon::ImageReading& r, Out& out) {
   }
 }
 
-constexpr OptionRule kDecodeOptions[] = {kFormatOption, kOutputOption, kHelpOption};
+constexpr OptionRule kOffsetOption{"offset"};
+constexpr OptionRule kBaseOption{"base"};
+constexpr OptionRule kDecodeOptions[] = {kFormatOption, kOffsetOption, kBaseOption, kOutputOption,
+                                         kHelpOption};
 
 constexpr Named<DecodeFormat> kDecodeFormats[] = {
     {"text", DecodeFormat::kText},
@@ -421,24 +570,37 @@ constexpr Named<DecodeFormat> kDecodeFormats[] = {
 // The largest image file is a few kilobytes; more is not read into memory.
 constexpr size_t kMaxImageFile = 1 << 20;
 
-// The image's channels, with its model and step ahead in text.
+// The image's channels, with its model, step and findings ahead in text and
+// the findings in every JSON object.
 void WriteChannels(const karvon::ImageReading& r, DecodeFormat format, Out& out) {
   const karvon::ModelNumbers n = karvon::NumbersOf(*r.model);
   const std::string model_id(karvon::ModelId(*r.model));
   if (format == DecodeFormat::kText) {
-    out << "Imagen: " << FormatName(r.format);
+    const std::string where = WindowText(r);
+    out << "Imagen: " << (where.empty() ? std::string(FormatName(r.format)) : where);
     if (!r.has_last_address) out << " (direcciones 0 a 254)";
     out << "\nModelo: KARVON " << Upper(model_id) << ", "
         << (n.family == karvon::Family::kUhf ? "UHF " : "VHF ") << BandOf(n)
         << "\nPaso:   " << Shortest(r.step_khz) << " kHz (código de referencia "
-        << std::to_string(r.reference_code) << ")\n\n";
+        << std::to_string(r.reference_code) << ")\n";
+    for (const Finding& f : FindingsOf(r)) {
+      if (f.label == "imagen") continue;  // said on the first line
+      out << Capitalized(f.label) << ": " << f.text << '\n';
+    }
+    out << '\n';
   }
-  Schema schema{"KARVON · canales de una EPROM", kDecodeColumns, 4};
-  auto writer = MakeWriter(format == DecodeFormat::kCsv    ? Format::kCsv
-                           : format == DecodeFormat::kJson ? Format::kJson
-                                                           : Format::kText,
+  const bool json = format == DecodeFormat::kJson;
+  Schema schema{"KARVON · canales de una EPROM",
+                json ? std::span<const Column>(kDecodeJsonColumns) : kDecodeColumns, 4};
+  auto writer = MakeWriter(format == DecodeFormat::kCsv ? Format::kCsv
+                           : json                       ? Format::kJson
+                                                        : Format::kText,
                            out);
   writer->Begin(schema);
+  const std::string erased = RangesText(ErasedRanges(r), true);
+  const std::string unreadable = RangesText(RangesOf(r, karvon::AddressUse::kUnreadable), true);
+  const bool binary =
+      r.format == karvon::ImageFormat::kBinary || r.format == karvon::ImageFormat::kDataFile;
   for (const karvon::DecodedChannel& ch : r.decoded()) {
     const Channel channel{ch.rx_khz, ch.tx_khz, ch.duplex()};
     Entry entry;
@@ -457,10 +619,63 @@ void WriteChannels(const karvon::ImageReading& r, DecodeFormat format, Out& out)
         Value::Int(ch.transmit.dividers.n),
         Value::Int(ch.transmit.dividers.p),
         Value::Int(ch.transmit.dividers.a),
+        Value::Int(r.window),
+        binary ? Value::Int(r.size) : Value{},
+        Value::Text(RestName(r.rest)),
+        Value::Int(r.mirror_copies),
+        Value::Int(r.blank_windows),
+        Value::Int(r.left_out),
+        Value::Text(erased),
+        Value::Text(unreadable),
     };
-    writer->Row(entry, values, nullptr, nullptr);
+    writer->Row(entry, std::span(values).first(schema.columns.size()), nullptr, nullptr);
   }
   writer->End();
+}
+
+// --offset and --base: a byte count or an address, decimal or 0x hex.
+Result<std::optional<uint32_t>> ReadWindowOption(const Arguments& args, std::string_view name) {
+  auto text = args.Get(name);
+  if (!text) return std::optional<uint32_t>{};
+  std::string_view digits = *text;
+  int radix = 10;
+  if (digits.starts_with("0x") || digits.starts_with("0X")) {
+    digits.remove_prefix(2);
+    radix = 16;
+  }
+  uint64_t value = 0;
+  bool ok = !digits.empty() && digits.size() <= 10;
+  for (char c : digits) {
+    int d = c >= '0' && c <= '9'   ? c - '0'
+            : c >= 'a' && c <= 'f' ? c - 'a' + 10
+            : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                   : 99;
+    if (d >= radix) ok = false;
+    value = value * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d < radix ? d : 0);
+  }
+  if (!ok || value > 0xFFFFFFFF)
+    return Fault::Usage("--" + std::string(name) + " no válido: " + std::string(*text) +
+                        " (un número de 0 a 0xFFFFFFFF, decimal o 0x hexadecimal: 1792 o 0x700)");
+  return std::optional<uint32_t>{static_cast<uint32_t>(value)};
+}
+
+// The window option that suits the file: --offset for a binary file, --base
+// for records.
+Result<std::optional<uint32_t>> ReadWindow(const Arguments& args, std::span<const uint8_t> file,
+                                           const std::string& shown) {
+  auto offset = ReadWindowOption(args, "offset");
+  if (!offset) return offset.fault();
+  auto base = ReadWindowOption(args, "base");
+  if (!base) return base.fault();
+  const bool records = karvon::LooksLikeIntelHex(file) || karvon::LooksLikeSRecords(file);
+  if (*offset && records)
+    return Fault::Usage("--offset es para archivos binarios; " + shown + " es " +
+                        (karvon::LooksLikeIntelHex(file) ? "Intel HEX" : "S-records") +
+                        ": la ventana se elige con --base");
+  if (*base && !records)
+    return Fault::Usage("--base es para Intel HEX y S-records; " + shown +
+                        " es binario: la ventana se elige con --offset");
+  return *offset ? *offset : *base;
 }
 
 Status Decode(const Arguments& args, Io& io) {
@@ -482,9 +697,18 @@ Status Decode(const Arguments& args, Io& io) {
   if (bytes.size() > kMaxImageFile)
     return Fault::Refused(file->shown() + ": demasiado grande para ser una imagen de EPROM");
 
-  const karvon::ImageReading r =
-      karvon::DecodeImage({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+  const std::span<const uint8_t> image(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                       bytes.size());
+  auto window = ReadWindow(args, image, file->shown());
+  if (!window) return window.fault();
+  const karvon::ImageReading r = karvon::DecodeImage(image, *window);
+  if (r.fault == karvon::ImageFault::kNoWindow) return Fault::Usage(file->shown() + FaultText(r));
   if (!r.ok()) return Fault::Refused(file->shown() + FaultText(r));
+  // CSV and CHIRP hold only channels: what else was found goes to standard
+  // error.
+  if (*format == DecodeFormat::kCsv || *format == DecodeFormat::kChirp)
+    for (const Finding& f : FindingsOf(r))
+      Complain(io, file->shown() + ": " + f.label + ": " + f.text);
 
   StringSink text;
   {

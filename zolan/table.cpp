@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kGap = 2;  // blanks between the columns of the text table
 
-const Value kNoValue;  // of a column the family gave no value for
+const Value kNoValue{};  // of a column the family gave no value for
 
 void PadTo(Out& out, std::string_view text, int width, bool right) {
   int pad = width - DisplayWidth(text);

@@ -48,11 +48,13 @@ constexpr std::array<Column, A + B> Join(const Column (&a)[A], const Column (&b)
   return all;
 }
 
+// One cell. No member has a default of its own, so a family can fill a
+// row's cells in place without clearing them first; Value{} is kNone.
 struct Value {
   enum class Tag : uint8_t { kNone, kInt, kReal, kText };
-  Tag tag = Tag::kNone;
-  long long i = 0;
-  double d = 0;
+  Tag tag;
+  long long i;
+  double d;
   std::string_view s;
 
   static Value Int(long long n) { return Value{Tag::kInt, n, 0, {}}; }

@@ -3,6 +3,7 @@
 #include "kit/host_files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -149,6 +150,32 @@ void SyncFolderOf(const std::string& path) {
     ::fsync(dir);
     ::close(dir);
   }
+}
+
+namespace {
+LockResult Lock(int fd, int how) {
+  int r;
+  do {
+    r = ::flock(fd, how);
+  } while (r != 0 && errno == EINTR);
+  if (r == 0) return LockResult::kLocked;
+  return errno == EWOULDBLOCK ? LockResult::kHeldElsewhere : LockResult::kUnsupported;
+}
+}  // namespace
+
+LockResult LockShared(int fd) {
+  return Lock(fd, LOCK_SH);
+}
+
+LockResult TryLockExclusive(int fd) {
+  return Lock(fd, LOCK_EX | LOCK_NB);
+}
+
+bool SameFile(int fd, const std::string& path) {
+  struct stat open_file {};
+  struct stat named {};
+  return ::fstat(fd, &open_file) == 0 && ::stat(path.c_str(), &named) == 0 &&
+         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
 }
 
 int ErrorCode(int err, bool creating) {

@@ -99,6 +99,10 @@ std::pair<int, int> TerminalBackend::TerminalSize() {
   return QuerySize();
 }
 
+bool TerminalBackend::EndingFromOutside() {
+  return g_terminate_signal != 0 || terminal_gone_;
+}
+
 // ---- keys
 
 std::optional<uint8_t> TerminalBackend::ReadKeyByte(bool wait) {

@@ -51,6 +51,7 @@ class TerminalBackend final : public Backend {
   std::string ConfineDir() override { return settings_.confine_dir; }
   std::string TerminalType() override { return GetEnv("TERM"); }
   std::pair<int, int> TerminalSize() override;
+  bool EndingFromOutside() override;
 
   // The mode the terminal was found in, given back at Release.
   void SetFoundMode(const struct termios& mode);

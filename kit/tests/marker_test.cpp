@@ -1,7 +1,9 @@
 #include "kit/marker.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -131,6 +133,65 @@ TEST(Marker, EraseRemovesTheMarkerWrittenInCapitals) {
     EraseMarker("LX-27.INI");  // already gone: no error
   });
   EXPECT_FALSE(std::filesystem::exists(marker::kLx27));
+}
+
+// Another run over the same folder holds the marker as long as its menu (or
+// a child of it) runs: leaving this run's menu then erases nothing. A marker
+// nobody holds, as a run that died leaves it, is erased.
+TEST(Marker, EraseLeavesAMarkerAnotherRunHolds) {
+  struct Case {
+    const char* what;
+    bool held;  // by another open of the file, with the shared lock a run holds it by
+    bool erased;
+  } cases[] = {
+      {"no other run", false, true},
+      {"another run's menu or child", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workshop dir;
+    HeadlessConsole con;
+    con.Run("menu", [] { WriteMarker("lx-27.INI"); });
+    const int other = ::open(marker::kLx27, O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    if (c.held) {
+      ASSERT_EQ(::flock(other, LOCK_SH), 0);
+    }
+    con.Run("menu", [] {
+      WriteMarker("lx-27.INI");
+      EraseMarker("lx-27.ini");
+    });
+    EXPECT_EQ(dir.Has(marker::kLx27), !c.erased);
+    ::close(other);
+    // Once the other run is gone, the next to leave erases it.
+    con.Run("menu", [] {
+      WriteMarker("lx-27.INI");
+      EraseMarker("lx-27.ini");
+    });
+    EXPECT_FALSE(dir.Has(marker::kLx27));
+  }
+}
+
+// A child holds the marker it found for as long as it runs: one started by
+// hand beside a marker left there keeps it from another run's leaving menu.
+TEST(Marker, AChildHoldsTheMarkerItFoundUntilItEnds) {
+  Workshop dir(marker::kMt318);
+  HeadlessConsole child, menu;
+  static HeadlessConsole* other_run;
+  other_run = &menu;
+  child.Run("calculo", [] {
+    CheckMarker("mt318.ini");
+    other_run->Run("mt-318", [] {
+      WriteMarker("mt318.INI");
+      EraseMarker("mt318.ini");
+    });
+    EXPECT_TRUE(std::filesystem::exists(marker::kMt318));
+  });
+  menu.Run("mt-318", [] {
+    WriteMarker("mt318.INI");
+    EraseMarker("mt318.ini");
+  });
+  EXPECT_FALSE(dir.Has(marker::kMt318));
 }
 
 // Where the marker cannot be made, the launcher (whose marker no program

@@ -11,3 +11,13 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env MANWIDTH=80 man --warnings -l ${
 if(NOT rc EQUAL 0 OR NOT warnings STREQUAL "")
   message(FATAL_ERROR "${PAGE}: man ${rc}\n${warnings}")
 endif()
+# Every line of it fits those 80 columns: man breaks the running text, but
+# an example line is kept as written. Counted in characters (UTF-8).
+execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 MANWIDTH=80 man -l ${PAGE}
+                COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 grep -nE "^.{81,}"
+                RESULTS_VARIABLE rcs OUTPUT_VARIABLE wide)
+list(GET rcs 0 man_rc)
+list(GET rcs 1 grep_rc)
+if(NOT man_rc EQUAL 0 OR NOT grep_rc EQUAL 1)
+  message(FATAL_ERROR "${PAGE}: lines wider than 80 columns (man ${man_rc}, grep ${grep_rc}):\n${wide}")
+endif()

@@ -1,23 +1,19 @@
-# Makes the Debian package into OUT and looks into it: the dependencies the
-# Debian tools found, the commands, the program folder, the manual page, and
-# nothing of the build (tests, benchmarks, the build tree's mark).
-file(REMOVE_RECURSE ${OUT})
-execute_process(COMMAND cpack -G DEB -B ${OUT} --config ${BUILD_DIR}/CPackConfig.cmake
-                RESULT_VARIABLE rc OUTPUT_VARIABLE log ERROR_VARIABLE log)
-file(GLOB debs ${OUT}/*.deb)
-list(LENGTH debs count)
-if(NOT rc EQUAL 0 OR NOT count EQUAL 1)
-  message(FATAL_ERROR "cpack ${rc}, ${count} packages:\n${log}")
-endif()
-execute_process(COMMAND dpkg-deb -f ${debs} Package Depends Recommends OUTPUT_VARIABLE fields)
-execute_process(COMMAND dpkg-deb -c ${debs} OUTPUT_VARIABLE contents)
+# Looks into the Debian package the fixture made in OUT: the control fields
+# (the dependencies the Debian tools found, the maintainer from the
+# environment, the installed size), the commands, the program folder, the
+# manual pages, the documents, and nothing of the build (tests, benchmarks,
+# the build tree's mark).
+file(READ ${OUT}/deb deb)
+execute_process(COMMAND dpkg-deb -f ${deb} Package Maintainer Depends Recommends Installed-Size
+                OUTPUT_VARIABLE fields)
+execute_process(COMMAND dpkg-deb -c ${deb} OUTPUT_VARIABLE contents)
 set(failures "")
 string(REPLACE "," ";" pages "${PAGES}")
 set(wanted_pages)
 foreach(page ${pages})
   list(APPEND wanted_pages "./usr/share/man/man1/${page}.gz\n")
 endforeach()
-foreach(want "Package: zolan" "libc6 (>= " "Recommends: libasound2")
+foreach(want "Package: zolan" "Maintainer: ${MAINTAINER}\n" "libc6 (>= " "Recommends: libasound2")
   string(FIND "${fields}" "${want}" at)
   if(at EQUAL -1)
     string(APPEND failures "control lacks \"${want}\"\n")
@@ -32,22 +28,36 @@ foreach(unwanted "libstdc++" "libgcc" "libtinfo" "libasound")
     string(APPEND failures "Depends names ${unwanted}\n")
   endif()
 endforeach()
+# Installed-Size is in KiB: at most 12 MB (12 000 000 bytes) installed
+# (zolan serve's TLS took the package past 10).
+string(REGEX MATCH "Installed-Size: ([0-9]+)" size "${fields}")
+if(NOT size OR CMAKE_MATCH_1 GREATER 11718)
+  string(APPEND failures "Installed-Size ${CMAKE_MATCH_1} KiB: more than 12 MB\n")
+endif()
+set(doc "./usr/share/doc/zolan")
 foreach(want "./usr/bin/voxmar -> ../libexec/zolan/voxmar" "./usr/libexec/zolan/voxmar\n"
              "./usr/bin/zolan -> ../libexec/zolan/zolan" "./usr/libexec/zolan/zolan\n"
              "./usr/libexec/zolan/calculo\n" ${wanted_pages}
-             "./usr/share/doc/zolan/README.md\n")
+             "${doc}/README.md.gz\n" "${doc}/copyright\n" "${doc}/changelog.gz\n"
+             "./usr/share/lintian/overrides/zolan\n")
   string(FIND "${contents}" "${want}" at)
   if(at EQUAL -1)
     string(APPEND failures "package lacks ${want}\n")
   endif()
 endforeach()
-foreach(unwanted "_test" "bench" "probe" ".own-workshop" "/usr/local" "/lib/lib")
+# The developers' README stays in the tree.
+foreach(unwanted "_test" "bench" "probe" ".own-workshop" "/usr/local" "/lib/lib" "README.md\n")
   string(FIND "${contents}" "${unwanted}" at)
   if(NOT at EQUAL -1)
     string(APPEND failures "package holds ${unwanted}\n")
   endif()
 endforeach()
-file(REMOVE_RECURSE ${OUT})
+# The changelog's entry is signed by the same maintainer.
+execute_process(COMMAND gzip -dc ${OUT}/root/usr/share/doc/zolan/changelog.gz OUTPUT_VARIABLE changelog)
+string(FIND "${changelog}" "\n -- ${MAINTAINER}  " at)
+if(at EQUAL -1)
+  string(APPEND failures "the changelog is not signed by ${MAINTAINER}:\n${changelog}\n")
+endif()
 if(NOT failures STREQUAL "")
   message(FATAL_ERROR "${failures}\n${fields}\n${contents}")
 endif()

@@ -99,7 +99,10 @@ TEST_F(Installed, CommandsInBinTheOtherProgramsInTheProgramFolderAndTheManualPag
   // The build tree's mark would make the program folder its own workshop.
   EXPECT_FALSE(fs::exists(programs / ".own-workshop"));
   EXPECT_TRUE(fs::is_regular_file(prefix / "share/man/man1/voxmar.1.gz"));
-  EXPECT_TRUE(fs::is_regular_file(prefix / "share/doc/zolan/README.md"));
+  // The users' README, compressed; the developers' stays in the tree.
+  for (const char* doc : {"README.md.gz", "copyright", "changelog.gz"})
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/doc/zolan" / doc)) << doc;
+  EXPECT_FALSE(fs::exists(prefix / "share/doc/zolan/README.md"));
   EXPECT_TRUE(fs::is_regular_file(prefix / "share/doc/zolan/docs/menu.png"));
   std::string page;
   EXPECT_EQ(Shell("MANWIDTH=80 man -l " + (prefix / "share/man/man1/voxmar.1.gz").string(), page),

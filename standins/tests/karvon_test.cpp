@@ -14,11 +14,11 @@
 #include "kit/testing/pty.h"
 #include "kit/testing/workshop.h"
 #include "kit/text.h"
-#include "standins/screen_frame.h"
 
 namespace standins {
 namespace {
 
+using kit::Repeat;
 using namespace kit::testing;
 namespace fs = std::filesystem;
 

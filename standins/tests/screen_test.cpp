@@ -5,12 +5,11 @@
 #include "kit/testing/headless.h"
 #include "kit/testing/lines.h"
 #include "kit/text.h"
-#include "standins/screen_frame.h"
 
 namespace {
 
 using namespace kit::testing;
-using standins::Repeat;
+using kit::Repeat;
 
 TEST(Screen, DrawsThePresentationAndWaitsForAnyKey) {
   HeadlessConsole con;

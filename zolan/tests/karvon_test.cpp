@@ -280,5 +280,251 @@ TEST(ZolanKarvon, DecodeFaultsNameThePlace) {
             "(--base N la elige)\n");
 }
 
+// A 5913 image of three channels, 450 to 452 MHz at 12.5 kHz, as bytes.
+std::string ThreeChannels() {
+  EXPECT_EQ(Zolan({"karvon", "encode", "--model", "5913", "--step", "12.5", "450000", "451000",
+                   "452000", "-o", "three.bin"})
+                .code,
+            0);
+  return ReadFile("three.bin");
+}
+
+std::string Erased(std::string image, size_t from, size_t to) {
+  for (size_t a = from; a <= to; ++a) image[a] = '\xFF';
+  return image;
+}
+
+// A chip erased from 0x25 on: its two intact channels, and what the rest is,
+// in every format decode writes.
+TEST(ZolanKarvon, PartlyErasedChipInEveryFormat) {
+  Workshop dir;
+  Write("chip.bin", Erased(ThreeChannels(), 0x25, 0xFF));
+  const Result text = Zolan({"karvon", "decode", "chip.bin"});
+  EXPECT_EQ(text.code, 0) << text.err;
+  EXPECT_EQ(text.err, "");
+  EXPECT_EQ(text.out,
+            "Imagen: binario de 256 bytes\n"
+            "Modelo: KARVON 5913, UHF 400-512 MHz\n"
+            "Paso:   12.5 kHz (código de referencia 192)\n"
+            "Borrada (0xFF): 0x25-0xFF\n"
+            "Ni canal ni borrada: 0x20-0x24\n"
+            "\n"
+            "Canal   Frec.RX   Frec.TX  Direcciones   N RX  P RX  A RX   N TX  P TX  A TX\n"
+            "    1  450.0000  450.0000  0-15         32400   405     0  36000   450     0\n"
+            "    2  451.0000  451.0000  16-31        32480   406     0  36080   451     0\n");
+
+  const Result json = Zolan({"karvon", "decode", "chip.bin", "--format", "json"});
+  EXPECT_EQ(json.code, 0);
+  EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 2);
+  EXPECT_NE(json.out.find("\"tx_a\":0,\"image_at\":0,\"file_bytes\":256,\"rest\":\"none\","
+                          "\"mirror_copies\":0,\"blank_windows\":0,\"left_out_bytes\":0,"
+                          "\"erased\":\"37-255\",\"unreadable\":\"32-36\",\"status\":\"ok\"}\n"),
+            std::string::npos)
+      << json.out;
+
+  const std::string findings =
+      "zolan: chip.bin: borrada (0xFF): 0x25-0xFF\n"
+      "zolan: chip.bin: ni canal ni borrada: 0x20-0x24\n";
+  for (const char* format : {"csv", "chirp"}) {
+    SCOPED_TRACE(format);
+    const Result r = Zolan({"karvon", "decode", "chip.bin", "--format", format});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, findings);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3);  // heading and two channels
+  }
+  // The CSV has only the columns it always had.
+  EXPECT_EQ(Zolan({"karvon", "decode", "chip.bin", "--format", "csv"}).out.substr(0, 120),
+            Zolan({"karvon", "decode", "three.bin", "--format", "csv"}).out.substr(0, 120));
+}
+
+// Bigger EPROMs' dumps and programmers' buffers at a base, as the text
+// output's first lines say them.
+TEST(ZolanKarvon, DumpsAndBasesSayWhereTheImageWas) {
+  Workshop dir;
+  const std::string image = ThreeChannels();
+  const std::string blank(256, '\xFF');
+  Write("2k.bin", image + blank + blank + blank + blank + blank + blank + blank);
+  Write("mirror.bin", image + image + image + image);
+  Write("mixed.bin", image + blank + image + blank);
+  Write("at300.bin", blank + blank + blank + image);
+  ASSERT_EQ(std::system("srec_cat three.bin -binary -offset 0x8000 -o at8000.hex -intel"), 0)
+      << "srec_cat (package srecord)";
+  ASSERT_EQ(std::system("srec_cat three.bin -binary -offset 0x8000 -o at8000.srec -motorola"), 0);
+  // Two stray bytes beyond the window that --base leaves out.
+  Write("stray.hex", ":02810000AAAA29\n" + ReadFile("at8000.hex"));
+  struct Case {
+    std::vector<std::string> args;
+    std::string head;  // the lines before the model's
+    std::string rest;  // the "Resto" line, if any
+  };
+  const Case cases[] = {
+      {{"2k.bin"}, "Imagen: volcado binario de 2048 bytes, bytes 0x00-0xFF", "en blanco (0xFF)"},
+      {{"mirror.bin"},
+       "Imagen: volcado binario de 1024 bytes, bytes 0x00-0xFF",
+       "3 copias espejo de los 256 bytes"},
+      {{"mixed.bin"},
+       "Imagen: volcado binario de 1024 bytes, bytes 0x00-0xFF",
+       "1 copia espejo de los 256 bytes y 2 ventanas de 256 bytes en blanco (0xFF)"},
+      {{"at300.bin", "--offset", "0x300"},
+       "Imagen: volcado binario de 1024 bytes, bytes 0x300-0x3FF (--offset)",
+       "sin mirar"},
+      {{"at300.bin", "--offset", "768"},
+       "Imagen: volcado binario de 1024 bytes, bytes 0x300-0x3FF (--offset)",
+       "sin mirar"},
+      {{"at8000.hex"},
+       "Imagen: Intel HEX, direcciones 0x8000-0x80FF (la base de sus registros)",
+       ""},
+      {{"at8000.srec"},
+       "Imagen: S-records, direcciones 0x8000-0x80FF (la base de sus registros)",
+       ""},
+      {{"at8000.hex", "--base", "0x8000"},
+       "Imagen: Intel HEX, direcciones 0x8000-0x80FF (--base)",
+       ""},
+      {{"stray.hex", "--base", "0x8000"},
+       "Imagen: Intel HEX, direcciones 0x8000-0x80FF (--base)",
+       "2 bytes fuera de la ventana, sin leer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[2] : ""));
+    std::vector<std::string> args = {"karvon", "decode"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = Zolan(args);
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.head);
+    const size_t rest = r.out.find("\nResto: ");
+    EXPECT_EQ(rest == std::string::npos
+                  ? ""
+                  : r.out.substr(rest + 8, r.out.find('\n', rest + 1) - rest - 8),
+              c.rest);
+    EXPECT_NE(r.out.find("    3  452.0000  452.0000  32-47"), std::string::npos) << r.out;
+  }
+}
+
+// Intel HEX without its end record and S-records without S9 follow one
+// rule: read; a file cut short is refused for what it lacks, in both.
+TEST(ZolanKarvon, EndRecordsFollowOneRule) {
+  Workshop dir;
+  ASSERT_EQ(Zolan({"karvon", "encode", "--model", "5913", "--step", "12.5", "450000", "451000",
+                   "452000", "-o", "a.hex", "--format", "ihex"})
+                .code,
+            0);
+  ASSERT_EQ(Zolan({"karvon", "encode", "--model", "5913", "--step", "12.5", "450000", "451000",
+                   "452000", "-o", "a.srec", "--format", "srec"})
+                .code,
+            0);
+  const std::string hex = ReadFile("a.hex"), srec = ReadFile("a.srec");
+  Write("no-end.hex", hex.substr(0, hex.find(":00000001FF")));
+  Write("no-end.srec", srec.substr(0, srec.find("S9")));
+  // Cut after the record of 0x10-0x1F (line 2 of both; S-records start with S0).
+  Write("cut.hex", hex.substr(0, 2 * 44));
+  Write("cut.srec", srec.substr(0, 11 + 2 * 43));
+  for (const char* name : {"no-end.hex", "no-end.srec"}) {
+    const Result r = Zolan({"karvon", "decode", name, "--format", "csv"});
+    EXPECT_EQ(r.code, 0) << name << ": " << r.err;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << name;
+  }
+  for (const char* name : {"cut.hex", "cut.srec"}) {
+    const Result r = Zolan({"karvon", "decode", name});
+    EXPECT_EQ(r.code, 1) << name;
+    EXPECT_EQ(r.err,
+              "zolan: " + std::string(name) + ": falta la dirección 0x20: la imagen tiene 256\n");
+  }
+}
+
+// What decode refuses of EPROMs read out of radios, and how it says it.
+TEST(ZolanKarvon, ReadOutFaults) {
+  Workshop dir;
+  const std::string image = ThreeChannels();
+  const std::string blank(256, '\xFF');
+  std::string copy = image;
+  copy[0x45] = '\xF3';
+  Write("ch1.bin", Erased(std::string(256, '.'), 0, 15));
+  Write("cut.bin", Erased(image, 6, 255));
+  Write("blank.bin", blank);
+  Write("blank2k.bin", blank + blank + blank + blank + blank + blank + blank + blank);
+  Write("badcopy.bin", image + image + copy);
+  Write("at300.bin", blank + blank + blank + image);
+  Write("odd.bin", image + image.substr(0, 100));
+  ASSERT_EQ(Zolan({"karvon", "encode", "--model", "5913", "--step", "12.5", "450000", "-o", "a.hex",
+                   "--format", "ihex"})
+                .code,
+            0);
+  // A UHF image whose channel 1 is at 390 MHz, below every model's band:
+  // its words put by hand at 12.5 kHz (receive P 345, transmit P 390, A 0).
+  std::string low = image;
+  low.replace(0, 16, "\xF4\xF6\xF5\xF0\xF0\xF0\xFC\xF0\xF8\xF1\xF6\xF0\xF0\xF0\xFC\xF0");
+  Write("low.bin", low);
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"ch1.bin"},
+       1,
+       "zolan: ch1.bin: ningún canal está entero (borrada (0xFF): 0x00-0x0F; sin usar (0x2E): "
+       "0x10-0xFF)\n"},
+      {{"cut.bin"},
+       1,
+       "zolan: cut.bin: ningún canal está entero (borrada (0xFF): 0x06-0xFF; ni canal ni "
+       "borrada: 0x00-0x05)\n"},
+      {{"blank.bin"},
+       1,
+       "zolan: blank.bin: EPROM en blanco: todas las direcciones llevan 0xFF (borrada)\n"},
+      {{"blank2k.bin"},
+       1,
+       "zolan: blank2k.bin: EPROM en blanco: los 2048 bytes del volcado llevan 0xFF (borrada)\n"},
+      {{"badcopy.bin"},
+       1,
+       "zolan: badcopy.bin: volcado de 768 bytes: el byte 0x245 no es 0xFF (en blanco) ni copia "
+       "de los bytes 0x00-0xFF; --offset N lee los 256 bytes desde N\n"},
+      {{"at300.bin"},
+       1,
+       "zolan: at300.bin: volcado de 1024 bytes: el byte 0x300 no es 0xFF (en blanco) ni copia "
+       "de los bytes 0x00-0xFF; --offset N lee los 256 bytes desde N (los primeros 256 están en "
+       "blanco: ¿--offset 0x300?)\n"},
+      {{"odd.bin"},
+       1,
+       "zolan: odd.bin: tamaño incorrecto: 356 bytes (una imagen tiene 256, el volcado de una "
+       "EPROM mayor de 512 a 65536 en múltiplos de 256; tampoco es Intel HEX ni S-records)\n"},
+      {{"at300.bin", "--offset", "0x301"},
+       2,
+       "zolan: at300.bin: --offset 0x301: el archivo tiene 1024 bytes, no 256 desde ahí (véase "
+       "«zolan karvon --help»)\n"},
+      {{"at300.bin", "--base", "0x300"},
+       2,
+       "zolan: --base es para Intel HEX y S-records; at300.bin es binario: la ventana se elige "
+       "con --offset (véase «zolan karvon --help»)\n"},
+      {{"a.hex", "--offset", "0"},
+       2,
+       "zolan: --offset es para archivos binarios; a.hex es Intel HEX: la ventana se elige con "
+       "--base (véase «zolan karvon --help»)\n"},
+      {{"a.hex", "--base", "-1"},
+       2,
+       "zolan: --base no válido: -1 (un número de 0 a 0xFFFFFFFF, decimal o 0x hexadecimal: 1792 "
+       "o 0x700) (véase «zolan karvon --help»)\n"},
+      {{"a.hex", "--base", "0x100000000"},
+       2,
+       "zolan: --base no válido: 0x100000000 (un número de 0 a 0xFFFFFFFF, decimal o 0x "
+       "hexadecimal: 1792 o 0x700) (véase «zolan karvon --help»)\n"},
+      {{"low.bin"},
+       1,
+       "zolan: low.bin: canal 1: RX 390.0000 MHz fuera de la banda del 5913 (400-512 MHz), el "
+       "modelo de la imagen\n"},
+      {{"a.hex", "--base", "0x80"},
+       1,
+       "zolan: a.hex: falta la dirección 0x100: la imagen tiene 256\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    std::vector<std::string> args = {"karvon", "decode"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Result r = Zolan(args);
+    EXPECT_EQ(r.code, c.code);
+    EXPECT_EQ(r.err, c.message);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
 }  // namespace
 }  // namespace zolan

@@ -110,14 +110,13 @@ TEST(Signals, PassedOnToTheRunningChildAndTheWholeRunEnds) {
       EXPECT_TRUE(s.SessionProcesses().empty()) << "left behind: " << s.SessionProcesses()[0];
       EXPECT_EQ(s.TerminalChanges(), "");
       EXPECT_EQ(s.Cursor(), (std::pair{1, 25})) << "the shell's prompt on the picture";
-      // A marker the menus had written is whole.
-      for (const char* name : marker::kAll)
-        EXPECT_TRUE(run.FileSize(name) == -1 || run.FileSize(name) == 256) << name;
+      // The markers the run wrote are gone, as if it had left.
+      for (const char* name : marker::kAll) EXPECT_FALSE(run.Has(name)) << name;
     }
   }
 }
 
-TEST(Signals, AMenuEndedWhileItWritesItsMarkerLeavesItWhole) {
+TEST(Signals, AMenuEndedWhileItWritesItsMarkerLeavesNone) {
   Workshop run;
   PtySession s(run.Program("mt-318"), run.path().string(), {"ZOLAN_TIME_SCALE=1"});
   // The marker exists, empty, for the half second before it holds its record.
@@ -129,7 +128,7 @@ TEST(Signals, AMenuEndedWhileItWritesItsMarkerLeavesItWhole) {
   const int status = s.WaitExit(5s);
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  EXPECT_EQ(run.FileSize(marker::kMt318), 256);
+  EXPECT_FALSE(run.Has(marker::kMt318));
 }
 
 }  // namespace

@@ -49,29 +49,44 @@ void AppendUtf8(std::string& out, uint32_t c) {
 
 }  // namespace
 
-HttpReply HttpGet(unsigned short port, const std::string& target, const std::string& method) {
+HttpReply HttpGet(unsigned short port, const std::string& target, const std::string& method,
+                  const std::string& headers, const std::string& from) {
   net::io_context io;
-  beast::tcp_stream s(io);
+  tcp::socket s(io);
   HttpReply reply;
-  s.expires_after(10s);
   beast::error_code ec;
-  s.connect(Local(port), ec);
+  s.open(tcp::v4(), ec);
+  if (!ec) s.bind({net::ip::make_address(from), 0}, ec);
+  if (!ec) s.connect(Local(port), ec);
   if (ec) return reply;
-  http::request<http::empty_body> req{http::string_to_verb(method), target, 11};
-  req.set(http::field::host, "127.0.0.1:" + std::to_string(port));
-  http::write(s, req, ec);
-  if (ec) return reply;
+  std::string req = method + " " + target + " HTTP/1.1\r\n";
+  if (headers.find("Host:") == std::string::npos)
+    req += "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
+  req += headers + "\r\n";
+  bool done = false;
+  net::async_write(s, net::buffer(req), [&](beast::error_code e, size_t) {
+    ec = e;
+    done = true;
+  });
+  if (!RunUntil(io, done, s, 10s) || ec) return reply;
   beast::flat_buffer buf;
   http::response_parser<http::string_body> parser;
   parser.body_limit(8 * 1024 * 1024);
   if (method == "HEAD") parser.skip(true);
-  http::read(s, buf, parser, ec);
-  if (ec) return reply;
+  done = false;
+  http::async_read(s, buf, parser, [&](beast::error_code e, size_t) {
+    ec = e;
+    done = true;
+  });
+  if (!RunUntil(io, done, s, 10s) || ec) return reply;
   const auto& res = parser.get();
   reply.status = static_cast<int>(res.result_int());
   reply.body = res.body();
   reply.content_type = std::string(res[http::field::content_type]);
   reply.disposition = std::string(res[http::field::content_disposition]);
+  reply.location = std::string(res[http::field::location]);
+  reply.set_cookie = std::string(res[http::field::set_cookie]);
+  reply.retry_after = std::string(res[http::field::retry_after]);
   return reply;
 }
 
@@ -106,13 +121,22 @@ std::string Screen::Text() const {
   return out;
 }
 
-WsClient::WsClient(unsigned short port, const std::string& token) : ws_(io_) {
+WsClient::WsClient(unsigned short port, const std::string& token, const Open& how) : ws_(io_) {
   beast::error_code ec;
   beast::get_lowest_layer(ws_).expires_after(10s);
   beast::get_lowest_layer(ws_).connect(Local(port), ec);
-  if (!ec) ws_.handshake("127.0.0.1:" + std::to_string(port), "/ws?token=" + token, ec);
+  if (!how.cookie.empty())
+    ws_.set_option(
+        websocket::stream_base::decorator([cookie = how.cookie](websocket::request_type& req) {
+          req.set(http::field::cookie, cookie);
+        }));
+  const std::string target = token.empty() ? "/ws" : "/ws?token=" + token;
+  if (!ec) ws_.handshake("127.0.0.1:" + std::to_string(port), target, ec);
   beast::get_lowest_layer(ws_).expires_never();
   open_ = !ec;
+  if (open_ && how.send_open)
+    SendText(how.shell_key.empty() ? R"({"type":"open"})"
+                                   : R"({"type":"open","shell_key":")" + how.shell_key + "\"}");
 }
 
 bool WsClient::ReadOne(std::chrono::milliseconds timeout) {
@@ -199,6 +223,18 @@ bool WsClient::Send(const std::string& keys) {
   return RunUntil(io_, done, beast::get_lowest_layer(ws_), 10s) && !result;
 }
 
+bool WsClient::SendText(const std::string& text) {
+  if (!open_ || closed_) return false;
+  bool done = false;
+  beast::error_code result;
+  ws_.text(true);
+  ws_.async_write(net::buffer(text), [&](beast::error_code ec, size_t) {
+    result = ec;
+    done = true;
+  });
+  return RunUntil(io_, done, beast::get_lowest_layer(ws_), 10s) && !result;
+}
+
 void WsClient::Close() {
   if (!open_ || closed_) return;
   bool done = false;
@@ -216,7 +252,8 @@ RawSocket::RawSocket(unsigned short port, const std::string& token, const std::s
   socket_.connect(Local(port), ec);
   if (ec) return;
   const std::string req = "GET /ws?token=" + token +
-                          " HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                          " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                          "\r\nUpgrade: websocket\r\n"
                           "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
                           "Sec-WebSocket-Version: 13\r\n" +
                           headers + "\r\n";

@@ -1,0 +1,35 @@
+# Run by cpack once the package is made (CPACK_POST_BUILD_SCRIPTS). CPack's
+# Installed-Size counts a symbolic link as the whole file it points to, so
+# /usr/bin/zolan counts zolan a second time. The field is worked out again
+# as dpkg-gencontrol works it out: every file in KiB rounded up, every folder
+# and link 1 KiB; the package is made again with it when it differs.
+foreach(deb IN LISTS CPACK_PACKAGE_FILES)
+  if(NOT deb MATCHES "\\.deb$")
+    continue()
+  endif()
+  set(tree ${deb}.tree)
+  file(REMOVE_RECURSE ${tree})
+  execute_process(COMMAND dpkg-deb -R ${deb} ${tree} COMMAND_ERROR_IS_FATAL ANY)
+  file(GLOB_RECURSE entries LIST_DIRECTORIES true ${tree}/*)
+  set(kib 1)
+  foreach(entry IN LISTS entries)
+    if(entry MATCHES "^${tree}/DEBIAN(/|$)")
+      continue()
+    endif()
+    if(IS_SYMLINK ${entry} OR IS_DIRECTORY ${entry})
+      math(EXPR kib "${kib} + 1")
+    else()
+      file(SIZE ${entry} bytes)
+      math(EXPR kib "${kib} + (${bytes} + 1023) / 1024")
+    endif()
+  endforeach()
+  file(READ ${tree}/DEBIAN/control control)
+  string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n" fixed "${control}")
+  if(NOT fixed STREQUAL control)
+    file(WRITE ${tree}/DEBIAN/control "${fixed}")
+    execute_process(COMMAND dpkg-deb --root-owner-group -Zxz --build ${tree} ${deb}
+                    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+  file(REMOVE_RECURSE ${tree})
+  message(STATUS "${deb}: Installed-Size ${kib} KiB")
+endforeach()
