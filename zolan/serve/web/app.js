@@ -259,7 +259,15 @@
   // digits and letters.
   function bindKeyBar() {
     for (const button of document.querySelectorAll('#teclas button')) {
-      button.addEventListener('pointerdown', (e) => e.preventDefault());
+      // Lit while the finger or the mouse button is down (a browser's own
+      // :active can stay on a tapped button).
+      const lit = (on) => button.classList.toggle('pulsada', on);
+      button.addEventListener('pointerdown', (e) => {
+        e.preventDefault();
+        lit(true);
+      });
+      for (const type of ['pointerup', 'pointercancel', 'pointerleave'])
+        button.addEventListener(type, () => lit(false));
       button.addEventListener('mousedown', (e) => e.preventDefault());
       button.addEventListener('click', () => pressKey(button.dataset.key, +button.dataset.code));
     }
