@@ -88,6 +88,11 @@ struct FamilyCommand {
   } inverse = {};
 };
 
+// "¿quiso decir 145.005M?" for a channel with a frequency below 1 MHz: a
+// bare number is kHz, and no radio of the suite goes that low, so whoever
+// typed 145.005 meant MHz. Empty for any other channel.
+std::string MhzHint(const Channel& channel);
+
 // `zolan <family> ...`: the channels through the family, or its inverse.
 int RunFamily(const FamilyCommand& family, std::span<const std::string_view> args, Io& io);
 
