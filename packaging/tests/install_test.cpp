@@ -203,7 +203,7 @@ TEST_F(Installed, AUserRunsTheSuiteByNameAndItsFilesGoToTheWorkshopFolderAlone) 
                   table),
             0)
       << table;
-  EXPECT_NE(table.find("145.005  145.005  362  21"), std::string::npos) << table;
+  EXPECT_NE(table.find("145.0050  145.0050  362  21"), std::string::npos) << table;
 
   // Nothing new in the prefix nor where the suite was started; the data file
   // alone in the workshop folder, the markers erased, the folder the user's.
