@@ -1,6 +1,7 @@
 #include "zolan/input.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,6 +42,26 @@ Status InputFile::Read(const std::function<bool(std::string_view)>& feed) const 
   if (int err = ReadBlocks(fd_, feed))
     return Fault::File("no se puede leer " + described_ + ": " + SystemReason(err));
   return {};
+}
+
+bool InputFile::SameFileAs(const std::string& path) const {
+  struct stat mine, theirs;
+  return ::fstat(fd_, &mine) == 0 && ::stat(path.c_str(), &theirs) == 0 && S_ISREG(mine.st_mode) &&
+         mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+}
+
+Result<std::vector<InputFile>> OpenPlans(std::span<const std::string> names,
+                                         const std::optional<std::string>& output, int stdin_fd) {
+  std::vector<InputFile> plans;
+  for (const std::string& name : names) {
+    auto plan = InputFile::Open(name, "el plan", stdin_fd);
+    if (!plan) return plan.fault();
+    if (output && plan->SameFileAs(*output))
+      return Fault::Usage("-o " + *output + " es el plan que se lee (" + plan->shown() +
+                          "): la salida lo reemplazaría");
+    plans.push_back(std::move(*plan));
+  }
+  return plans;
 }
 
 void Entries::FromCommandLine(std::span<const std::string_view> channels) {
@@ -91,10 +112,24 @@ Status Entries::FromPlan(const InputFile& plan, const std::function<bool()>& go_
   });
   if (!read) return read;
   if (!reader.error() && !stopped) reader.Finish();
-  if (const auto& fault = reader.error())
+  if (const auto& fault = reader.error()) {
+    if (fault->not_text) return Fault::File(plan.shown() + ": no es un plan CSV: " + fault->reason);
     return Fault::File(plan.shown() + ", línea " + std::to_string(fault->line) + ": " +
                        fault->reason);
+  }
   return {};
+}
+
+Result<std::vector<std::string>> Entries::FromPlans(std::span<const InputFile> plans,
+                                                    const std::function<bool()>& go_on) {
+  std::vector<std::string> empty;
+  for (const InputFile& plan : plans) {
+    if (!go_on()) break;
+    const long before = number_;
+    if (Status read = FromPlan(plan, go_on); !read) return read.fault();
+    if (number_ == before) empty.push_back(plan.shown() + ": el plan no tiene canales");
+  }
+  return empty;
 }
 
 }  // namespace zolan

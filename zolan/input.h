@@ -4,9 +4,11 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zolan/plan.h"
 #include "zolan/result.h"
@@ -31,6 +33,10 @@ class InputFile {
   // Reads to the end in blocks, handing each to feed until it returns false.
   Status Read(const std::function<bool(std::string_view)>& feed) const;
 
+  // True when `path` names this very file (the same device and inode: by
+  // another name, a link or a hard link too).
+  bool SameFileAs(const std::string& path) const;
+
  private:
   InputFile(std::string shown, std::string described, int fd, bool standard_input);
 
@@ -39,6 +45,12 @@ class InputFile {
   int fd_ = -1;
   bool standard_input_ = false;
 };
+
+// The plans of --plan, opened in order before anything is written. A plan
+// that is also the file of -o is refused: the output would replace the plan
+// it was computed from.
+Result<std::vector<InputFile>> OpenPlans(std::span<const std::string> names,
+                                         const std::optional<std::string>& output, int stdin_fd);
 
 // Where the entries of a command go, one by one as they are read.
 class EntrySink {
@@ -61,6 +73,12 @@ class Entries {
   // it stops is not finished, so its cut last line is not taken for a row.
   // A fault: the plan could not be read, or is not a plan.
   Status FromPlan(const InputFile& plan, const std::function<bool()>& go_on);
+
+  // The rows of every plan, in order. The value: a message for each plan
+  // without a single row ("vacio.csv: el plan no tiene canales"), which
+  // every command refuses (exit 1) as it refuses a channel.
+  Result<std::vector<std::string>> FromPlans(std::span<const InputFile> plans,
+                                             const std::function<bool()>& go_on);
 
   // Entries taken so far.
   long count() const { return number_; }

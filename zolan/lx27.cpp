@@ -67,26 +67,8 @@ constexpr Column kBoardColumns[] = {
 };
 constexpr Column kStepColumns[] = {
     {"step_text", "Pasos", 4, Kind::kText, In::kTextOnly},
-    {"step_khz", "", 0, Kind::kNumber, In::kDataOnly},
 };
 constexpr auto kColumns = Join(kBoardColumns, kStepColumns);
-
-// The cells of kBoardColumns.
-void PutBoard(const lx27::CrystalBand& crystals, const lx27::DividerPair& d, Value* to) {
-  to[0] = Value::Int(crystals.band);
-  to[1] = Value::Text(crystals.tx_crystal_text);
-  to[2] = Value::Text(crystals.rx_crystal_text);
-  to[3] = Value::Real(crystals.tx_crystal_mhz);
-  to[4] = Value::Real(crystals.rx_crystal_mhz);
-  to[5] = Value::Int(d.tx.remainder);
-  to[6] = Value::Int(d.tx.pin15 - '0');
-  to[7] = Value::Int(d.tx.pin16 - '0');
-  to[8] = Value::Int(d.rx.remainder);
-  to[9] = Value::Int(d.rx.pin15 - '0');
-  to[10] = Value::Int(d.rx.pin16 - '0');
-  to[11] = Value::Int(d.tx.n);
-  to[12] = Value::Int(d.rx.n);
-}
 
 // The crystal pair, the divider chip's two pins and the matrix remainders,
 // the pin that is high and the parts to fit drawn solid.
@@ -159,9 +141,26 @@ std::string_view SideName(lx27::Where where) {
   }
 }
 
+// What the numbers depend on besides the channel: the step, and the crystal
+// band (in the data, the band column of every row).
+struct Settings {
+  Settings(double step, int band)
+      : all{Setting{"model", "Modelo", Value::Text("LX-27")},
+            Setting{"step_khz", "Paso", Value::Real(step), "kHz"},
+            Setting{
+                "band",
+                "Banda",
+                band ? Value::Int(band) : Value::Text("a elegir entre las que programan el canal"),
+                {},
+                In::kTextOnly}} {}
+  Setting all[3];
+};
+
 class Lx27 final : public Family {
  public:
-  Lx27(double step, int band) : step_(step), band_(band) {}
+  Lx27(double step, int band) : step_(step), band_(band), settings_(step, band) {
+    schema_.settings = settings_.all;
+  }
   const Schema& schema() const override { return schema_; }
 
   bool Channel(const Entry& entry, Writer& writer) override {
@@ -214,17 +213,34 @@ class Lx27 final : public Family {
   }
 
   void Row(const Entry& entry, Writer& writer, const lx27::ChannelResult& r) {
-    Value values[kColumns.size()];
-    PutBoard(*r.crystals, r.dividers, values);
-    values[std::size(kBoardColumns)] = Value::Text(StepText(step_));
-    values[std::size(kBoardColumns) + 1] = Value::Real(step_);
+    const lx27::DividerSide& tx = r.dividers.tx;
+    const lx27::DividerSide& rx = r.dividers.rx;
+    // Built in place, in one piece: this runs for every band of every
+    // channel, and a table built apart and copied in costs a tenth more.
+    const Value values[] = {
+        Value::Int(r.crystals->band),
+        Value::Text(r.crystals->tx_crystal_text),
+        Value::Text(r.crystals->rx_crystal_text),
+        Value::Real(r.crystals->tx_crystal_mhz),
+        Value::Real(r.crystals->rx_crystal_mhz),
+        Value::Int(tx.remainder),
+        Value::Int(tx.pin15 - '0'),
+        Value::Int(tx.pin16 - '0'),
+        Value::Int(rx.remainder),
+        Value::Int(rx.pin15 - '0'),
+        Value::Int(rx.pin16 - '0'),
+        Value::Int(tx.n),
+        Value::Int(rx.n),
+        Value::Text(StepText(step_)),
+    };
     CrystalBoard board(*r.crystals, r.dividers, step_);
     writer.Row(entry, values, nullptr, &board);
   }
 
   double step_;
   int band_;
-  Schema schema_{"LX-27 · cristales de banda y divisor", kColumns, 4};
+  Settings settings_;
+  Schema schema_{"LX-27 · cristales de banda y divisor", kColumns, {}, 4};
   std::string reason_;
 };
 
@@ -255,14 +271,29 @@ Status Inverse(const Arguments& args, Answer& answer) {
   lx27::InverseResult r = words.size() == 2 ? lx27::InverseDuplex(*band, *step, *n_tx, *n_rx)
                                             : lx27::InverseSimplex(*band, *step, *n_tx);
   if (!r.ok()) return Fault::Usage("número divisor fuera de 0 a 2999");
-  Value values[kInverseColumns.size()] = {
+  const lx27::DividerSide& tx = r.dividers.tx;
+  const lx27::DividerSide& rx = r.dividers.rx;
+  const Value values[] = {
       Value::Real(r.tx_khz),
       Value::Int(r.tx_entry == lx27::Refusal::kNone),
       Value::Real(r.rx_khz),
       Value::Int(r.rx_entry == lx27::Refusal::kNone),
+      Value::Int(r.crystals->band),
+      Value::Text(r.crystals->tx_crystal_text),
+      Value::Text(r.crystals->rx_crystal_text),
+      Value::Real(r.crystals->tx_crystal_mhz),
+      Value::Real(r.crystals->rx_crystal_mhz),
+      Value::Int(tx.remainder),
+      Value::Int(tx.pin15 - '0'),
+      Value::Int(tx.pin16 - '0'),
+      Value::Int(rx.remainder),
+      Value::Int(rx.pin15 - '0'),
+      Value::Int(rx.pin16 - '0'),
+      Value::Int(tx.n),
+      Value::Int(rx.n),
   };
-  PutBoard(*r.crystals, r.dividers, values + std::size(kFrequencyColumns));
-  Schema schema{"LX-27 · frecuencia de un número divisor", kInverseColumns, 4};
+  const Settings settings(*step, *band);
+  Schema schema{"LX-27 · frecuencia de un número divisor", kInverseColumns, settings.all, 4};
   schema.channels = false;
   CrystalBoard board(*r.crystals, r.dividers, *step);
   return answer.Write(schema, values, &board);

@@ -92,5 +92,21 @@ TEST(ZolanOutput, AFileThatCannotBeWrittenKeepsWhatWasThere) {
   EXPECT_EQ(Files("."), (std::vector<std::string>{"enlace", "ro", "viejo.txt"}));
 }
 
+// The output fails while the plan is read: the reading stops there, and the
+// plan's line cut at the end of the last block read (here inside quotes) is
+// not taken for a faulty plan.
+TEST(ZolanOutput, AWriteFaultPartWayThroughAPlanIsTheFaultReported) {
+  TempDir dir;
+  std::string plan = "rx,tx\n";
+  while (plan.size() < 65530) plan += "145005,\n";
+  plan += "\"1450050\",\n145005,\n";  // its quotes open before byte 65536 and close after
+  std::ofstream("plan.csv") << plan;
+  std::vector<std::string_view> args = {"mt318", "--plan", "plan.csv", "-o", "/dev/full"};
+  StringSink out, err;
+  Io io{0, out, err};
+  EXPECT_EQ(Main(args, io), 2);
+  EXPECT_EQ(err.text, "zolan: no se puede escribir /dev/full: no queda espacio en el disco\n");
+}
+
 }  // namespace
 }  // namespace zolan
