@@ -98,16 +98,20 @@ class ServeTest : public ::testing::Test {
     setup.keep_folders = keep_folders;
     setup.limits = limits;
     setup.tls = std::move(tls);
-    server_ = std::make_unique<Server>(io_, o, std::move(setup));
+    // A new io_context for each server: what the last one left queued is
+    // never run against a server that is gone.
+    server_.reset();
+    io_ = std::make_unique<boost::asio::io_context>();
+    server_ = std::make_unique<Server>(*io_, o, std::move(setup));
     ASSERT_EQ(server_->Start(), "");
     port_ = server_->endpoint().port();
-    thread_ = std::thread([this] { io_.run(); });
+    thread_ = std::thread([this] { io_->run(); });
   }
 
   void TearDown() override {
     if (!server_) return;
     if (thread_.joinable()) {
-      boost::asio::post(io_, [this] { server_->Stop(); });
+      boost::asio::post(*io_, [this] { server_->Stop(); });
       thread_.join();
     }
     // Whatever a session started is gone with it.
@@ -117,7 +121,7 @@ class ServeTest : public ::testing::Test {
   template <typename F>
   auto OnServer(F f) {
     std::promise<decltype(f())> p;
-    boost::asio::post(io_, [&] { p.set_value(f()); });
+    boost::asio::post(*io_, [&] { p.set_value(f()); });
     return p.get_future().get();
   }
   size_t Sessions() {
@@ -135,7 +139,7 @@ class ServeTest : public ::testing::Test {
 
   kit::testing::TempDir dir_;
   fs::path folder_;
-  boost::asio::io_context io_;
+  std::unique_ptr<boost::asio::io_context> io_;
   std::unique_ptr<Server> server_;
   std::thread thread_;
   unsigned short port_ = 0;
@@ -747,8 +751,6 @@ TEST_F(ServeTest, TheShellNeedsTheShellKey) {
       EXPECT_EQ(a.WaitFor("dentro-42", c.shell ? 10s : 1s), c.shell) << a.ScreenText();
     }
     TearDown();
-    server_.reset();
-    io_.restart();
     fs::remove_all(folder_);
   }
 }
