@@ -457,7 +457,7 @@ Status Fit(const Arguments& args, Io& io) {
   if (!empty) return empty.fault();
   if (entries.count() == 0) return RefusePlans(*empty, io);
 
-  auto target = Target::Open(*output, io.out);
+  auto target = Target::Open(*output, io.out, io.err);
   if (!target) return target.fault();
   {
     Out out(target->sink());

@@ -248,7 +248,7 @@ Status Encode(const Arguments& args, Io& io) {
   const karvon::PlanImage image = karvon::ComputePlan(n, *step, channels);
   // Every check above passed: nothing is left to refuse.
   if (!image.ok()) return Fault::Refused("el plan no se puede grabar");
-  return Deliver(*output, karvon::EncodeImage(image.image, *format), io.out);
+  return Deliver(*output, karvon::EncodeImage(image.image, *format), io.out, io.err);
 }
 
 // ---- decode
@@ -728,7 +728,7 @@ Status Decode(const Arguments& args, Io& io) {
     }
     out.Flush();
   }
-  return Deliver(*output, text.text, io.out);
+  return Deliver(*output, text.text, io.out, io.err);
 }
 
 }  // namespace
