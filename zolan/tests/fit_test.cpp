@@ -206,6 +206,11 @@ TEST(Fit, TableAndExitCodes) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
+  Result help = Zolan({"fit", "--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_TRUE(help.out.starts_with("Uso: zolan fit ")) << help.out;
+  EXPECT_NE(Zolan({"--help"}).out.find("\nfit dice qué radios"), std::string::npos);
+
   Result empty = Zolan({"fit", "--plan", "vacio.csv", "-o", "radios.txt"});
   EXPECT_EQ(empty.code, 1);
   EXPECT_EQ(empty.err, "zolan: vacio.csv: el plan no tiene canales\n");
