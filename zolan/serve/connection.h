@@ -104,12 +104,16 @@ class FolderWatch {
   // A watch number, or -1 when the folder cannot be watched.
   int Add(const std::string& folder, std::function<void()> changed);
   void Remove(int wd);
-  // Names of the folder opened for writing and not yet closed.
+  // Names of the folder opened for writing and not yet closed. A folder
+  // listed before Drain and then stripped of these holds whole files only:
+  // a file the listing saw was created before it, and so was heard of.
   const std::set<std::string>& Writing(int wd) const;
+  void Drain();
 
  private:
   void Read();
-  void Take(const char* data, size_t n);
+  void Take(const char* data, size_t n, std::set<int>& changed);
+  void Tell(const std::set<int>& changed);
 
   int fd_ = -1;
   boost::asio::posix::stream_descriptor in_;
@@ -120,6 +124,7 @@ class FolderWatch {
   std::map<int, Folder> folders_;
   alignas(8) char buf_[8192];
   bool reading_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for what is posted
 };
 
 // Starts an HTTP connection on an accepted socket (under TLS, its

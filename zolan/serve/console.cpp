@@ -422,6 +422,7 @@ void Console::SendFiles() {
   if (folder_.empty()) return;
   std::vector<SessionFile> files = ListSessionFiles(folder_);
   if (watch_ >= 0) {
+    server_.watch().Drain();
     const std::set<std::string>& writing = server_.watch().Writing(watch_);
     std::erase_if(files, [&](const SessionFile& f) { return writing.count(f.name) != 0; });
   }

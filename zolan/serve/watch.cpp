@@ -1,6 +1,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <boost/asio/post.hpp>
 #include <boost/beast/core/error.hpp>
 #include <cstring>
 
@@ -47,13 +48,37 @@ void FolderWatch::Read() {
   in_.async_read_some(boost::asio::buffer(buf_), [this](boost::beast::error_code ec, size_t n) {
     reading_ = false;
     if (ec) return;  // closed with the server
-    Take(buf_, n);
+    std::set<int> changed;
+    Take(buf_, n, changed);
+    Tell(changed);
     if (!folders_.empty()) Read();
   });
 }
 
-void FolderWatch::Take(const char* data, size_t n) {
+void FolderWatch::Drain() {
+  if (fd_ < 0) return;
   std::set<int> changed;
+  alignas(8) char buf[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd_, buf, sizeof buf);
+    if (n <= 0) break;  // EAGAIN: all read
+    Take(buf, static_cast<size_t>(n), changed);
+  }
+  // Told after, not from inside a listing.
+  if (!changed.empty())
+    boost::asio::post(in_.get_executor(), [this, alive = std::weak_ptr<bool>(alive_), changed] {
+      if (alive.lock()) Tell(changed);
+    });
+}
+
+void FolderWatch::Tell(const std::set<int>& changed) {
+  for (int wd : changed) {
+    const auto it = folders_.find(wd);
+    if (it != folders_.end() && it->second.changed) it->second.changed();
+  }
+}
+
+void FolderWatch::Take(const char* data, size_t n, std::set<int>& changed) {
   for (size_t at = 0; at + sizeof(inotify_event) <= n;) {
     inotify_event e;
     std::memcpy(&e, data + at, sizeof e);
@@ -74,10 +99,6 @@ void FolderWatch::Take(const char* data, size_t n) {
       writing.erase(name);
       changed.insert(e.wd);
     }
-  }
-  for (int wd : changed) {
-    const auto it = folders_.find(wd);
-    if (it != folders_.end() && it->second.changed) it->second.changed();
   }
 }
 

@@ -91,13 +91,44 @@ class WsClient {
   boost::beast::error_code read_ec_;
 };
 
+// Over TLS: the server's certificate is taken whatever it says and its
+// SHA-256 fingerprint given back, for the test to compare, as a technician
+// compares the one the server printed.
+struct TlsReply {
+  HttpReply http;
+  std::string fingerprint;  // empty: no TLS session
+};
+TlsReply TlsGet(unsigned short port, const std::string& target, const std::string& headers = "");
+
+// A console over TLS: opens it, then reads until the screen shows `text`.
+class TlsConsole {
+ public:
+  TlsConsole(unsigned short port, const std::string& token);
+  ~TlsConsole();
+  bool open() const;
+  const std::string& fingerprint() const;
+  bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = 15s);
+  bool Send(const std::string& keys);
+  const std::vector<std::string>& messages() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 // A TCP connection that has done the WebSocket handshake and then writes
 // whatever bytes the test gives it.
 class RawSocket {
  public:
   // `headers`: more request header lines, each ending in "\r\n".
   RawSocket(unsigned short port, const std::string& token, const std::string& headers = "");
+  // A plain TCP connection from `from` (one of 127/8), nothing sent yet.
+  struct Plain {};
+  RawSocket(Plain, unsigned short port, const std::string& from);
+  bool connected() const { return socket_.is_open(); }
   bool upgraded() const { return upgraded_; }
+  // One keep-alive request on the connection and its reply.
+  HttpReply Get(const std::string& target, const std::string& headers = "");
   void Write(const std::string& bytes);
   // True when the server closes the connection within the timeout.
   bool ClosedByServer(std::chrono::milliseconds timeout = 10s);
@@ -106,6 +137,7 @@ class RawSocket {
  private:
   boost::asio::io_context io_;
   boost::asio::ip::tcp::socket socket_;
+  boost::beast::flat_buffer buf_;
   bool upgraded_ = false;
 };
 

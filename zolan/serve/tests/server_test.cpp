@@ -17,6 +17,7 @@
 #include "kit/dospath.h"
 #include "kit/testing/headless.h"
 #include "zolan/serve/tests/client.h"
+#include "zolan/serve/tls.h"
 #include "zolan/serve/web.h"
 
 namespace zolan::serve {
@@ -82,7 +83,7 @@ bool ToMainMenu(WsClient& c) {
 class ServeTest : public ::testing::Test {
  protected:
   void Start(ServeOptions o = {}, bool keep_folders = false, Limits limits = {},
-             std::string shell_key = {}) {
+             std::string shell_key = {}, std::shared_ptr<boost::asio::ssl::context> tls = nullptr) {
     ::setenv("ZOLAN_TIME_SCALE", "0", 1);
     o.host = "127.0.0.1";
     o.port = 0;
@@ -96,6 +97,7 @@ class ServeTest : public ::testing::Test {
     setup.shell_key = std::move(shell_key);
     setup.keep_folders = keep_folders;
     setup.limits = limits;
+    setup.tls = std::move(tls);
     server_ = std::make_unique<Server>(io_, o, std::move(setup));
     ASSERT_EQ(server_->Start(), "");
     port_ = server_->endpoint().port();
@@ -271,6 +273,72 @@ TEST_F(ServeTest, AConsoleOpensOnlyOnTheOpenMessage) {
       << a.messages().front();
 }
 
+// Connections that send nothing hold a place for a short while only, and
+// one address cannot take every place: a complete request from elsewhere is
+// answered meanwhile, and a connection turned away is told why.
+TEST_F(ServeTest, HalfOpenConnectionsLockNoOneOut) {
+  Limits limits;
+  limits.connections = 12;
+  limits.per_address = 8;
+  limits.request_time = 1s;
+  Start({}, false, limits);
+  using testing::RawSocket;
+  std::vector<std::unique_ptr<RawSocket>> silent;
+  for (size_t i = 0; i < limits.per_address; ++i)
+    silent.push_back(std::make_unique<RawSocket>(RawSocket::Plain{}, port_, "127.0.0.2"));
+  ASSERT_TRUE(Eventually([&] { return Connections() == limits.per_address; }));
+  const testing::HttpReply turned = HttpGet(port_, "/", "GET", Cookie(), "127.0.0.2");
+  EXPECT_EQ(turned.status, 503);
+  EXPECT_EQ(turned.body, "Hay demasiadas conexiones desde esta dirección; pruebe en un momento.\n");
+  EXPECT_EQ(turned.retry_after, "10");
+  EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie()).status, 200);
+  // Past the short deadline the silent ones are let go.
+  for (auto& s : silent) EXPECT_TRUE(s->ClosedByServer(5s));
+  EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie(), "127.0.0.2").status, 200);
+
+  // Every place taken, from many addresses: a newcomer is told the server
+  // is busy.
+  silent.clear();
+  for (size_t i = 0; i < limits.connections; ++i)
+    silent.push_back(std::make_unique<RawSocket>(RawSocket::Plain{}, port_,
+                                                 "127.0.1." + std::to_string(1 + i % 4)));
+  ASSERT_TRUE(Eventually([&] { return Connections() == limits.connections; }));
+  const testing::HttpReply busy = HttpGet(port_, "/", "GET", Cookie(), "127.0.2.1");
+  EXPECT_EQ(busy.status, 503);
+  EXPECT_EQ(busy.body, "El servidor está ocupado; pruebe en un momento.\n");
+}
+
+// Kept-alive connections that wait for nothing give their places up as the
+// places run short; sessions take none.
+TEST_F(ServeTest, IdleKeptAliveConnectionsMakeRoom) {
+  Limits limits;
+  limits.connections = 8;
+  limits.per_address = 4;
+  ServeOptions o;
+  o.max_sessions = 12;
+  Start(o, false, limits);
+  using testing::RawSocket;
+  std::vector<std::unique_ptr<RawSocket>> kept;
+  for (size_t i = 0; i < 2 * limits.connections; ++i) {
+    SCOPED_TRACE(i);
+    kept.push_back(std::make_unique<RawSocket>(RawSocket::Plain{}, port_,
+                                               "127.0.3." + std::to_string(1 + i % 8)));
+    EXPECT_EQ(kept.back()->Get("/app.css", Cookie()).status, 200);
+  }
+  EXPECT_LE(Connections(), limits.connections);
+  // The oldest went first; the newest still serve.
+  EXPECT_TRUE(kept.front()->ClosedByServer(2s));
+  EXPECT_EQ(kept.back()->Get("/app.css", Cookie()).status, 200);
+
+  std::vector<std::unique_ptr<WsClient>> consoles;
+  for (int i = 0; i < 10; ++i) {
+    consoles.push_back(std::make_unique<WsClient>(port_, kToken));
+    EXPECT_TRUE(consoles.back()->WaitMessage("\"type\":\"hello\"")) << i;
+  }
+  EXPECT_EQ(Sessions(), 10u);
+  EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie()).status, 200);
+}
+
 TEST_F(ServeTest, DownloadGivesOnlyTheSessionsOwnFiles) {
   Start();
   WsClient c(port_, kToken);
@@ -316,6 +384,38 @@ TEST_F(ServeTest, DownloadGivesOnlyTheSessionsOwnFiles) {
   // Another session's name, or none, finds nothing.
   EXPECT_EQ(HttpGet(port_, Url("/files/0000000000000000/DATOS")).status, 404);
   EXPECT_EQ(HttpGet(port_, Url("/files//DATOS")).status, 404);
+}
+
+// The list follows the folder as files are closed, renamed into place or
+// removed; a file still open for writing is not in it.
+TEST_F(ServeTest, TheFileListShowsWholeFilesOnly) {
+  Start();
+  WsClient c(port_, kToken);
+  ASSERT_TRUE(c.WaitMessage("\"type\":\"hello\""));
+  const fs::path mine = FolderOf(c);
+  auto last_list = [&] {
+    for (auto m = c.messages().rbegin(); m != c.messages().rend(); ++m)
+      if (m->find("\"type\":\"files\"") != std::string::npos) return *m;
+    return std::string();
+  };
+  {
+    std::ofstream growing(mine / "GRANDE");
+    growing << std::string(5000, 'x') << std::flush;
+    std::ofstream(mine / "CHICO") << "listo";
+    ASSERT_TRUE(c.WaitMessage("\"CHICO\""));
+    EXPECT_EQ(last_list().find("GRANDE"), std::string::npos)
+        << ::testing::PrintToString(c.messages());
+    growing << "fin";
+  }
+  ASSERT_TRUE(c.WaitMessage(R"({"name":"GRANDE","size":5003})"));
+  // Written aside and renamed into place, as the generator does.
+  std::ofstream(mine / ".NUEVO.aB12cd") << "registro";
+  fs::rename(mine / ".NUEVO.aB12cd", mine / "NUEVO");
+  ASSERT_TRUE(c.WaitMessage("\"NUEVO\""));
+  fs::remove(mine / "CHICO");
+  ASSERT_TRUE(c.WaitMessage(
+      R"({"type":"files","files":[{"name":"GRANDE","size":5003},{"name":"NUEVO","size":8}]})"));
+  for (const std::string& m : c.messages()) EXPECT_EQ(m.find("aB12cd"), std::string::npos) << m;
 }
 
 // The KARVON generator's data file dialog, with a name that tries to
@@ -541,6 +641,62 @@ TEST_F(ServeTest, ASessionInUseOutlivesItsIdleTimeout) {
   for (const std::string& m : a.messages())
     EXPECT_EQ(m.find("\"type\":\"end\""), std::string::npos) << m;
   EXPECT_EQ(Sessions(), 1u);
+}
+
+// HTTPS with a certificate of the server's own: the client sees the
+// certificate whose fingerprint the server tells, the cookie is marked
+// Secure, a console runs as over plain HTTP, and plain HTTP gets nothing.
+TEST_F(ServeTest, TlsWithItsOwnCertificate) {
+  const fs::path cert = dir_.path() / "config" / "cert.pem";
+  const fs::path key = dir_.path() / "config" / "key.pem";
+  ASSERT_EQ(MakeSelfSigned(cert, key, {"taller", "127.0.0.1"}), "");
+  for (const fs::path& f : {cert, key})
+    EXPECT_EQ(fs::status(f).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << f;
+  const std::string fingerprint = CertificateFingerprint(cert);
+  ASSERT_EQ(fingerprint.size(), 32u * 3 - 1);
+  std::string why;
+  auto ctx = ServerTlsContext(cert, key, why);
+  ASSERT_TRUE(ctx) << why;
+  Start({}, false, {}, {}, ctx);
+
+  const testing::TlsReply first = testing::TlsGet(port_, Url("/"));
+  EXPECT_EQ(first.fingerprint, fingerprint);
+  EXPECT_EQ(first.http.status, 303);
+  EXPECT_EQ(first.http.set_cookie,
+            "zolan_token=" + kToken + "; HttpOnly; SameSite=Strict; Path=/; Secure");
+  EXPECT_EQ(testing::TlsGet(port_, "/", Cookie()).http.status, 200);
+  EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie()).status, 0);
+
+  testing::TlsConsole c(port_, kToken);
+  ASSERT_TRUE(c.open());
+  EXPECT_EQ(c.fingerprint(), fingerprint);
+  bool menu = false;
+  for (int i = 0; i < 40 && !menu; ++i) {
+    menu = c.WaitFor("MAIN MENU", 300ms);
+    if (!menu) c.Send(" ");
+  }
+  EXPECT_TRUE(menu);
+  ASSERT_FALSE(c.messages().empty());
+  EXPECT_NE(c.messages().front().find("\"type\":\"hello\""), std::string::npos);
+}
+
+// The secrets kept on disk: made once, mode 0600, read back as they were;
+// one others can read is refused.
+TEST(ServeSecrets, MadeOnceAndKeptPrivate) {
+  kit::testing::TempDir dir;
+  const std::string file = (dir.path() / "etc" / "token").string();
+  std::string why;
+  const std::string made = LoadOrMakeSecret(file, 16, why);
+  ASSERT_EQ(made.size(), 32u) << why;
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(dir.path() / "etc").permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(LoadOrMakeSecret(file, 16, why), made);
+  fs::permissions(file, fs::perms::group_read, fs::perm_options::add);
+  EXPECT_EQ(LoadOrMakeSecret(file, 16, why), "");
+  EXPECT_NE(why.find("chmod 600"), std::string::npos);
 }
 
 // The launcher's "Shell al DOS": only with --allow-shell, and only for a
