@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
 
 #include "zolan/files.h"
 
@@ -43,45 +42,11 @@ Status InputFile::Read(const std::function<bool(std::string_view)>& feed) const 
   return {};
 }
 
-void Entries::FromCommandLine(std::span<const std::string_view> channels) {
-  for (std::string_view text : channels) {
-    Entry entry;
-    entry.number = ++number_;
-    const std::optional<Channel> channel = ParseChannel(text);
-    if (!channel) {
-      sink_.Take(entry, "no es un canal: " + std::string(text) + " (se espera F o RX/TX)");
-      continue;
-    }
-    entry.channel = &*channel;
-    sink_.Take(entry, {});
-  }
+std::string NotAChannel(std::string_view text) {
+  return "no es un canal: " + std::string(text) + " (se espera F o RX/TX)";
 }
 
-namespace {
-
-// A plan's rows as entries.
-class PlanRows final : public PlanReader::Sink {
- public:
-  PlanRows(EntrySink& sink, long& number) : sink_(sink), number_(number) {}
-
-  void Entry(const PlanEntry& row) override {
-    zolan::Entry entry;
-    entry.number = ++number_;
-    entry.line = row.line;
-    entry.name = row.name.empty() ? row.location : row.name;
-    if (row.channel) entry.channel = &*row.channel;
-    sink_.Take(entry, row.refusal);
-  }
-
- private:
-  EntrySink& sink_;
-  long& number_;
-};
-
-}  // namespace
-
-Status Entries::FromPlan(const InputFile& plan, const std::function<bool()>& go_on) {
-  PlanRows rows(sink_, number_);
+Status ReadPlan(const InputFile& plan, PlanReader::Sink& rows, const std::function<bool()>& go_on) {
   PlanReader reader(rows);
   bool stopped = false;
   Status read = plan.Read([&](std::string_view block) {
