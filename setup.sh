@@ -10,7 +10,7 @@ cd "$(dirname "$0")"
 # (dpkg-dev and file for the package's dependencies)...
 BUILD_PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
                 libncurses-dev libvterm-dev libasound2-dev libxml2-dev zlib1g-dev libboost-dev
-                console-data dpkg-dev file)
+                libssl-dev console-data dpkg-dev file)
 # ...and what only the tests use: the EPROM image tools, the manual page
 # formatter, systemd-analyze for the service unit, the browser, the fuzzing
 # compiler, the package checker.

@@ -1,6 +1,8 @@
 # Fails when a program of the suite needs a shared library other than the C
 # library's own: the C++ run-time is linked in and the sound library loaded
-# at the first tone, so that a start costs the loader next to nothing.
+# at the first tone, so that a start costs the loader next to nothing. zolan
+# alone also links the system's TLS library (for `zolan serve`), so that its
+# security updates reach it.
 # Run as: cmake -DREADELF=<readelf> -DPROGRAMS=<file;file...> -P check-linked.cmake
 cmake_minimum_required(VERSION 3.25)
 set(allowed "libc.so.6;libm.so.6;ld-linux-x86-64.so.2;ld-linux-aarch64.so.1;linux-vdso.so.1")
@@ -14,6 +16,10 @@ foreach(program ${PROGRAMS})
   string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${out}")
   foreach(n ${needed})
     string(REGEX REPLACE "Shared library: \\[([^]]+)\\]" "\\1" lib "${n}")
+    get_filename_component(name ${program} NAME)
+    if(name STREQUAL "zolan" AND lib MATCHES "^lib(ssl|crypto)\\.so\\.3$")
+      continue()
+    endif()
     if(NOT lib IN_LIST allowed)
       string(APPEND faults "${program}: ${lib}\n")
     endif()

@@ -7,6 +7,7 @@
 #include "kit/dospath.h"
 #include "kit/files.h"
 #include "kit/frames.h"
+#include "kit/marker.h"
 #include "kit/text.h"
 #include "kit/tones.h"
 
@@ -65,9 +66,11 @@ std::string HostName(const std::string& cp437_name) {
 // directory as the data files, so a name such as "info" or "karvon5907" would
 // truncate a program (or, through a link, the program it points to). DOS kept
 // the two apart by the .EXE; here such a file counts as protected and the
-// creation is refused as access denied, through the error screen.
+// creation is refused as access denied, through the error screen. So is a
+// marker's name (any case): the data file would take the marker's place.
 void RefuseProgramFile(const std::string& cp437_name) {
   namespace fs = std::filesystem;
+  if (kit::IsMarkerName(HostName(cp437_name))) kit::RunError(kit::dos::kAccessDenied);
   std::error_code ec;
   const fs::file_status st = fs::status(kit::HostPath(HostName(cp437_name), kit::SuiteDir()), ec);
   constexpr fs::perms kExec =

@@ -46,13 +46,11 @@ void ShowDataTable(int count, const std::array<double, 21>& rx_list,
       const uint8_t byte = EpromByte(v);
       g_image[a] = std::string(1, static_cast<char>(byte));
       const int line = kit::WhereY();
-      kit::GotoXY(8, line);
-      kit::Write("DATA>");
+      kit::WriteAt(8, line, "DATA>");
       kit::WriteInt(a);
       kit::GotoXY(19, line);
       kit::WriteInt(byte);
-      kit::GotoXY(27, line);
-      kit::Write(std::string("F") + kHex[v & 15]);
+      kit::WriteAt(27, line, std::string("F") + kHex[v & 15]);
       kit::GotoXY(35, line);
       kit::WriteChar(byte);
       kit::WriteLn();

@@ -273,8 +273,7 @@ void RunGenerator(const ModelProfile& profile) {
   kit::ClrScr();
   kit::CheckMarker("karvon.ini");
   kit::SetBreakCheck(false);
-  kit::TextColor(kit::kLightGray);
-  kit::TextBackground(kit::kBlack);
+  kit::PlainColours();
   kit::InstallErrorScreen();
   ResetRun(profile);
   Banner();

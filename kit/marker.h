@@ -10,6 +10,8 @@
 // still satisfies a check.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 
 namespace kit {
@@ -36,5 +38,21 @@ void CheckMarker(std::string_view name);
 // Erases the marker, unless another run's program holds it open; one
 // already gone is no error.
 void EraseMarker(std::string_view name);
+
+// Whether a file name (its last part, any case) is one of the suite's
+// markers: a file of that name the user makes would stand in for one.
+// Inline, for programs that link none of the rest.
+inline bool IsMarkerName(std::string_view name) {
+  static constexpr std::string_view kMarkers[] = {"zolan.ini", "karvon.ini", "lx-27.ini",
+                                                  "mt318.ini", "q-415.ini"};
+  const size_t cut = name.find_last_of("\\/:");
+  if (cut != std::string_view::npos) name.remove_prefix(cut + 1);
+  return std::any_of(std::begin(kMarkers), std::end(kMarkers), [&](std::string_view m) {
+    return m.size() == name.size() &&
+           std::equal(m.begin(), m.end(), name.begin(), [](char a, char b) {
+             return a == (b >= 'A' && b <= 'Z' ? static_cast<char>(b - 'A' + 'a') : b);
+           });
+  });
+}
 
 }  // namespace kit

@@ -1,6 +1,5 @@
 #include "standins/karvon.h"
 
-#include "kit/attr.h"
 #include "kit/console.h"
 #include "kit/frames.h"
 #include "kit/marker.h"

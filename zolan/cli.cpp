@@ -11,13 +11,14 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"mt318", RunMt318},   {"lx27", RunLx27},   {"q415", RunQ415},
-    {"karvon", RunKarvon}, {"serve", RunServe},
+    {"mt318", RunMt318},   {"lx27", RunLx27}, {"q415", RunQ415},
+    {"karvon", RunKarvon}, {"fit", RunFit},   {"serve", RunServe},
 };
 
 constexpr std::string_view kHelp =
     R"(Uso: zolan FAMILIA [opciones] CANAL...
        zolan FAMILIA inverse ...
+       zolan fit [opciones] --plan ARCHIVO
        zolan serve [opciones]
        zolan --help | --version
 
@@ -30,6 +31,10 @@ Familias:
   q415    puntos N/A de la matriz del móvil Q-415 (400-520 MHz)
   karvon  imágenes de EPROM de la serie KARVON
 
+fit dice qué radios (cada familia con cada paso, banda o modelo) pueden llevar
+un plan entero, y si no, cuántos canales caben y el primero que no
+(«zolan fit --help»).
+
 serve sirve la suite entera a un navegador («zolan serve --help»).
 
 CANAL es F (simplex) o RX/TX (duplex). Un número solo está en kHz, como en las
@@ -37,15 +42,16 @@ pantallas; 145.005M, 145005k, MHz y kHz dicen la unidad.
 
 Opciones de cada familia:
   --plan ARCHIVO      canales de un CSV (rx,tx o el formato de CHIRP); - es la
-                      entrada estándar
+                      entrada estándar; varios --plan se leen en orden
   --format FORMATO    text (tabla), csv, json (un objeto por línea) o html
                       (hoja de trabajo para imprimir en A4)
   -o, --output ARCHIVO
                       escribe en ARCHIVO (de una vez: nunca a medias)
   -h, --help          la ayuda de la familia
 
-Salida: 0 todo calculado; 1 algún canal rechazado (los demás se calculan);
-2 error de uso, o un plan que no se puede leer.
+Salida: 0 todo calculado; 1 algún canal rechazado (los demás se calculan) o
+un plan sin canales; 2 error de uso, o un plan que no se puede leer o no es
+un plan.
 
 Más: «zolan FAMILIA --help» y man zolan.
 )";

@@ -18,6 +18,8 @@ int RunMt318(std::span<const std::string_view> args, Io& io);
 int RunLx27(std::span<const std::string_view> args, Io& io);
 int RunQ415(std::span<const std::string_view> args, Io& io);
 int RunKarvon(std::span<const std::string_view> args, Io& io);
+// Which radios can carry a plan, over every family's arithmetic.
+int RunFit(std::span<const std::string_view> args, Io& io);
 // The suite in a browser (zolan/serve/).
 int RunServe(std::span<const std::string_view> args, Io& io);
 

@@ -97,38 +97,40 @@ std::string HelpOf(const FamilyCommand& family) {
 
 }  // namespace
 
+Status RefusePlans(const std::vector<std::string>& empty, Io& io) {
+  for (size_t i = 0; i + 1 < empty.size(); ++i) Complain(io, empty[i]);
+  if (empty.empty()) return {};
+  return Fault::Refused(empty.back());
+}
+
 Status RunChannels(const ChannelOptions& options, Family& family, Io& io) {
-  std::optional<InputFile> plan;
-  if (options.plan) {
-    auto opened = InputFile::Open(*options.plan, "el plan", io.in_fd);
-    if (!opened) return opened.fault();
-    plan.emplace(std::move(*opened));
-  }
+  auto plans = OpenPlans(options.plans, options.output, io.in_fd);
+  if (!plans) return plans.fault();
   auto target = Target::Open(options.output, io.out);
   if (!target) return target.fault();
   Schema schema = family.schema();
-  schema.from_plan = options.plan.has_value();
+  schema.from_plan = !plans->empty();
   Out out(target->sink());
   LazyWriter writer(MakeWriter(options.format, out));
   writer.Begin(schema);
   FamilyRows rows(family, writer);
   Entries<FamilyRows> entries(rows);
   entries.FromCommandLine(options.channels);
-  if (plan) {
-    const long before = entries.count();
-    // The results of each block read go out before the next read, so a
-    // plan arriving through a pipe line by line is answered line by line.
-    Status read = entries.FromPlan(*plan, [&] { return out.Flush(); });
-    if (!read) return read;  // the temporary file goes, the old one stays
-    if (entries.count() == before) Complain(io, "aviso: ningún canal en " + plan->shown());
-  }
+  // The results of each block read go out before the next read, so a
+  // plan arriving through a pipe line by line is answered line by line.
+  auto empty = entries.FromPlans(*plans, [&] { return out.Flush(); });
+  if (!empty) return empty.fault();  // the temporary file goes, the old one stays
+  // Nothing to show: nothing is written, as when the plan is not read.
+  if (entries.count() == 0) return RefusePlans(*empty, io);
   writer.End();
   out.Flush();
   if (Status finished = target->Finish(!out.failed()); !finished) return finished;
-  if (rows.refused() > 0)
+  if (rows.refused() > 0) {
+    for (const std::string& message : *empty) Complain(io, message);
     return Fault::Refused("canales rechazados: " + std::to_string(rows.refused()) + " de " +
                           std::to_string(entries.count()));
-  return {};
+  }
+  return RefusePlans(*empty, io);
 }
 
 Status Answer::Write(const Schema& schema, std::span<const Value> values, const Board* board) {
@@ -164,7 +166,7 @@ int RunFamily(const FamilyCommand& family, std::span<const std::string_view> arg
         if (!options) return options.fault();
         auto arithmetic = family.make(parsed);
         if (!arithmetic) return arithmetic.fault();
-        if (Status some = RequireChannels(options->channels, options->plan.has_value()); !some)
+        if (Status some = RequireChannels(options->channels, !options->plans.empty()); !some)
           return some;
         return RunChannels(*options, **arithmetic, io);
       });

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zolan/options.h"
 #include "zolan/out.h"
@@ -87,6 +88,10 @@ struct FamilyCommand {
     Status (*answer)(const Arguments& args, Answer& answer) = nullptr;
   } inverse = {};
 };
+
+// Ends a command whose plans gave no row: each message said (see
+// Entries::FromPlans), the last as the fault, exit 1. Done when none did.
+Status RefusePlans(const std::vector<std::string>& empty, Io& io);
 
 // `zolan <family> ...`: the channels through the family, or its inverse.
 int RunFamily(const FamilyCommand& family, std::span<const std::string_view> args, Io& io);

@@ -1,18 +1,112 @@
 #include "zolan/csv.h"
 
+#include <array>
+#include <cstdint>
+#include <cstdio>
+
 namespace zolan {
 namespace {
+
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// DOS editors and COPY ended a text file with it: taken as the end.
+constexpr char kDosEnd = 0x1A;
+
+// The bytes the text check looks at one by one: control bytes other than
+// tab and the line ends, and every byte of 0x80 or more.
+constexpr std::array<bool, 256> kUnusual = [] {
+  std::array<bool, 256> unusual{};
+  for (int c = 0; c < 256; ++c)
+    unusual[c] = (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c >= 0x7F;
+  return unusual;
+}();
+
+bool IsAsciiAlnum(unsigned char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
+
+std::string ByteText(unsigned char c) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "0x%02X", c);
+  return buf;
+}
+
+}  // namespace
 
 bool CsvReader::Fail(long line, std::string reason) {
   error_ = CsvError{line, std::move(reason)};
   return false;
 }
 
-bool CsvReader::IsDelimiter(char c) {
-  if (delimiter_ == 0 && (c == ',' || c == ';')) delimiter_ = c;
-  return c == delimiter_;
+bool CsvReader::NotText(long line, std::string reason) {
+  error_ = CsvError{line, std::move(reason), true};
+  return false;
+}
+
+// Every byte of the file in order: printable ASCII and the line ends at
+// once, the rest in CheckUnusual.
+bool CsvReader::CheckText(unsigned char c) {
+  if (kUnusual[c] | slow_) [[unlikely]]
+    return CheckUnusual(c);
+  return true;
+}
+
+// A control byte ends the reading; what it says of the file comes from the
+// first bytes: a spreadsheet's own file (a ZIP archive for .xlsx and .ods,
+// an OLE2 one for .xls), UTF-16 text, or nothing known. Bytes of 0x80 or
+// more are followed as UTF-8.
+bool CsvReader::CheckUnusual(unsigned char c) {
+  if (offset_ < 3) head_[offset_++] = static_cast<char>(c);
+  const bool good = FollowText(c);
+  slow_ = offset_ < 3 || utf8_needed_ > 0 || dos_end_;
+  return good;
+}
+
+bool CsvReader::FollowText(unsigned char c) {
+  if (dos_end_) return NotText(line_, "hay bytes tras el fin de texto de DOS (0x1A)");
+  if (c < 0x20 || c == 0x7F) {
+    if (c == '\t' || c == '\n' || c == '\r') {
+      if (utf8_needed_ > 0) record_utf8_ = false;
+      utf8_needed_ = 0;
+      return true;
+    }
+    if (c == kDosEnd) {
+      dos_end_ = true;
+      return true;
+    }
+    const std::string_view head(head_, static_cast<size_t>(offset_));
+    if (head == "PK\x03" || head == "\xD0\xCF\x11")
+      return NotText(line_,
+                     "es el archivo de una hoja de cálculo (.xlsx, .ods o .xls); guárdela como "
+                     "CSV");
+    if (c == 0 && (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF") ||
+                   (head.size() >= 2 && (head[0] == 0 || head[1] == 0))))
+      return NotText(line_, "es texto UTF-16; guárdelo como CSV UTF-8");
+    return NotText(
+        line_, "el byte " + ByteText(c) + " de la línea " + std::to_string(line_) + " no es texto");
+  }
+  if (c < 0x80) {
+    if (utf8_needed_ > 0) record_utf8_ = false;  // a continuation byte was due
+    utf8_needed_ = 0;
+    return true;
+  }
+  if (utf8_needed_ > 0) {
+    if (c <= 0xBF) {
+      --utf8_needed_;
+      return true;
+    }
+    record_utf8_ = false;
+    utf8_needed_ = 0;
+  }
+  if (c >= 0xC2 && c <= 0xDF) {
+    utf8_needed_ = 1;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    utf8_needed_ = 2;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    utf8_needed_ = 3;
+  } else {
+    record_utf8_ = false;
+  }
+  return true;
 }
 
 void CsvReader::Append(char c) {
@@ -27,7 +121,40 @@ void CsvReader::EndField() {
   fields_[field_count_ - 1].clear();
 }
 
-void CsvReader::EndRecord() {
+// The record's fields hold every byte it has but its delimiters and
+// quotes, which are never letters, digits or a KARVON image's bytes.
+bool CsvReader::HasAsciiWord() const {
+  for (size_t f = 0; f < field_count_; ++f)
+    for (char c : fields_[f])
+      if (IsAsciiAlnum(static_cast<unsigned char>(c))) return true;
+  return false;
+}
+
+bool CsvReader::EpromBytes() const {
+  bool high = false;
+  for (size_t f = 0; f < field_count_; ++f) {
+    for (char c : fields_[f]) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u != '.' && u < 0xF0) return false;
+      high = high || u >= 0xF0;
+    }
+  }
+  return high;
+}
+
+bool CsvReader::EndRecord() {
+  if (utf8_needed_ > 0) record_utf8_ = false;
+  utf8_needed_ = 0;
+  // Text in a one-byte code page has its words in ASCII letters around the
+  // accented ones; bytes that are neither UTF-8 nor such text are no plan.
+  if (!record_utf8_ && !HasAsciiWord()) {
+    const std::string line = "la línea " + std::to_string(record_line_) + " no es texto";
+    return NotText(record_line_, EpromBytes() ? line +
+                                                    " (¿una imagen de EPROM? la lee «zolan karvon "
+                                                    "decode»)"
+                                              : line);
+  }
+  record_utf8_ = true;
   if (field_count_ == 0) field_count_ = 1;
   sink_.Record(record_line_, std::span<const std::string>(fields_.data(), field_count_));
   field_count_ = 0;
@@ -35,9 +162,12 @@ void CsvReader::EndRecord() {
   record_bytes_ = 0;
   record_open_ = false;
   state_ = State::kFieldStart;
+  return true;
 }
 
 bool CsvReader::Take(char c) {
+  if (!CheckText(static_cast<unsigned char>(c))) return false;
+  if (c == kDosEnd) return true;
   if (after_cr_) {
     after_cr_ = false;
     if (c == '\n') return true;  // the LF of a CRLF already ended the record
@@ -59,8 +189,8 @@ bool CsvReader::Take(char c) {
         state_ = State::kQuoted;
         quote_line_ = line_;
       } else if (line_end) {
-        EndRecord();
-      } else if (IsDelimiter(c)) {
+        if (!EndRecord()) return false;
+      } else if (c == delimiter_) {
         EndField();
         state_ = State::kFieldStart;
       } else {
@@ -80,8 +210,8 @@ bool CsvReader::Take(char c) {
         Append('"');
         state_ = State::kQuoted;
       } else if (line_end) {
-        EndRecord();
-      } else if (IsDelimiter(c)) {
+        if (!EndRecord()) return false;
+      } else if (c == delimiter_) {
         EndField();
         state_ = State::kFieldStart;
       } else if (c != ' ' && c != '\t') {
@@ -94,6 +224,40 @@ bool CsvReader::Take(char c) {
   return true;
 }
 
+bool CsvReader::Push(char c) {
+  return delimiter_ ? Take(c) : Hold(c);
+}
+
+// The bytes of the first record that is not blank wait here until it ends:
+// a semicolon outside quotes anywhere in it makes the file's delimiter ';'.
+bool CsvReader::Hold(char c) {
+  held_.push_back(c);
+  if (c == '"') {
+    held_quoted_ = !held_quoted_;
+    held_content_ = true;
+  } else if (held_quoted_) {
+    held_content_ = true;
+  } else if (c == '\n' || c == '\r') {
+    if (held_content_) return Replay();
+  } else if (c == ';') {
+    held_semicolon_ = true;
+  } else if (c != ',' && c != ' ' && c != '\t') {
+    held_content_ = true;
+  }
+  // A first record past the limit faults as any other would.
+  if (held_.size() > max_) return Replay();
+  return true;
+}
+
+bool CsvReader::Replay() {
+  delimiter_ = held_semicolon_ ? ';' : ',';
+  std::string held;
+  held.swap(held_);
+  for (char c : held)
+    if (!Take(c)) return false;
+  return true;
+}
+
 bool CsvReader::Feed(std::string_view bytes) {
   if (error_) return false;
   size_t i = 0;
@@ -103,12 +267,14 @@ bool CsvReader::Feed(std::string_view bytes) {
       bom_done_ = true;
       std::string_view held = kByteOrderMark.substr(0, bom_seen_);
       for (char c : held)
-        if (!Take(c)) return false;
+        if (!Push(c)) return false;
       break;
     }
     ++i;
     if (++bom_seen_ == kByteOrderMark.size()) bom_done_ = true;
   }
+  for (; i < bytes.size() && !delimiter_; ++i)
+    if (!Hold(bytes[i])) return false;
   for (; i < bytes.size(); ++i)
     if (!Take(bytes[i])) return false;
   return true;
@@ -119,10 +285,11 @@ bool CsvReader::Finish() {
   if (!bom_done_) {
     bom_done_ = true;
     for (char c : kByteOrderMark.substr(0, bom_seen_))
-      if (!Take(c)) return false;
+      if (!Push(c)) return false;
   }
+  if (!delimiter_ && !Replay()) return false;
   if (state_ == State::kQuoted) return Fail(quote_line_, "comillas sin cerrar");
-  if (record_open_) EndRecord();
+  if (record_open_) return EndRecord();
   return true;
 }
 

@@ -1,11 +1,19 @@
 // Records of a CSV file, pushed in as the bytes arrive. Fields are split on
-// the file's delimiter (the first comma or semicolon outside quotes decides,
-// so a spreadsheet's semicolon export reads too); a field in double quotes
+// the file's delimiter: a semicolon when the first record that is not blank
+// holds one outside quotes (a spreadsheet's export in a locale whose decimal
+// mark is the comma: "145,6;145,0"), else a comma. A field in double quotes
 // keeps delimiters, line breaks and doubled quotes; LF, CRLF or a lone CR
 // ends a record. A UTF-8 byte order mark at the start is dropped.
+//
+// The file must be text: a control byte other than tab and the line ends
+// (a spreadsheet's own file, a program, UTF-16), or a record that is not
+// UTF-8 and holds no ASCII letter or digit (an EPROM image), is a fault
+// that says the file is no CSV plan. Text in a one-byte code page (a
+// spreadsheet's Windows export) reads, its names as they come.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +25,7 @@ namespace zolan {
 struct CsvError {
   long line = 0;  // where the fault is (for an open quote: where it opened)
   std::string reason;
+  bool not_text = false;  // the file is no text at all: no plan of any layout
 };
 
 class CsvReader {
@@ -37,20 +46,43 @@ class CsvReader {
   // The end of the file: the last record, or the open quote's fault.
   bool Finish();
   const std::optional<CsvError>& error() const { return error_; }
+  // ',' or ';' once the first record that is not blank has ended; 0 before.
+  char delimiter() const { return delimiter_; }
 
  private:
   enum class State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted };
   bool Fail(long line, std::string reason);
+  bool NotText(long line, std::string reason);
+  bool Push(char c);
+  bool Hold(char c);
+  bool Replay();
   bool Take(char c);
+  bool CheckText(unsigned char c);
+  bool CheckUnusual(unsigned char c);
+  bool FollowText(unsigned char c);
+  bool HasAsciiWord() const;
+  bool EpromBytes() const;
   void Append(char c);
   void EndField();
-  void EndRecord();
-  bool IsDelimiter(char c);
+  bool EndRecord();
 
   Sink& sink_;
   size_t max_;
   State state_ = State::kFieldStart;
-  char delimiter_ = 0;  // 0 until the file shows it
+  char delimiter_ = 0;  // 0 until the first record that is not blank ends
+  // Until then its bytes are held here, to be split once it is known.
+  std::string held_;
+  bool held_quoted_ = false;
+  bool held_semicolon_ = false;
+  bool held_content_ = false;
+  // The text check: the first bytes of the file (for the signature of a
+  // spreadsheet's own file) and the record so far.
+  char head_[3] = {};
+  int offset_ = 0;       // bytes in head_
+  int utf8_needed_ = 0;  // continuation bytes the current character still needs
+  bool record_utf8_ = true;
+  bool slow_ = true;      // every byte goes through CheckUnusual (the first ones, within UTF-8)
+  bool dos_end_ = false;  // 0x1A was read: nothing may follow
   size_t bom_seen_ = 0;
   bool bom_done_ = false;
   bool after_cr_ = false;

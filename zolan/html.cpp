@@ -26,6 +26,7 @@ body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 9pt; color: #00
        width: 186mm; margin: 0 auto; }
 h1 { font-size: 13pt; border-bottom: 0.5mm solid #000; padding-bottom: 1mm; margin: 0 0 3mm 0; }
 p.legend { font-size: 8pt; margin: 0 0 3mm 0; }
+p.settings { font-size: 10pt; font-weight: bold; margin: 0 0 3mm 0; }
 section.channel { break-inside: avoid; page-break-inside: avoid; border: 0.3mm solid #000;
                   padding: 2mm 3mm; margin: 0 0 3mm 0; }
 section.refused { border-style: dashed; }
@@ -64,6 +65,7 @@ class HtmlWriter final : public Writer {
     out_ << kStyle << "<h1>ZOLAN Two Way Radios · ";
     AppendXmlText(out_, schema.title);
     out_ << "</h1>\n";
+    Settings();
     out_.RowDone();
   }
 
@@ -89,6 +91,23 @@ class HtmlWriter final : public Writer {
   }
 
  private:
+  // "Modelo: Q-415 · Paso: 12.5 kHz": what every number of the sheet
+  // depends on, under its title.
+  void Settings() {
+    if (schema_.settings.empty()) return;
+    StringSink line;
+    {
+      Out text(line);
+      for (const Setting& s : schema_.settings) {
+        if (&s != schema_.settings.data()) text << " · ";
+        AppendSetting(text, s, 0);
+      }
+    }
+    out_ << "<p class=\"settings\">";
+    AppendXmlText(out_, line.text);
+    out_ << "</p>\n";
+  }
+
   void Heading(const Entry& entry) {
     out_ << "<h2>";
     if (schema_.channels) {

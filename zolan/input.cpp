@@ -1,9 +1,11 @@
 #include "zolan/input.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "zolan/files.h"
 
@@ -42,6 +44,26 @@ Status InputFile::Read(const std::function<bool(std::string_view)>& feed) const 
   return {};
 }
 
+bool InputFile::SameFileAs(const std::string& path) const {
+  struct stat mine, theirs;
+  return ::fstat(fd_, &mine) == 0 && ::stat(path.c_str(), &theirs) == 0 && S_ISREG(mine.st_mode) &&
+         mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+}
+
+Result<std::vector<InputFile>> OpenPlans(std::span<const std::string> names,
+                                         const std::optional<std::string>& output, int stdin_fd) {
+  std::vector<InputFile> plans;
+  for (const std::string& name : names) {
+    auto plan = InputFile::Open(name, "el plan", stdin_fd);
+    if (!plan) return plan.fault();
+    if (output && plan->SameFileAs(*output))
+      return Fault::Usage("-o " + *output + " es el plan que se lee (" + plan->shown() +
+                          "): la salida lo reemplazaría");
+    plans.push_back(std::move(*plan));
+  }
+  return plans;
+}
+
 std::string NotAChannel(std::string_view text) {
   return "no es un canal: " + std::string(text) + " (se espera F o RX/TX)";
 }
@@ -56,9 +78,11 @@ Status ReadPlan(const InputFile& plan, PlanReader::Sink& rows, const std::functi
   });
   if (!read) return read;
   if (!reader.error() && !stopped) reader.Finish();
-  if (const auto& fault = reader.error())
+  if (const auto& fault = reader.error()) {
+    if (fault->not_text) return Fault::File(plan.shown() + ": no es un plan CSV: " + fault->reason);
     return Fault::File(plan.shown() + ", línea " + std::to_string(fault->line) + ": " +
                        fault->reason);
+  }
   return {};
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "zolan/plan.h"
 #include "zolan/result.h"
@@ -32,6 +33,10 @@ class InputFile {
   // Reads to the end in blocks, handing each to feed until it returns false.
   Status Read(const std::function<bool(std::string_view)>& feed) const;
 
+  // True when `path` names this very file (the same device and inode: by
+  // another name, a link or a hard link too).
+  bool SameFileAs(const std::string& path) const;
+
  private:
   InputFile(std::string shown, std::string described, int fd, bool standard_input);
 
@@ -40,6 +45,12 @@ class InputFile {
   int fd_ = -1;
   bool standard_input_ = false;
 };
+
+// The plans of --plan, opened in order before anything is written. A plan
+// that is also the file of -o is refused: the output would replace the plan
+// it was computed from.
+Result<std::vector<InputFile>> OpenPlans(std::span<const std::string> names,
+                                         const std::optional<std::string>& output, int stdin_fd);
 
 // The rows of a plan into `rows`. After each block read, `go_on` says
 // whether to read on (the caller's output has gone out, or the caller has
@@ -79,6 +90,21 @@ class Entries {
   Status FromPlan(const InputFile& plan, const std::function<bool()>& go_on) {
     PlanRows rows(*this);
     return ReadPlan(plan, rows, go_on);
+  }
+
+  // The rows of every plan, in order. The value: a message for each plan
+  // without a single row ("vacio.csv: el plan no tiene canales"), which
+  // every command refuses (exit 1) as it refuses a channel.
+  Result<std::vector<std::string>> FromPlans(std::span<const InputFile> plans,
+                                             const std::function<bool()>& go_on) {
+    std::vector<std::string> empty;
+    for (const InputFile& plan : plans) {
+      if (!go_on()) break;
+      const long before = number_;
+      if (Status read = FromPlan(plan, go_on); !read) return read.fault();
+      if (number_ == before) empty.push_back(plan.shown() + ": el plan no tiene canales");
+    }
+    return empty;
   }
 
   // Entries taken so far.

@@ -35,7 +35,7 @@ generador del modelo: banda del modelo y múltiplo exacto del paso.
   --step KHZ          paso de canal que ofrece el modelo: 10, 12.5, 15 o 25
                       (5913); 5, 6.25 o 10 (5986a, 5986b); 6.25 o 10 (5907)
   --plan ARCHIVO      canales de un CSV (rx,tx o el formato de CHIRP); - es la
-                      entrada estándar
+                      entrada estándar; varios --plan se leen en orden
   --format FORMATO    bin (la EPROM entera, 256 bytes; por omisión), dat (el
                       archivo del generador: un byte de longitud y las
                       direcciones 0 a 254), ihex (Intel HEX) o srec
@@ -63,9 +63,9 @@ sus registros en 256 direcciones desde una base (como 0x8000).
 
 CANAL es F (simplex) o RX/TX (duplex), en kHz salvo que diga M/MHz o k/kHz.
 
-Salida: 0 hecho; 1 un canal rechazado (encode no escribe nada) o una imagen
-que no se puede decodificar; 2 error de uso o un archivo que no se puede leer
-o escribir. Con error no se escribe nada.
+Salida: 0 hecho; 1 un canal rechazado o un plan sin canales (encode no
+escribe nada) o una imagen que no se puede decodificar; 2 error de uso o un
+archivo que no se puede leer o escribir. Con error no se escribe nada.
 
 Ejemplos:
   zolan karvon encode --model 5913 --step 12.5 450000 460000/465000 -o canales.hex --format ihex
@@ -219,24 +219,29 @@ Status Encode(const Arguments& args, Io& io) {
     return Fault::Usage("falta -o ARCHIVO (- para la salida estándar)");
   auto output = ReadOutput(args);
   if (!output) return output.fault();
-  auto plan = ReadPlan(args);
-  if (!plan) return plan.fault();
-  if (Status some = RequireChannels(args.positional, plan->has_value()); !some) return some;
+  auto plans = ReadPlans(args);
+  if (!plans) return plans.fault();
+  if (Status some = RequireChannels(args.positional, !plans->empty()); !some) return some;
+  auto files = OpenPlans(*plans, *output, io.in_fd);
+  if (!files) return files.fault();
 
   std::vector<PlannedChannel> rows;
   Collect collect(rows);
   Entries<Collect> entries(collect);
   entries.FromCommandLine(args.positional);
-  if (*plan) {
-    auto file = InputFile::Open(**plan, "el plan", io.in_fd);
-    if (!file) return file.fault();
-    Status read = entries.FromPlan(*file, [&] { return rows.size() <= kMaxPlanRows; });
-    if (!read) return read;
+  auto empty = entries.FromPlans(*files, [&] { return rows.size() <= kMaxPlanRows; });
+  if (!empty) return empty.fault();
+  if (rows.empty()) {
+    // No channel at all: what the EPROM needs is said with the last plan.
+    for (size_t i = 0; i + 1 < empty->size(); ++i) Complain(io, (*empty)[i]);
+    return Fault::Refused(empty->back() + "; la EPROM lleva de 1 a 16");
   }
-  if (rows.empty()) return Fault::Refused("el plan no tiene canales; la EPROM lleva de 1 a 16");
 
   std::vector<karvon::Channel> channels;
-  if (!CheckEvery(rows, n, *step, channels, io)) return Fault::Refused("no se escribe la imagen");
+  const bool passed = CheckEvery(rows, n, *step, channels, io);
+  // A plan without rows is refused as a channel is: the image is not written.
+  for (const std::string& message : *empty) Complain(io, message);
+  if (!passed || !empty->empty()) return Fault::Refused("no se escribe la imagen");
   const karvon::PlanImage image = karvon::ComputePlan(n, *step, channels);
   // Every check above passed: nothing is left to refuse.
   if (!image.ok()) return Fault::Refused("el plan no se puede grabar");
@@ -591,7 +596,9 @@ void WriteChannels(const karvon::ImageReading& r, DecodeFormat format, Out& out)
   }
   const bool json = format == DecodeFormat::kJson;
   Schema schema{"KARVON · canales de una EPROM",
-                json ? std::span<const Column>(kDecodeJsonColumns) : kDecodeColumns, 4};
+                json ? std::span<const Column>(kDecodeJsonColumns) : kDecodeColumns,
+                {},
+                4};
   auto writer = MakeWriter(format == DecodeFormat::kCsv ? Format::kCsv
                            : json                       ? Format::kJson
                                                         : Format::kText,

@@ -67,7 +67,6 @@ constexpr Column kBoardColumns[] = {
 };
 constexpr Column kStepColumns[] = {
     {"step_text", "Pasos", 4, Kind::kText, In::kTextOnly},
-    {"step_khz", "", 0, Kind::kNumber, In::kDataOnly},
 };
 constexpr auto kColumns = Join(kBoardColumns, kStepColumns);
 
@@ -142,9 +141,26 @@ std::string_view SideName(lx27::Where where) {
   }
 }
 
+// What the numbers depend on besides the channel: the step, and the crystal
+// band (in the data, the band column of every row).
+struct Settings {
+  Settings(double step, int band)
+      : all{Setting{"model", "Modelo", Value::Text("LX-27")},
+            Setting{"step_khz", "Paso", Value::Real(step), "kHz"},
+            Setting{
+                "band",
+                "Banda",
+                band ? Value::Int(band) : Value::Text("a elegir entre las que programan el canal"),
+                {},
+                In::kTextOnly}} {}
+  Setting all[3];
+};
+
 class Lx27 final : public Family {
  public:
-  Lx27(double step, int band) : step_(step), band_(band) {}
+  Lx27(double step, int band) : step_(step), band_(band), settings_(step, band) {
+    schema_.settings = settings_.all;
+  }
   const Schema& schema() const override { return schema_; }
 
   bool Channel(const Entry& entry, Writer& writer) override {
@@ -216,7 +232,6 @@ class Lx27 final : public Family {
         Value::Int(tx.n),
         Value::Int(rx.n),
         Value::Text(StepText(step_)),
-        Value::Real(step_),
     };
     CrystalBoard board(*r.crystals, r.dividers, step_);
     writer.Row(entry, values, nullptr, &board);
@@ -224,7 +239,8 @@ class Lx27 final : public Family {
 
   double step_;
   int band_;
-  Schema schema_{"LX-27 · cristales de banda y divisor", kColumns, 4};
+  Settings settings_;
+  Schema schema_{"LX-27 · cristales de banda y divisor", kColumns, {}, 4};
   std::string reason_;
 };
 
@@ -276,7 +292,8 @@ Status Inverse(const Arguments& args, Answer& answer) {
       Value::Int(tx.n),
       Value::Int(rx.n),
   };
-  Schema schema{"LX-27 · frecuencia de un número divisor", kInverseColumns, 4};
+  const Settings settings(*step, *band);
+  Schema schema{"LX-27 · frecuencia de un número divisor", kInverseColumns, settings.all, 4};
   schema.channels = false;
   CrystalBoard board(*r.crystals, r.dividers, *step);
   return answer.Write(schema, values, &board);

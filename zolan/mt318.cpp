@@ -130,6 +130,9 @@ class DiodeBoard final : public Board {
   const mt318::SideResult& rx_;
 };
 
+// The radio is the one setting: its numbers depend on nothing else.
+constexpr Setting kSettings[] = {{"model", "Modelo", Value::Text("MT-318")}};
+
 std::string_view ReasonOf(mt318::Refusal why) {
   return why == mt318::Refusal::kOutOfBand ? "fuera de rango (rango posible 135-175 MHz)"
                                            : "no es múltiplo de 5 Khz";
@@ -160,7 +163,7 @@ class Mt318 final : public Family {
   }
 
  private:
-  Schema schema_{"MT-318 · diodos de la plaqueta de programación", kBoardColumns, 3};
+  Schema schema_{"MT-318 · diodos de la plaqueta de programación", kBoardColumns, kSettings, 3};
   std::string reason_;
 };
 
@@ -223,7 +226,7 @@ Status Inverse(const Arguments& args, Answer& answer) {
   const SideCells tx_cells(r.tx), rx_cells(r.rx);
   tx_cells.Put(values + std::size(kFrequencyColumns));
   rx_cells.Put(values + std::size(kFrequencyColumns) + SideCells::kCount);
-  Schema schema{"MT-318 · frecuencias de una plaqueta programada", kInverseColumns, 3};
+  Schema schema{"MT-318 · frecuencias de una plaqueta programada", kInverseColumns, kSettings, 3};
   schema.channels = false;
   DiodeBoard board(r.tx, r.rx);
   return answer.Write(schema, values, &board);

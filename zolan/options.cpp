@@ -1,5 +1,6 @@
 #include "zolan/options.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kit/numbers.h"
@@ -10,6 +11,13 @@ std::optional<std::string_view> Arguments::Get(std::string_view name) const {
   for (auto it = options.rbegin(); it != options.rend(); ++it)
     if (it->first == name) return it->second;
   return std::nullopt;
+}
+
+std::vector<std::string_view> Arguments::All(std::string_view name) const {
+  std::vector<std::string_view> values;
+  for (const auto& [option, value] : options)
+    if (option == name) values.push_back(value);
+  return values;
 }
 
 OptionRules Rules(std::initializer_list<std::span<const OptionRule>> groups) {
@@ -95,19 +103,23 @@ Result<std::optional<std::string>> ReadOutput(const Arguments& args) {
   return std::optional<std::string>(*output);
 }
 
-Result<std::optional<std::string>> ReadPlan(const Arguments& args) {
-  auto plan = args.Get("plan");
-  if (!plan) return std::optional<std::string>();
-  if (plan->empty()) return Fault::Usage("falta el nombre del plan en --plan");
-  return std::optional<std::string>(*plan);
+Result<std::vector<std::string>> ReadPlans(const Arguments& args) {
+  std::vector<std::string> plans;
+  for (std::string_view plan : args.All("plan")) {
+    if (plan.empty()) return Fault::Usage("falta el nombre del plan en --plan");
+    if (plan == "-" && std::find(plans.begin(), plans.end(), "-") != plans.end())
+      return Fault::Usage("--plan - dos veces: la entrada estándar se lee una sola vez");
+    plans.emplace_back(plan);
+  }
+  return plans;
 }
 
 Result<ChannelOptions> ReadChannelOptions(const Arguments& args) {
   ChannelOptions options;
   options.channels = args.positional;
-  auto plan = ReadPlan(args);
-  if (!plan) return plan.fault();
-  options.plan = *plan;
+  auto plans = ReadPlans(args);
+  if (!plans) return plans.fault();
+  options.plans = std::move(*plans);
   auto format = ReadFormat(args, kTableFormats, Format::kText);
   if (!format) return format.fault();
   options.format = *format;

@@ -34,6 +34,8 @@ struct Arguments {
 
   // The last value given for an option.
   std::optional<std::string_view> Get(std::string_view name) const;
+  // Every value given for an option, in order.
+  std::vector<std::string_view> All(std::string_view name) const;
   bool Has(std::string_view name) const { return Get(name).has_value(); }
 };
 
@@ -52,7 +54,8 @@ Result<Arguments> ParseArguments(std::span<const std::string_view> args,
 inline constexpr OptionRule kPlanOption{"plan", 0, true,
                                         "  --plan ARCHIVO      canales de un CSV (rx,tx o el "
                                         "formato de CHIRP); - es la\n"
-                                        "                      entrada estándar\n"};
+                                        "                      entrada estándar; varios --plan "
+                                        "se leen en orden\n"};
 inline constexpr OptionRule kFormatOption{"format", 0, true,
                                           "  --format FORMATO    text, csv, json o html\n"};
 inline constexpr OptionRule kOutputOption{"output", 'o', true,
@@ -98,13 +101,14 @@ Result<T> ReadFormat(const Arguments& args, std::type_identity_t<std::span<const
 
 // -o: nullopt for standard output (not given, or "-").
 Result<std::optional<std::string>> ReadOutput(const Arguments& args);
-// --plan: nullopt when not given; "-" is standard input.
-Result<std::optional<std::string>> ReadPlan(const Arguments& args);
+// Every --plan, in order (none when not given); "-" is standard input,
+// which can be read once.
+Result<std::vector<std::string>> ReadPlans(const Arguments& args);
 
 // The options of a command over channels, besides its family's own.
 struct ChannelOptions {
   std::vector<std::string_view> channels;  // CHANNEL arguments in order
-  std::optional<std::string> plan;         // --plan: a file, or "-" for standard input
+  std::vector<std::string> plans;          // --plan in order: a file, or "-" for standard input
   Format format = Format::kText;
   std::optional<std::string> output;  // -o; nullopt: standard output
 };

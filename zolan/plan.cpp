@@ -28,6 +28,16 @@ std::string_view Field(std::span<const std::string> fields, int col) {
 
 }  // namespace
 
+std::string_view PlanReader::Number(std::string_view field, int slot) {
+  if (csv_.delimiter() != ';' || std::count(field.begin(), field.end(), ',') != 1 ||
+      field.find('.') != std::string_view::npos)
+    return field;
+  std::string& with_point = decimal_[slot];
+  with_point.assign(field);
+  with_point[with_point.find(',')] = '.';
+  return with_point;
+}
+
 bool PlanReader::Feed(std::string_view bytes) {
   return !error_ && csv_.Feed(bytes) && !error_;
 }
@@ -68,9 +78,9 @@ void PlanReader::TwoColumnRow(long line, std::span<const std::string> fields) {
   PlanEntry entry;
   entry.line = line;
   std::string_view rx = Field(fields, 0), tx = Field(fields, 1);
-  auto rx_khz = ParseFrequency(rx);
+  auto rx_khz = ParseFrequency(Number(rx, 0));
   std::optional<double> tx_khz;
-  if (!tx.empty()) tx_khz = ParseFrequency(tx);
+  if (!tx.empty()) tx_khz = ParseFrequency(Number(tx, 1));
   if (rx.empty()) {
     Refuse(entry, "falta la frecuencia de RX");
   } else if (!rx_khz) {
@@ -110,7 +120,7 @@ void PlanReader::ChirpRow(long line, std::span<const std::string> fields) {
   std::string_view frequency = Field(fields, frequency_col_);
   std::string_view duplex = Field(fields, duplex_col_);
   std::string_view offset = Field(fields, offset_col_);
-  auto rx = ParseFrequency(frequency, Unit::kMhz);
+  auto rx = ParseFrequency(Number(frequency, 0), Unit::kMhz);
   if (frequency.empty()) {
     Refuse(entry, "falta la frecuencia (Frequency)");
   } else if (!rx) {
@@ -125,10 +135,10 @@ void PlanReader::ChirpRow(long line, std::span<const std::string> fields) {
   } else if (offset.empty()) {
     Refuse(entry, "falta Offset para Duplex " + std::string(duplex));
   } else {
-    std::optional<double> tx =
-        Named(duplex, "split")
-            ? ParseFrequency(offset, Unit::kMhz)
-            : ParseShiftedFrequency(frequency, offset, duplex == "+" ? 1 : -1, Unit::kMhz);
+    std::optional<double> tx = Named(duplex, "split")
+                                   ? ParseFrequency(Number(offset, 1), Unit::kMhz)
+                                   : ParseShiftedFrequency(Number(frequency, 0), Number(offset, 1),
+                                                           duplex == "+" ? 1 : -1, Unit::kMhz);
     if (tx) {
       entry.channel = Channel{*rx, *tx, true};
     } else {

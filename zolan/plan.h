@@ -5,8 +5,10 @@
 //    whose first field has no digit);
 //  - CHIRP's layout, known by its header row (a column named Frequency or
 //    Location): columns found by name, unknown ones ignored; Frequency in
-//    MHz, Duplex blank, +, -, split or off, Offset in MHz (for split: the
-//    TX frequency itself).
+//    MHz, Duplex blank, +, -, split or off in any case, Offset in MHz (for
+//    split: the TX frequency itself).
+// In a file split on semicolons a number may have a decimal comma
+// ("145,600000"), as a spreadsheet exports it where that is the mark.
 // A row that cannot be a channel is handed on with the reason, so the
 // others go on; a file that is not CSV, or a CHIRP header without its
 // Frequency column, stops the reading with the line and the reason.
@@ -52,12 +54,16 @@ class PlanReader : CsvReader::Sink {
   void ChirpRow(long line, std::span<const std::string> fields);
   bool ChirpHeader(long line, std::span<const std::string> fields);
   void Refuse(PlanEntry& entry, std::string reason);
+  // A number field as ParseFrequency reads it: a decimal comma becomes a
+  // point, in `slot`'s own buffer (two numbers of a row may need one).
+  std::string_view Number(std::string_view field, int slot);
 
   Sink& sink_;
   CsvReader csv_;
   Layout layout_ = Layout::kUnknown;
   int location_col_ = -1, name_col_ = -1, frequency_col_ = -1, duplex_col_ = -1, offset_col_ = -1;
   std::string reason_;
+  std::string decimal_[2];
   std::optional<CsvError> error_;
 };
 

@@ -103,9 +103,18 @@ class MatrixBoard final : public Board {
 
 const StepChoice kSteps{q415::IsStep, "12.5 o 10"};
 
+// What the matrix depends on besides the channel: at 450 MHz, 12.5 kHz and
+// 10 kHz give wholly different points.
+struct Settings {
+  explicit Settings(double step)
+      : all{Setting{"model", "Modelo", Value::Text("Q-415")},
+            Setting{"step_khz", "Paso", Value::Real(step), "kHz"}} {}
+  Setting all[2];
+};
+
 class Q415 final : public Family {
  public:
-  explicit Q415(double step) : step_(step) {}
+  explicit Q415(double step) : step_(step), settings_(step) { schema_.settings = settings_.all; }
   const Schema& schema() const override { return schema_; }
 
   bool Channel(const Entry& entry, Writer& writer) override {
@@ -145,7 +154,8 @@ class Q415 final : public Family {
 
  private:
   double step_;
-  Schema schema_{"Q-415 · matriz N/A", kColumns, 4, "FRx", "FTx"};
+  Settings settings_;
+  Schema schema_{"Q-415 · matriz N/A", kColumns, {}, 4, "FRx", "FTx"};
   std::string reason_;
 };
 
@@ -181,7 +191,8 @@ Status Inverse(const Arguments& args, Answer& answer) {
       Value::Int(f.rx_in_band),
       Value::Real(f.twin_offset_khz),
   };
-  Schema schema{"Q-415 · frecuencia de una fila de la matriz", kInverseColumns, 4};
+  const Settings settings(*step);
+  Schema schema{"Q-415 · frecuencia de una fila de la matriz", kInverseColumns, settings.all, 4};
   schema.channels = false;
   return answer.Write(schema, values, nullptr);
 }

@@ -12,6 +12,8 @@ namespace zolan {
 namespace {
 
 constexpr int kGap = 2;  // blanks between the columns of the text table
+// "Modelo: ", "Paso:   ": the settings' values line up, as karvon decode's.
+constexpr int kSettingLabelWidth = 8;
 
 const Value kNoValue{};  // of a column the family gave no value for
 
@@ -98,6 +100,12 @@ class TextWriter final : public Writer {
 
   void Begin(const Schema& schema) override {
     schema_ = schema;
+    // The settings, one a line, and a blank line before the table.
+    for (const Setting& s : schema_.settings) {
+      AppendSetting(out_, s, kSettingLabelWidth);
+      out_ << '\n';
+    }
+    if (!schema_.settings.empty()) out_ << '\n';
     widths_.clear();
     refused_span_ = 0;
     for (const Column& c : schema_.columns) {
@@ -237,6 +245,26 @@ void AppendJsonValue(Out& out, const Value& v) {
   }
 }
 
+// The settings' cells as every row of a data format carries them, made once:
+// "LX-27,12.5," for CSV, "\"model\":\"LX-27\",\"step_khz\":12.5," for JSON.
+std::string DataSettings(const Schema& schema, bool json) {
+  StringSink text;
+  {
+    Out out(text);
+    for (const Setting& s : schema.settings) {
+      if (s.in == In::kTextOnly) continue;
+      if (json) {
+        out << '"' << s.key << "\":";
+        AppendJsonValue(out, s.value);
+      } else {
+        AppendCsvValue(out, s.value);
+      }
+      out << ',';
+    }
+  }
+  return text.text;
+}
+
 // One heading row of keys, then a row per entry.
 class CsvWriter final : public Writer {
  public:
@@ -244,7 +272,10 @@ class CsvWriter final : public Writer {
 
   void Begin(const Schema& schema) override {
     schema_ = schema;
+    settings_ = DataSettings(schema_, false);
     if (schema_.channels) out_ << "channel,line,name,mode,rx_khz,tx_khz,";
+    for (const Setting& s : schema_.settings)
+      if (s.in != In::kTextOnly) out_ << s.key << ',';
     for (const Column& c : schema_.columns)
       if (c.ForData()) out_ << c.key << ',';
     out_ << "status,reason_code,reason\n";
@@ -269,6 +300,7 @@ class CsvWriter final : public Writer {
       }
       entry_cells_.Keep(entry, out_, mark);
     }
+    out_ << settings_;
     for (size_t i = 0; i < schema_.columns.size(); ++i) {
       if (!schema_.columns[i].ForData()) continue;
       if (!refused && i < values.size()) AppendCsvValue(out_, values[i]);
@@ -289,6 +321,7 @@ class CsvWriter final : public Writer {
  private:
   Out& out_;
   Schema schema_;
+  std::string settings_;  // the settings' cells of every row
   EntryCells entry_cells_;
 };
 
@@ -299,6 +332,7 @@ class JsonWriter final : public Writer {
 
   void Begin(const Schema& schema) override {
     schema_ = schema;
+    settings_ = DataSettings(schema_, true);
     keys_.clear();
     for (const Column& c : schema_.columns) keys_.push_back('"' + std::string(c.key) + "\":");
   }
@@ -330,6 +364,7 @@ class JsonWriter final : public Writer {
       out_ << ',';
       entry_cells_.Keep(entry, out_, mark);
     }
+    out_ << settings_;
     if (refused) {
       out_ << "\"status\":\"refused\",\"reason_code\":\"" << refused->code << "\",\"reason\":";
       AppendJsonString(out_, refused->reason);
@@ -352,6 +387,7 @@ class JsonWriter final : public Writer {
   Out& out_;
   Schema schema_;
   std::vector<std::string> keys_;  // "key": of each column
+  std::string settings_;           // the settings' fields of every object
   EntryCells entry_cells_;
 };
 
@@ -375,6 +411,13 @@ void AppendText(Out& out, const Value& v, Kind kind, int mhz_decimals) {
       out << v.s;
       break;
   }
+}
+
+void AppendSetting(Out& out, const Setting& setting, int label_width) {
+  out << setting.label << ':';
+  out.Spaces(std::max(1, label_width - 1 - DisplayWidth(setting.label)));
+  AppendText(out, setting.value, Kind::kNumber, 0);
+  if (!setting.unit.empty()) out << ' ' << setting.unit;
 }
 
 std::unique_ptr<Writer> MakeWriter(Format format, Out& out) {

@@ -57,15 +57,28 @@ struct Value {
   double d;
   std::string_view s;
 
-  static Value Int(long long n) { return Value{Tag::kInt, n, 0, {}}; }
-  static Value Real(double v) { return Value{Tag::kReal, 0, v, {}}; }
-  static Value Text(std::string_view t) { return Value{Tag::kText, 0, 0, t}; }
+  static constexpr Value Int(long long n) { return Value{Tag::kInt, n, 0, {}}; }
+  static constexpr Value Real(double v) { return Value{Tag::kReal, 0, v, {}}; }
+  static constexpr Value Text(std::string_view t) { return Value{Tag::kText, 0, 0, t}; }
+};
+
+// A setting the numbers of every row depend on (the radio, its step, its
+// crystal band): a line above the text table and on the job sheet, and a
+// column of every CSV row and a field of every JSON object, so a saved
+// result says how it was computed.
+struct Setting {
+  std::string_view key;    // csv heading and json key: "model", "step_khz"
+  std::string_view label;  // its line for people: "Modelo", "Paso"
+  Value value;
+  std::string_view unit = {};  // shown after the value for people: "kHz"
+  In in = In::kAll;            // kTextOnly: the data carries it in a column
 };
 
 struct Schema {
   std::string_view title;           // the job sheet's title, e.g. "MT-318 · diodos"
   std::span<const Column> columns;  // the family's result columns
-  int mhz_decimals = 3;             // frequencies in text, as the family's screen shows them
+  std::span<const Setting> settings = {};
+  int mhz_decimals = 3;  // frequencies in text, as the family's screen shows them
   std::string_view rx_heading = "Frec.RX";
   std::string_view tx_heading = "Frec.TX";
   bool from_plan = false;  // entries come with plan lines and names
@@ -114,5 +127,8 @@ std::unique_ptr<Writer> MakeHtmlWriter(Out& out);
 
 // Text of a value as the text table and the job sheet show it.
 void AppendText(Out& out, const Value& v, Kind kind, int mhz_decimals);
+
+// "Paso: 12.5 kHz": a setting for people, its label padded to `label_width`.
+void AppendSetting(Out& out, const Setting& setting, int label_width);
 
 }  // namespace zolan

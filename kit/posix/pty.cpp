@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -76,23 +77,36 @@ PtyChild StartInPty(const std::string& program, const std::string& cwd,
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(cols);
   ws.ws_row = static_cast<unsigned short>(rows);
+  // Every signal stays blocked from before the fork until the child has put
+  // back the default handlers: a hang-up that reaches the new terminal's
+  // leader early (its master closed at once) would otherwise run the
+  // caller's handler in the child, which may write into the caller's own
+  // signal pipe and end the caller.
+  sigset_t all, before;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &before);
   PtyChild child;
   child.pid = ::forkpty(&child.master, nullptr, nullptr, &ws);
-  if (child.pid < 0) return PtyChild{};
   if (child.pid == 0) {
     // Only async-signal-safe calls from here to the exec.
+    for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     if (pass_fd >= 0) {
       if (pass_fd != 3 && ::dup2(pass_fd, 3) < 0) ::_exit(127);
       ::fcntl(3, F_SETFD, 0);
     }
     ::close_range(pass_fd >= 0 ? 4 : 3, ~0U, 0);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
     ::execve(program.c_str(), argv, envp.data());
     ::_exit(127);
+  }
+  const int fork_errno = errno;
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (child.pid < 0) {
+    errno = fork_errno;
+    return PtyChild{};
   }
   ::fcntl(child.master, F_SETFD, FD_CLOEXEC);
   ::fcntl(child.master, F_SETFL, ::fcntl(child.master, F_GETFL) | O_NONBLOCK);

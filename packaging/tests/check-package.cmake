@@ -28,10 +28,11 @@ foreach(unwanted "libstdc++" "libgcc" "libtinfo" "libasound")
     string(APPEND failures "Depends names ${unwanted}\n")
   endif()
 endforeach()
-# Installed-Size is in KiB: at most 10 MB (10 000 000 bytes) installed.
+# Installed-Size is in KiB: at most 12 MB (12 000 000 bytes) installed
+# (zolan serve's TLS took the package past 10).
 string(REGEX MATCH "Installed-Size: ([0-9]+)" size "${fields}")
-if(NOT size OR CMAKE_MATCH_1 GREATER 9765)
-  string(APPEND failures "Installed-Size ${CMAKE_MATCH_1} KiB: more than 10 MB\n")
+if(NOT size OR CMAKE_MATCH_1 GREATER 11718)
+  string(APPEND failures "Installed-Size ${CMAKE_MATCH_1} KiB: more than 12 MB\n")
 endif()
 set(doc "./usr/share/doc/zolan")
 foreach(want "./usr/bin/voxmar -> ../libexec/zolan/voxmar" "./usr/libexec/zolan/voxmar\n"

@@ -13,8 +13,15 @@ struct ServeOptions {
   int max_sessions = 8;
   std::chrono::seconds idle_timeout{30 * 60};
   bool allow_shell = false;
-  std::string suite_dir;  // where voxmar and the other programs are; empty: found
-  std::string folder;     // where session folders go; empty: a temporary one
+  std::string suite_dir;                // where voxmar and the other programs are; empty: found
+  std::string folder;                   // where session folders go; empty: a temporary one
+  std::string token_file;               // the access token is kept there; empty: a new one each run
+  std::string shell_key_file;           // the shell key likewise; empty: beside the token
+  std::string tls_cert, tls_key;        // PEM files; empty: the certificate of our own
+  std::string config_dir;               // where our own certificate is kept; empty: the user's
+  bool tls = false;                     // TLS on a loopback address too
+  bool insecure_http = false;           // plain HTTP beyond the loopback
+  std::vector<std::string> host_names;  // names the page is reached by (besides the address)
   bool help = false;
 };
 

@@ -1,7 +1,8 @@
 // The HTTP and WebSocket server of `zolan serve`, on Boost.Beast: the page,
 // its files, one console per WebSocket (a session: a folder and the
 // launcher on a pseudo-terminal of its own) and the session's files for
-// download. Everything runs on the one thread that runs the io_context.
+// download, over plain HTTP or TLS. Everything runs on the one thread that
+// runs the io_context.
 #pragma once
 
 #include <sys/types.h>
@@ -9,9 +10,9 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,22 +21,59 @@
 
 namespace zolan::serve {
 
-class WebSession;
+class Console;
+class FolderWatch;
+struct Registry;
 
 // Bounds on what a client can make the server hold.
-inline constexpr size_t kMaxMessage = 16 * 1024;            // one WebSocket message
-inline constexpr size_t kMaxDownload = 1024 * 1024;         // one session file
-inline constexpr size_t kMaxQueued = 512 * 1024;            // screen output not yet sent
-inline constexpr std::chrono::seconds kRequestTimeout{30};  // to send one HTTP request
-inline constexpr std::chrono::seconds kGrace{2};            // from the hang-up to the kill
-inline constexpr size_t kMaxConnections = 64;  // HTTP connections at once (not sessions)
+inline constexpr size_t kMaxMessage = 16 * 1024;     // one WebSocket message
+inline constexpr size_t kMaxDownload = 1024 * 1024;  // one session file
+inline constexpr size_t kMaxQueued = 512 * 1024;     // screen output not yet sent
+inline constexpr std::chrono::seconds kGrace{2};     // from the hang-up to the kill
+
+// How many connections that are not sessions the server holds, and for how
+// long each may keep the server waiting. Sessions are bounded by
+// ServeOptions::max_sessions alone.
+struct Limits {
+  size_t connections = 256;  // at once, from every address
+  size_t per_address = 32;   // at once, from one address
+  // A new connection: to send its whole request (under TLS, the handshake
+  // too); a new console: to send its open message; a WebSocket: to close.
+  std::chrono::milliseconds request_time{10'000};
+  std::chrono::milliseconds keep_alive{30'000};  // between two requests
+  std::chrono::milliseconds reply_time{30'000};  // to take one reply
+  std::chrono::milliseconds close_time{1'000};   // a WebSocket's closing handshake
+  // A console whose client sent part of a message and then nothing for
+  // this long is pinged, and dropped when it stays silent as long again.
+  std::chrono::milliseconds stall_time{5'000};
+  std::chrono::seconds idle_warning{60};  // told before the idle timeout
+};
+
+// What a server is given besides the command line.
+struct ServerSetup {
+  std::string suite_dir;      // voxmar and the other programs
+  std::string folder;         // where session folders are made
+  std::string token;          // the page's access token
+  std::string shell_key;      // with allow_shell: the second secret the shell needs
+  bool keep_folders = false;  // session folders stay when their tab closes
+  std::shared_ptr<boost::asio::ssl::context> tls;  // null: plain HTTP
+  Limits limits;
+};
 
 class Server {
  public:
-  // `folder` is where session folders are made; each is removed when its
-  // session ends unless keep_folders.
+  Server(boost::asio::io_context& io, ServeOptions options, ServerSetup setup);
+  // Plain HTTP, no shell key, the usual limits.
   Server(boost::asio::io_context& io, ServeOptions options, std::string suite_dir,
-         std::string folder, std::string token, bool keep_folders);
+         std::string folder, std::string token, bool keep_folders)
+      : Server(io, std::move(options),
+               ServerSetup{std::move(suite_dir),
+                           std::move(folder),
+                           std::move(token),
+                           {},
+                           keep_folders,
+                           nullptr,
+                           {}}) {}
   ~Server();
 
   // Binds and starts accepting; an empty text, or why it could not.
@@ -44,45 +82,53 @@ class Server {
   // Ends every session and stops accepting; the io_context runs out once
   // the sessions' programs have been put away.
   void Stop();
-  // Stops on SIGINT, SIGTERM and SIGHUP.
+  // Stops on SIGINT, SIGTERM and SIGHUP sent to this process.
   void StopOnSignals();
 
   // For the connections and sessions.
   const ServeOptions& options() const { return options_; }
-  const std::string& token() const { return token_; }
-  const std::string& suite_dir() const { return suite_dir_; }
-  const std::string& folder() const { return folder_; }
-  bool keep_folders() const { return keep_folders_; }
+  const ServerSetup& setup() const { return setup_; }
+  const Limits& limits() const { return setup_.limits; }
+  bool tls() const { return setup_.tls != nullptr; }
   boost::asio::io_context& io() { return io_; }
   bool stopping() const { return stopping_; }
+  const std::shared_ptr<Registry>& registry() const { return registry_; }
+  FolderWatch& watch() { return *watch_; }
+
   bool Full() const { return static_cast<int>(sessions_.size()) >= options_.max_sessions; }
   size_t SessionCount() const { return sessions_.size(); }
-  void Add(const std::string& id, const std::shared_ptr<WebSession>& s);
+  void Add(const std::string& id, const std::shared_ptr<Console>& s);
   void Remove(const std::string& id);
-  std::shared_ptr<WebSession> Find(const std::string& id) const;
+  std::shared_ptr<Console> Find(const std::string& id) const;
   // Ends every process of session sid: a hang-up first, the kill after the
-  // grace; then the folder goes (unless kept).
+  // grace; then the folder goes, unless it is empty or kept.
   void Bury(pid_t sid, std::string folder);
-  // Processes of sessions not yet reaped or killed (for tests).
-  size_t BuryingCount() const { return burying_; }
+  // The folder goes once the processes of session sid are gone (at once
+  // when none is being put away).
+  void RemoveFolderAfter(pid_t sid, std::string folder);
+
+  // For tests: processes of sessions not yet reaped or killed, and
+  // connections that are not sessions.
+  size_t BuryingCount() const { return burials_.size(); }
+  size_t ConnectionCount() const;
 
  private:
   struct Burial;
   void Accept();
+  void Admit(boost::asio::ip::tcp::socket socket);
   void Tend(const std::shared_ptr<Burial>& b);
   void WaitToStop(std::chrono::steady_clock::time_point started);
 
   boost::asio::io_context& io_;
   ServeOptions options_;
-  std::string suite_dir_, folder_, token_;
-  bool keep_folders_;
+  ServerSetup setup_;
+  std::shared_ptr<Registry> registry_;
+  std::unique_ptr<FolderWatch> watch_;
   boost::asio::ip::tcp::acceptor acceptor_;
   boost::asio::signal_set stop_signals_;
   boost::asio::steady_timer stop_timer_;
-  std::map<std::string, std::weak_ptr<WebSession>> sessions_;
-  size_t burying_ = 0;
-  std::shared_ptr<size_t> connections_ = std::make_shared<size_t>(0);  // open HTTP connections
-  friend class HttpConnection;
+  std::map<std::string, std::weak_ptr<Console>> sessions_;
+  std::map<pid_t, std::shared_ptr<Burial>> burials_;
   bool stopping_ = false;
 };
 

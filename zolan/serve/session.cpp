@@ -10,19 +10,11 @@
 #include <cstring>
 #include <filesystem>
 
-#include "kit/dospath.h"
+#include "kit/marker.h"
 
 namespace zolan::serve {
 namespace fs = std::filesystem;
 namespace {
-
-bool IsMarkerName(const std::string& name) {
-  static const char* const kMarkers[] = {"zolan.ini", "karvon.ini", "lx-27.ini", "mt318.ini",
-                                         "q-415.ini"};
-  const std::string lower = kit::Lower(name);
-  return std::any_of(std::begin(kMarkers), std::end(kMarkers),
-                     [&](const char* m) { return lower == m; });
-}
 
 bool IsProgram(const fs::path& path) {
   struct stat st {};
@@ -48,7 +40,11 @@ std::vector<SessionFile> ListSessionFiles(const std::string& folder) {
     const std::string name = e.path().filename().string();
     std::error_code st_ec;
     const fs::file_status st = e.symlink_status(st_ec);
-    if (st_ec || !fs::is_regular_file(st) || IsMarkerName(name) || !IsPlainFileName(name)) continue;
+    // A name that starts with a dot is a file being written aside (the
+    // generator's ".DATOS.w0oagT"), or one that is not the technician's.
+    if (st_ec || !fs::is_regular_file(st) || kit::IsMarkerName(name) || !IsPlainFileName(name) ||
+        name.front() == '.')
+      continue;
     files.push_back({name, static_cast<unsigned long long>(e.file_size(st_ec))});
   }
   std::sort(files.begin(), files.end(),

@@ -15,7 +15,8 @@ std::string MakeSessionFolder(const std::string& folder);
 void RemoveSessionFolder(const std::string& folder);
 
 // The files a technician may take away: the regular files of the folder
-// (no link, no folder), not the marker files, sorted by name.
+// (no link, no folder), not the marker files nor those whose name starts
+// with a dot, sorted by name.
 std::vector<SessionFile> ListSessionFiles(const std::string& folder);
 
 // The bytes of one of those files; false when `name` is not one of them

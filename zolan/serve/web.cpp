@@ -121,10 +121,46 @@ bool IsPlainFileName(std::string_view name) {
   return IsUtf8(name);
 }
 
-Request ClassifyRequest(std::string_view method, std::string_view target, std::string_view token) {
+std::optional<std::string_view> CookieValue(std::string_view cookies, std::string_view name) {
+  while (!cookies.empty()) {
+    const size_t semi = cookies.find(';');
+    std::string_view pair = cookies.substr(0, semi);
+    cookies = semi == std::string_view::npos ? std::string_view() : cookies.substr(semi + 1);
+    while (!pair.empty() && (pair.front() == ' ' || pair.front() == '\t')) pair.remove_prefix(1);
+    const size_t eq = pair.find('=');
+    if (eq == std::string_view::npos || pair.substr(0, eq) != name) continue;
+    return pair.substr(eq + 1);
+  }
+  return std::nullopt;
+}
+
+std::string TokenCookie(std::string_view token, bool secure) {
+  return std::string(kTokenCookie) + "=" + std::string(token) +
+         "; HttpOnly; SameSite=Strict; Path=/" + (secure ? "; Secure" : "");
+}
+
+namespace {
+
+// A name of one of the page's files: letters, digits, '-', '_' and one dot
+// or more, never first.
+bool IsAssetName(std::string_view name) {
+  if (name.empty() || name.size() > 64 || name.front() == '.') return false;
+  for (char c : name)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+          c == '_' || c == '.'))
+      return false;
+  return name.find('.') != std::string_view::npos;
+}
+
+}  // namespace
+
+Request ClassifyRequest(std::string_view method, std::string_view target, std::string_view token,
+                        std::string_view cookies) {
   Request r;
   const auto given = QueryValue(target, "token");
-  if (!given || !SameToken(*given, token)) {
+  const bool in_address = given && SameToken(*given, token);
+  const auto cookie = CookieValue(cookies, kTokenCookie);
+  if (!in_address && !(cookie && SameToken(*cookie, token))) {
     r.kind = Request::kForbidden;
     return r;
   }
@@ -134,13 +170,10 @@ Request ClassifyRequest(std::string_view method, std::string_view target, std::s
   }
   const std::string_view path = PathPart(target);
   if (path == "/") {
-    r.kind = Request::kPage;
+    // The token leaves the address bar (and the history) for a cookie.
+    r.kind = in_address ? Request::kSetCookie : Request::kPage;
   } else if (path == "/ws") {
     r.kind = Request::kSocket;
-  } else if (path == "/xterm.js" || path == "/xterm.css" || path == "/app.js" ||
-             path == "/app.css") {
-    r.kind = Request::kAsset;
-    r.asset = std::string(path.substr(1));
   } else if (path.substr(0, 7) == "/files/") {
     const std::string_view rest = path.substr(7);
     const size_t slash = rest.find('/');
@@ -150,8 +183,195 @@ Request ClassifyRequest(std::string_view method, std::string_view target, std::s
     r.kind = Request::kDownload;
     r.session = std::string(rest.substr(0, slash));
     r.file = std::move(*name);
+  } else if (path.size() > 1 && IsAssetName(path.substr(1))) {
+    r.kind = Request::kAsset;
+    r.asset = std::string(path.substr(1));
   }
   return r;
+}
+
+namespace {
+
+std::string LowerAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+}  // namespace
+
+bool HostMatches(std::string_view host, std::string_view local, bool local_is_loopback,
+                 unsigned short port, bool tls, const std::vector<std::string>& names) {
+  std::string_view name = host, port_text;
+  if (!host.empty() && host.front() == '[') {
+    const size_t close = host.find(']');
+    if (close == std::string_view::npos) return false;
+    name = host.substr(1, close - 1);
+    const std::string_view rest = host.substr(close + 1);
+    if (!rest.empty() && rest.front() != ':') return false;
+    if (!rest.empty()) port_text = rest.substr(1);
+    if (rest.size() == 1) return false;
+  } else if (const size_t colon = host.rfind(':'); colon != std::string_view::npos) {
+    name = host.substr(0, colon);
+    port_text = host.substr(colon + 1);
+    if (port_text.empty()) return false;
+  }
+  if (port_text.empty()) {
+    if (port != (tls ? 443 : 80)) return false;
+  } else if (port_text != std::to_string(port)) {
+    return false;
+  }
+  std::string n = LowerAscii(name);
+  if (!n.empty() && n.back() == '.') n.pop_back();
+  if (n.empty()) return false;
+  if (n == LowerAscii(local)) return true;
+  if (local_is_loopback && (n == "localhost" || n == "127.0.0.1" || n == "::1")) return true;
+  for (const std::string& allowed : names)
+    if (n == LowerAscii(allowed)) return true;
+  return false;
+}
+
+namespace {
+
+// A small reader of the page's messages: one flat object, no nesting.
+class JsonReader {
+ public:
+  explicit JsonReader(std::string_view text) : s_(text) {}
+
+  bool Object(std::vector<std::pair<std::string, std::optional<std::string>>>& members) {
+    Blank();
+    if (!Take('{')) return false;
+    Blank();
+    if (Take('}')) return End();
+    for (;;) {
+      std::string key;
+      Blank();
+      if (!String(key)) return false;
+      Blank();
+      if (!Take(':')) return false;
+      Blank();
+      std::optional<std::string> value;
+      if (Peek() == '"') {
+        value.emplace();
+        if (!String(*value)) return false;
+      } else if (!Scalar()) {
+        return false;
+      }
+      members.emplace_back(std::move(key), std::move(value));
+      Blank();
+      if (Take('}')) return End();
+      if (!Take(',')) return false;
+    }
+  }
+
+ private:
+  char Peek() const { return i_ < s_.size() ? s_[i_] : '\0'; }
+  bool Take(char c) {
+    if (Peek() != c || i_ >= s_.size()) return false;
+    ++i_;
+    return true;
+  }
+  void Blank() {
+    while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r'))
+      ++i_;
+  }
+  bool End() {
+    Blank();
+    return i_ == s_.size();
+  }
+  // true, false, null or a number, skipped.
+  bool Scalar() {
+    for (std::string_view word : {"true", "false", "null"}) {
+      if (s_.substr(i_, word.size()) == word) {
+        i_ += word.size();
+        return true;
+      }
+    }
+    const size_t start = i_;
+    while (i_ < s_.size() &&
+           std::string_view("+-.0123456789eE").find(s_[i_]) != std::string_view::npos)
+      ++i_;
+    return i_ > start;
+  }
+  bool String(std::string& out) {
+    if (!Take('"')) return false;
+    for (;;) {
+      if (i_ >= s_.size()) return false;
+      const char c = s_[i_++];
+      if (c == '"') return true;
+      if (static_cast<unsigned char>(c) < 0x20) return false;
+      if (c != '\\') {
+        out.push_back(c);
+        continue;
+      }
+      if (i_ >= s_.size()) return false;
+      const char e = s_[i_++];
+      switch (e) {
+        case '"':
+        case '\\':
+        case '/':
+          out.push_back(e);
+          break;
+        case 'b':
+          out.push_back('\b');
+          break;
+        case 'f':
+          out.push_back('\f');
+          break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        case 'u': {
+          // Only what the page could put in a key: the ASCII range.
+          if (i_ + 4 > s_.size()) return false;
+          unsigned cp = 0;
+          for (int k = 0; k < 4; ++k) {
+            const int d = HexDigit(s_[i_++]);
+            if (d < 0) return false;
+            cp = cp * 16 + static_cast<unsigned>(d);
+          }
+          if (cp == 0 || cp > 0x7F) return false;
+          out.push_back(static_cast<char>(cp));
+          break;
+        }
+        default:
+          return false;
+      }
+    }
+  }
+
+  std::string_view s_;
+  size_t i_ = 0;
+};
+
+}  // namespace
+
+std::optional<PageMessage> ParsePageMessage(std::string_view text) {
+  std::vector<std::pair<std::string, std::optional<std::string>>> members;
+  if (text.size() > 4096 || !JsonReader(text).Object(members)) return std::nullopt;
+  PageMessage m;
+  bool typed = false;
+  for (const auto& [key, value] : members) {
+    if (key == "type") {
+      if (!value) return std::nullopt;
+      typed = true;
+      m.type = *value == "open"      ? PageMessage::kOpen
+               : *value == "restart" ? PageMessage::kRestart
+               : *value == "alive"   ? PageMessage::kAlive
+                                     : PageMessage::kOther;
+    } else if (key == "shell_key" && value) {
+      m.shell_key = *value;
+    }
+  }
+  if (!typed) return std::nullopt;
+  return m;
 }
 
 std::string JsonString(std::string_view utf8) {
@@ -173,8 +393,10 @@ std::string JsonString(std::string_view utf8) {
   return out;
 }
 
-std::string HelloMessage(std::string_view session) {
-  return "{\"type\":\"hello\",\"session\":" + JsonString(session) + "}";
+std::string HelloMessage(std::string_view session, bool shell, long long idle_seconds) {
+  return "{\"type\":\"hello\",\"session\":" + JsonString(session) +
+         ",\"shell\":" + (shell ? "true" : "false") +
+         ",\"idle_seconds\":" + std::to_string(idle_seconds) + "}";
 }
 
 std::string FilesMessage(const std::vector<SessionFile>& files) {
@@ -202,6 +424,18 @@ std::string ToneMessage(const std::vector<kit::sound::ToneEvent>& events) {
 
 std::string EndMessage(std::string_view reason) {
   return "{\"type\":\"end\",\"reason\":" + JsonString(reason) + "}";
+}
+
+std::string IdleMessage(long long seconds) {
+  return "{\"type\":\"idle\",\"seconds\":" + std::to_string(seconds) + "}";
+}
+
+std::string RefusedMessage(std::string_view reason) {
+  return "{\"type\":\"refused\",\"reason\":" + JsonString(reason) + "}";
+}
+
+std::string NoticeMessage(std::string_view text) {
+  return "{\"type\":\"notice\",\"text\":" + JsonString(text) + "}";
 }
 
 std::string AttachmentHeader(std::string_view name) {

@@ -2,20 +2,48 @@
 // command: what each row becomes, in order, with its line and reason.
 #include "zolan/plan.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "kit/testing/workshop.h"
 #include "zolan/csv.h"
 #include "zolan/tests/run.h"
 
 namespace zolan {
 namespace {
 
+using kit::testing::ReadFile;
+using kit::testing::TempDir;
 using testing::Result;
 using testing::Zolan;
+
+void Write(const std::string& name, std::string_view bytes) {
+  std::ofstream(name, std::ios::binary) << bytes;
+}
+
+std::vector<std::string> Folder() {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Each command that reads plans, its own options given.
+const std::vector<std::vector<std::string>> kPlanCommands = {
+    {"mt318"},
+    {"lx27", "--step", "5"},
+    {"q415", "--step", "12.5"},
+    {"karvon", "encode", "--model", "5986a", "--step", "5"},
+};
 
 std::string Fixture(const char* name) {
   return std::string(ZOLAN_FIXTURES) + "/" + name;
@@ -97,8 +125,8 @@ TEST(Plan, FixturesOfBothLayouts) {
         "8|||sobran columnas: se esperan rx,tx", "9|||falta la frecuencia de RX"},
        "zolan: canales rechazados: 4 de 7\n"},
       {"two_columns_crlf.csv", 0, {"1||145005|ok", "2||146000/150005|ok"}, nullptr},
-      {"header_only.csv", 0, {}, "zolan: aviso: ningún canal en "},
-      {"empty.csv", 0, {}, "zolan: aviso: ningún canal en "},
+      {"header_only.csv", 1, {}, "header_only.csv: el plan no tiene canales\n"},
+      {"empty.csv", 1, {}, "empty.csv: el plan no tiene canales\n"},
       // The file is not a plan: what was read went out, the fault ends it.
       {"open_quote.csv", 2, {"2||145005|ok"}, "open_quote.csv, línea 3: comillas sin cerrar\n"},
       {"no_frequency_column.csv",
@@ -119,6 +147,212 @@ TEST(Plan, FixturesOfBothLayouts) {
       EXPECT_EQ(r.err, "");
     }
   }
+}
+
+// A file that is no text plan is refused whole, in every command: one line,
+// exit 2, nothing on standard output and the file of -o as it was.
+TEST(Plan, FilesThatAreNoPlanAreRefused) {
+  TempDir dir;
+  ASSERT_EQ(Zolan({"karvon", "encode", "--model", "5913", "--step", "12.5", "450000",
+                   "460000/465000", "-o", "eprom.bin"})
+                .code,
+            0);
+  std::string noise(512, '\0');
+  std::mt19937 random(20);
+  for (char& c : noise) c = static_cast<char>(random());
+  Write("libro.xlsx", std::string("PK\x03\x04\x14\x00\x06\x00\x08\x00\x00\x00!\x00", 15));
+  Write("libro.xls", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+  Write("blanca.bin", std::string(256, '\xFF'));
+  Write("ruido.bin", noise);
+  Write("utf16.csv", std::string("\xFF\xFEr\0x\0,\0t\0x\0\n\0", 14));
+  Write("tras_ctrl_z.csv",
+        "rx,tx\n145005,\n\x1A"
+        "146000,\n");
+  struct Case {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"libro.xlsx",
+       "es el archivo de una hoja de cálculo (.xlsx, .ods o .xls); guárdela como CSV"},
+      {"libro.xls", "es el archivo de una hoja de cálculo (.xlsx, .ods o .xls); guárdela como CSV"},
+      {"eprom.bin", "la línea 1 no es texto (¿una imagen de EPROM? la lee «zolan karvon decode»)"},
+      {"blanca.bin", "la línea 1 no es texto (¿una imagen de EPROM? la lee «zolan karvon decode»)"},
+      {"ruido.bin", "no es texto"},
+      {"utf16.csv", "es texto UTF-16; guárdelo como CSV UTF-8"},
+      {"tras_ctrl_z.csv", "hay bytes tras el fin de texto de DOS (0x1A)"},
+  };
+  Write("salida.txt", "lo de antes");
+  for (const auto& command : kPlanCommands) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(command[0] + std::string(" ") + c.file);
+      std::vector<std::string> args = command;
+      args.insert(args.end(), {"--plan", c.file, "-o", "salida.txt"});
+      Result r = Zolan(args);
+      EXPECT_EQ(r.code, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_TRUE(r.err.starts_with("zolan: " + std::string(c.file) + ": no es un plan CSV: "))
+          << r.err;
+      EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_EQ(ReadFile("salida.txt"), "lo de antes");
+    }
+  }
+  EXPECT_EQ(Folder(),
+            (std::vector<std::string>{"blanca.bin", "eprom.bin", "libro.xls", "libro.xlsx",
+                                      "ruido.bin", "salida.txt", "tras_ctrl_z.csv", "utf16.csv"}));
+
+  // Text is read in any encoding: a Windows export in Latin-1, a DOS file
+  // ended by 0x1A.
+  Write("latin1.csv", "Name,Frequency\nPe\xF1\xF3n,145.005\n\xBFNorte?,146.000\n\x1A");
+  Result latin = Zolan({"mt318", "--plan", "latin1.csv", "--format", "csv"});
+  EXPECT_EQ(latin.code, 0) << latin.err;
+  EXPECT_EQ(Rows(latin.out),
+            (std::vector<std::string>{"2|Pe\uFFFD\uFFFDn|145005|ok", "3|\uFFFDNorte?|146000|ok"}));
+}
+
+// A plan with no row is refused by every command alike: exit 1, its name,
+// nothing written when there is nothing else; beside other channels those
+// are computed and written, as beside a refused channel.
+TEST(Plan, AnEmptyPlanIsRefusedByEveryCommand) {
+  TempDir dir;
+  Write("vacio.csv", "");
+  Write("cabecera.csv", "Location,Name,Frequency,Duplex,Offset\n\n");
+  Write("salida.txt", "lo de antes");
+  for (const auto& command : kPlanCommands) {
+    for (const char* file : {"vacio.csv", "cabecera.csv"}) {
+      SCOPED_TRACE(command[0] + std::string(" ") + file);
+      std::vector<std::string> args = command;
+      args.insert(args.end(), {"--plan", file, "-o", "salida.txt"});
+      Result r = Zolan(args);
+      EXPECT_EQ(r.code, 1);
+      EXPECT_EQ(r.out, "");
+      const std::string said = "zolan: " + std::string(file) + ": el plan no tiene canales";
+      EXPECT_TRUE(r.err.starts_with(said)) << r.err;
+      EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+      EXPECT_EQ(ReadFile("salida.txt"), "lo de antes");
+    }
+  }
+  Result beside = Zolan({"mt318", "145005", "--plan", "vacio.csv", "--format", "csv"});
+  EXPECT_EQ(beside.code, 1);
+  EXPECT_EQ(beside.err, "zolan: vacio.csv: el plan no tiene canales\n");
+  EXPECT_EQ(Rows(beside.out), (std::vector<std::string>{"||145005|ok"}));
+}
+
+// Every --plan is read, in order, its rows numbered on from the last.
+TEST(Plan, SeveralPlansAreReadInOrder) {
+  TempDir dir;
+  Write("a.csv", "rx,tx\n145005,\n146000,150005\n");
+  Write("b.csv", "Name,Frequency\nUno,147.000\n");
+  Result r = Zolan({"mt318", "--plan", "a.csv", "140000", "--plan", "b.csv", "--format", "csv"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  const auto records = ReadCsv(r.out);
+  ASSERT_EQ(records.size(), 5u) << r.out;
+  EXPECT_EQ(Rows(r.out), (std::vector<std::string>{"||140000|ok", "2||145005|ok",
+                                                   "3||146000/150005|ok", "2|Uno|147000|ok"}));
+  EXPECT_EQ(records[4][0], "4");  // the channel number runs on
+
+  Result twice = Zolan({"mt318", "--plan", "-", "--plan", "-"});
+  EXPECT_EQ(twice.code, 2);
+  EXPECT_NE(twice.err.find("--plan - dos veces"), std::string::npos) << twice.err;
+}
+
+// A spreadsheet's semicolon export with decimal commas gives the rows its
+// comma twin gives; a name holding ';' comes out quoted.
+TEST(Plan, SemicolonExportsWithDecimalCommas) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> command;
+    std::string commas, semicolons;
+  } cases[] = {
+      {{"mt318"},
+       "Location,Name,Frequency,Duplex,Offset\n"
+       "1,\"Base; canal 1\",145.600000,-,0.600000\n"
+       "2,Taller,146.520000,,0.000000\n"
+       "3,Enlace,146.000000,split,150.005000\n"
+       "4,Marina,156.812500,,\n",
+       "Location;Name;Frequency;Duplex;Offset\n"
+       "1;\"Base; canal 1\";145,600000;-;0,600000\n"
+       "2;Taller;146,520000;;0,000000\n"
+       "3;Enlace;146,000000;split;150,005000\n"
+       "4;Marina;156,812500;;\n"},
+      // No header: the first row's semicolon decides, before its comma.
+      {{"q415", "--step", "12.5"}, "450012.5,455012.5\n450000,\n", "450012,5;455012,5\n450000;\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command[0]);
+    Write("comas.csv", c.commas);
+    Write("puntoycoma.csv", c.semicolons);
+    std::vector<std::string> args = c.command;
+    args.insert(args.end(), {"--format", "csv", "--plan"});
+    auto with = [&](const char* file) {
+      std::vector<std::string> a = args;
+      a.push_back(file);
+      return Zolan(a);
+    };
+    Result commas = with("comas.csv"), semicolons = with("puntoycoma.csv");
+    EXPECT_EQ(commas.code, semicolons.code);
+    EXPECT_EQ(semicolons.err, commas.err);
+    EXPECT_EQ(semicolons.out, commas.out);
+    for (const std::string& row : Rows(semicolons.out))
+      EXPECT_EQ(row.find("no es una frecuencia"), std::string::npos) << row;
+    if (c.command[0] == "mt318") {
+      EXPECT_NE(semicolons.out.find(",\"Base; canal 1\",duplex,145600,145000,"), std::string::npos)
+          << semicolons.out;
+    }
+  }
+}
+
+// CHIRP's Duplex in any case; a field with text after its closing quote
+// ends the reading at its line.
+TEST(Plan, DuplexWordsAndClosingQuotes) {
+  TempDir dir;
+  Write("plan.csv",
+        "Name,Frequency,Duplex,Offset\nA,146.000,Split,150.005\nB,145.005,OFF,0.6\n"
+        "C,145.600,SPLIT,145.000\nD,147.000,Off,\n");
+  Result r = Zolan({"mt318", "--plan", "plan.csv", "--format", "csv"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(Rows(r.out), (std::vector<std::string>{"2|A|146000/150005|ok", "3|B|145005|ok",
+                                                   "4|C|145600/145000|ok", "5|D|147000|ok"}));
+
+  Write("comillas.csv", "Name,Frequency\nUno,145.005\n\"Cerro\" Alto,145.600\n");
+  Write("salida.txt", "lo de antes");
+  Result quote = Zolan({"mt318", "--plan", "comillas.csv", "-o", "salida.txt"});
+  EXPECT_EQ(quote.code, 2);
+  EXPECT_EQ(quote.err,
+            "zolan: comillas.csv, línea 3: texto tras las comillas de cierre de un campo\n");
+  EXPECT_EQ(ReadFile("salida.txt"), "lo de antes");
+}
+
+// -o that names the plan being read, by whatever name, is refused before
+// anything is read or written.
+TEST(Plan, OutputOverThePlanIsRefused) {
+  TempDir dir;
+  const std::string plan = "rx,tx\n145005,\n";
+  Write("plan.csv", plan);
+  std::filesystem::create_symlink("plan.csv", "enlace.csv");
+  std::filesystem::create_hard_link("plan.csv", "duro.csv");
+  std::filesystem::create_directory("sub");
+  for (const char* output :
+       {"plan.csv", "./plan.csv", "sub/../plan.csv", "enlace.csv", "duro.csv"}) {
+    SCOPED_TRACE(output);
+    Result r = Zolan({"mt318", "--plan", "plan.csv", "-o", output});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("-o " + std::string(output) + " es el plan que se lee (plan.csv)"),
+              std::string::npos)
+        << r.err;
+    Result k = Zolan({"karvon", "encode", "--model", "5986a", "--step", "5", "--plan", "plan.csv",
+                      "-o", output});
+    EXPECT_EQ(k.code, 2) << k.err;
+  }
+  const int fd = ::open("plan.csv", O_RDONLY);
+  Result piped = Zolan({"mt318", "--plan", "-", "-o", "duro.csv"}, fd);
+  ::close(fd);
+  EXPECT_EQ(piped.code, 2);
+  EXPECT_NE(piped.err.find("es el plan que se lee (la entrada estándar)"), std::string::npos);
+  EXPECT_EQ(ReadFile("plan.csv"), plan);
+  EXPECT_EQ(Folder(), (std::vector<std::string>{"duro.csv", "enlace.csv", "plan.csv", "sub"}));
+  // Another file of the same name elsewhere is not the plan.
+  EXPECT_EQ(Zolan({"mt318", "--plan", "plan.csv", "-o", "sub/plan.csv"}).code, 0);
 }
 
 // The same plan in any cut of its bytes gives the same rows: the reader

@@ -43,12 +43,37 @@ inline std::vector<std::string> Cells(std::string_view line) {
   return cells;
 }
 
+// The lines of settings above a text table ("Paso:   12.5 kHz"), up to the
+// blank line that ends them; none when the text has no blank line.
+inline size_t TableStart(std::string_view text) {
+  const size_t blank = text.find("\n\n");
+  return blank == std::string_view::npos ? 0 : blank + 2;
+}
+
+// The settings above a text table, each as label -> value ("Paso" ->
+// "12.5 kHz").
+inline std::map<std::string, std::string> TableSettings(std::string_view text) {
+  std::map<std::string, std::string> settings;
+  std::string_view head = text.substr(0, TableStart(text));
+  while (!head.empty()) {
+    const size_t end = head.find('\n');
+    std::string_view line = head.substr(0, end);
+    head.remove_prefix(end == std::string_view::npos ? head.size() : end + 1);
+    const size_t colon = line.find(": ");
+    if (colon == std::string_view::npos) continue;
+    std::string_view value = line.substr(colon + 1);
+    while (value.starts_with(' ')) value.remove_prefix(1);
+    settings[std::string(line.substr(0, colon))] = std::string(value);
+  }
+  return settings;
+}
+
 // The rows of a text table, each as heading -> cell. A refused row holds
 // the channel's cells and "rechazado" -> the reason.
 inline std::vector<std::map<std::string, std::string>> TableRows(std::string_view text) {
   std::vector<std::map<std::string, std::string>> rows;
   std::vector<std::string> head;
-  size_t i = 0;
+  size_t i = TableStart(text);
   while (i < text.size()) {
     size_t end = text.find('\n', i);
     if (end == std::string_view::npos) end = text.size();

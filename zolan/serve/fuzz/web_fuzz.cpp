@@ -39,9 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       FUZZ_CHECK(r.session.find('/') == std::string::npos);
     }
     if (r.kind == Request::kAsset)
-      FUZZ_CHECK(r.asset == "xterm.js" || r.asset == "xterm.css" || r.asset == "app.js" ||
-                 r.asset == "app.css");
+      FUZZ_CHECK(!r.asset.empty() && r.asset.find('/') == std::string::npos && r.asset[0] != '.');
+    // The same bytes as a cookie header: the token counts there too, and
+    // only a token in the address asks for the redirect.
+    const Request c = ClassifyRequest(method, "/", kToken, target);
+    FUZZ_CHECK(c.kind != Request::kSetCookie);
+    FUZZ_CHECK((c.kind == Request::kForbidden) ==
+               (CookieValue(target, kTokenCookie) != std::optional<std::string_view>(kToken)));
   }
+  // What the page sends, and what a Host header holds: read without harm.
+  if (const auto m = ParsePageMessage(target))
+    FUZZ_CHECK(m->shell_key.find('\0') == std::string::npos);
+  if (HostMatches(target, "127.0.0.1", true, 8318, false, {}))
+    FUZZ_CHECK(target.find("8318") != std::string_view::npos);
 
   const std::string encoded = PercentEncode(target);
   for (char c : encoded)

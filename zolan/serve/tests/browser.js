@@ -1,12 +1,13 @@
 'use strict';
 // Drives a headless Chromium through the page of zolan serve, as a
 // technician would: one tab computes an MT-318 channel in calculo, another
-// writes a KARVON data file and downloads it.
+// writes a KARVON data file and downloads it, ends its run, downloads the
+// file again and starts the run again.
 //   node browser.js URL OUT_DIR [SCREENSHOT.png]
 // Environment: ZOLAN_PLAYWRIGHT (the playwright-core package folder),
 // ZOLAN_CHROMIUM (the browser). Prints "session <id>" for the KARVON tab
-// and writes the download to OUT_DIR/download.bin; exit code 0 when every
-// step was seen on screen.
+// and writes the downloads to OUT_DIR/download.bin and after-end.bin; exit
+// code 0 when every step was seen on screen.
 const path = require('path');
 const { fail, launch, waitFor, toMainMenu, settle } = require('./page.js');
 
@@ -96,14 +97,30 @@ async function openTab(context) {
     await download.saveAs(path.join(outDir, 'download.bin'));
     console.log('session ' + (await karvon.session));
 
+    // The KARVON tab back at its menu, its data file listed below.
+    await k.locator('.xterm').click();
+    await k.keyboard.press('Space');
+    await settle(k);
     if (screenshot) {
-      // The KARVON tab back at its menu, its data file listed below.
-      await k.locator('.xterm').click();
-      await k.keyboard.press('Space');
-      await settle(k);
       await k.bringToFront();
       await k.locator('main').screenshot({ path: screenshot });
     }
+
+    // The end of the run keeps the file, downloadable; the run starts again
+    // in the same tab.
+    await waitFor(k, 'Salir del Programa');
+    await k.keyboard.press('ArrowUp');
+    await k.keyboard.press('Enter');
+    await waitFor(k, 'MAIN MENU');
+    await k.keyboard.press('f');
+    await waitFor(k, 'Está seguro (s/n)?');
+    await k.keyboard.press('s');
+    const again = k.locator('#de-nuevo', { hasText: 'Empezar de nuevo' });
+    await again.waitFor({ timeout: 15000 });
+    const [late] = await Promise.all([k.waitForEvent('download'), link.click()]);
+    await late.saveAs(path.join(outDir, 'after-end.bin'));
+    await again.click();
+    await toMainMenu(k, () => k.keyboard.press('Space'));
     await context.close();
   } finally {
     await browser.close();

@@ -80,10 +80,10 @@ class Browser : public ::testing::Test {
     thread_.join();
   }
 
-  // Runs `node script url args...`; what it printed, and whether it
-  // exited with 0 (the script checked every step it was given).
+  // Runs `node script args...`; what it printed, and whether it exited
+  // with 0 (the script checked every step it was given).
   bool RunScript(const char* script, const std::vector<std::string>& args, std::string& printed) {
-    std::vector<std::string> argv = {"node", script, url_};
+    std::vector<std::string> argv = {"node", script};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
@@ -124,7 +124,7 @@ class Browser : public ::testing::Test {
 TEST_F(Browser, CalculoAndAKarvonDownload) {
   std::string printed;
   ASSERT_TRUE(RunScript(ZOLAN_SCRIPTS "/browser.js",
-                        {dir_.path().string(), PicturePath("zolan-serve.png")}, printed))
+                        {url_, dir_.path().string(), PicturePath("zolan-serve.png")}, printed))
       << printed;
   const size_t at = printed.find("session ");
   ASSERT_NE(at, std::string::npos) << printed;
@@ -132,13 +132,24 @@ TEST_F(Browser, CalculoAndAKarvonDownload) {
   const std::string on_disk = ReadAll(folder_ / ("sesion-" + session) / "DATOS");
   EXPECT_EQ(on_disk.size(), 256u);
   EXPECT_EQ(ReadAll(dir_.path() / "download.bin"), on_disk);
+  EXPECT_EQ(ReadAll(dir_.path() / "after-end.bin"), on_disk);
 }
 
 // A tablet and a phone: the console fits and is crisp, the key bar sends
 // the keys' own bytes, and the LX-27 calculator is reached and used by touch.
 TEST_F(Browser, Lx27ByTouchOnATabletAndAPhone) {
   std::string printed;
-  EXPECT_TRUE(RunScript(ZOLAN_SCRIPTS "/touch.js", {PicturePath("zolan-tablet.png")}, printed))
+  EXPECT_TRUE(
+      RunScript(ZOLAN_SCRIPTS "/touch.js", {url_, PicturePath("zolan-tablet.png")}, printed))
+      << printed;
+}
+
+// The page's side of the protocol, against a stand-in for the server that
+// sends what a real one sends in the rarer cases (a refusal, a notice, the
+// idle warning, the end of a run) and keeps what the page sends.
+TEST_F(Browser, PageSpeaksTheProtocol) {
+  std::string printed;
+  EXPECT_TRUE(RunScript(ZOLAN_SCRIPTS "/protocol.js", {ZOLAN_WEB_DIR, ZOLAN_XTERM_BUNDLE}, printed))
       << printed;
 }
 

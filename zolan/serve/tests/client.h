@@ -21,11 +21,14 @@ using namespace std::chrono_literals;
 struct HttpReply {
   int status = 0;  // 0: no reply
   std::string body;
-  std::string content_type, disposition;
+  std::string content_type, disposition, location, set_cookie, retry_after;
 };
 
-HttpReply HttpGet(unsigned short port, const std::string& target,
-                  const std::string& method = "GET");
+// `headers`: more request header lines, each ending in "\r\n"; a Host line
+// among them replaces the usual one. `from`: the local address to connect
+// from (any of 127/8 reaches a server on 127.0.0.1).
+HttpReply HttpGet(unsigned short port, const std::string& target, const std::string& method = "GET",
+                  const std::string& headers = "", const std::string& from = "127.0.0.1");
 
 // 80x25 screen fed with what the server sends.
 class Screen {
@@ -42,7 +45,15 @@ class Screen {
 
 class WsClient {
  public:
-  explicit WsClient(unsigned short port, const std::string& token);
+  // Opens the WebSocket and, unless told not to, the console (the open
+  // message, with the shell key when one is given).
+  struct Open {
+    bool send_open = true;
+    std::string shell_key;
+    std::string cookie;  // a Cookie header's value
+  };
+  WsClient(unsigned short port, const std::string& token) : WsClient(port, token, Open{}) {}
+  WsClient(unsigned short port, const std::string& token, const Open& how);
   bool open() const { return open_; }
   // Reads messages until the screen shows `text`, or the server sends the
   // end message (then false), or the timeout.
@@ -54,6 +65,7 @@ class WsClient {
   // Reads until the server closes the connection; false on timeout.
   bool WaitClosed(std::chrono::milliseconds timeout = 15s);
   bool Send(const std::string& keys);
+  bool SendText(const std::string& text);
   void Close();
 
   const std::string& session() const { return session_; }
@@ -79,13 +91,44 @@ class WsClient {
   boost::beast::error_code read_ec_;
 };
 
+// Over TLS: the server's certificate is taken whatever it says and its
+// SHA-256 fingerprint given back, for the test to compare, as a technician
+// compares the one the server printed.
+struct TlsReply {
+  HttpReply http;
+  std::string fingerprint;  // empty: no TLS session
+};
+TlsReply TlsGet(unsigned short port, const std::string& target, const std::string& headers = "");
+
+// A console over TLS: opens it, then reads until the screen shows `text`.
+class TlsConsole {
+ public:
+  TlsConsole(unsigned short port, const std::string& token);
+  ~TlsConsole();
+  bool open() const;
+  const std::string& fingerprint() const;
+  bool WaitFor(const std::string& text, std::chrono::milliseconds timeout = 15s);
+  bool Send(const std::string& keys);
+  const std::vector<std::string>& messages() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
 // A TCP connection that has done the WebSocket handshake and then writes
 // whatever bytes the test gives it.
 class RawSocket {
  public:
   // `headers`: more request header lines, each ending in "\r\n".
   RawSocket(unsigned short port, const std::string& token, const std::string& headers = "");
+  // A plain TCP connection from `from` (one of 127/8), nothing sent yet.
+  struct Plain {};
+  RawSocket(Plain, unsigned short port, const std::string& from);
+  bool connected() const { return socket_.is_open(); }
   bool upgraded() const { return upgraded_; }
+  // One keep-alive request on the connection and its reply.
+  HttpReply Get(const std::string& target, const std::string& headers = "");
   void Write(const std::string& bytes);
   // True when the server closes the connection within the timeout.
   bool ClosedByServer(std::chrono::milliseconds timeout = 10s);
@@ -94,6 +137,7 @@ class RawSocket {
  private:
   boost::asio::io_context io_;
   boost::asio::ip::tcp::socket socket_;
+  boost::beast::flat_buffer buf_;
   bool upgraded_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "zolan/serve/server.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <boost/asio/post.hpp>
@@ -10,10 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <thread>
 
+#include "kit/dospath.h"
 #include "kit/testing/headless.h"
 #include "zolan/serve/tests/client.h"
+#include "zolan/serve/tls.h"
+#include "zolan/serve/web.h"
 
 namespace zolan::serve {
 namespace {
@@ -50,6 +55,22 @@ bool Eventually(Pred p, std::chrono::milliseconds timeout = 10s) {
   return true;
 }
 
+WsClient::Open WithoutOpen() {
+  WsClient::Open how;
+  how.send_open = false;
+  return how;
+}
+WsClient::Open WithCookie(const std::string& cookie) {
+  WsClient::Open how;
+  how.cookie = cookie;
+  return how;
+}
+WsClient::Open WithShellKey(const std::string& key) {
+  WsClient::Open how;
+  how.shell_key = key;
+  return how;
+}
+
 // Past the presentation program to the launcher's menu.
 bool ToMainMenu(WsClient& c) {
   for (int i = 0; i < 40; ++i) {
@@ -61,15 +82,23 @@ bool ToMainMenu(WsClient& c) {
 
 class ServeTest : public ::testing::Test {
  protected:
-  void Start(ServeOptions o = {}, bool keep_folders = false) {
+  void Start(ServeOptions o = {}, bool keep_folders = false, Limits limits = {},
+             std::string shell_key = {}, std::shared_ptr<boost::asio::ssl::context> tls = nullptr) {
     ::setenv("ZOLAN_TIME_SCALE", "0", 1);
     o.host = "127.0.0.1";
     o.port = 0;
     folder_ = fs::canonical(dir_.path()) / "sesiones";
     fs::create_directory(folder_);
     const char* suite = std::getenv("ZOLAN_SUITE_DIR");
-    server_ = std::make_unique<Server>(io_, o, suite ? suite : ".", folder_.string(), kToken,
-                                       keep_folders);
+    ServerSetup setup;
+    setup.suite_dir = suite ? suite : ".";
+    setup.folder = folder_.string();
+    setup.token = kToken;
+    setup.shell_key = std::move(shell_key);
+    setup.keep_folders = keep_folders;
+    setup.limits = limits;
+    setup.tls = std::move(tls);
+    server_ = std::make_unique<Server>(io_, o, std::move(setup));
     ASSERT_EQ(server_->Start(), "");
     port_ = server_->endpoint().port();
     thread_ = std::thread([this] { io_.run(); });
@@ -77,8 +106,10 @@ class ServeTest : public ::testing::Test {
 
   void TearDown() override {
     if (!server_) return;
-    boost::asio::post(io_, [this] { server_->Stop(); });
-    thread_.join();
+    if (thread_.joinable()) {
+      boost::asio::post(io_, [this] { server_->Stop(); });
+      thread_.join();
+    }
     // Whatever a session started is gone with it.
     EXPECT_EQ(ProcessesIn(folder_), 0);
   }
@@ -95,8 +126,12 @@ class ServeTest : public ::testing::Test {
   size_t Burying() {
     return OnServer([this] { return server_->BuryingCount(); });
   }
+  size_t Connections() {
+    return OnServer([this] { return server_->ConnectionCount(); });
+  }
   fs::path FolderOf(const WsClient& c) const { return folder_ / ("sesion-" + c.session()); }
   std::string Url(const std::string& path) const { return path + "?token=" + kToken; }
+  static std::string Cookie() { return "Cookie: zolan_token=" + kToken + "\r\n"; }
 
   kit::testing::TempDir dir_;
   fs::path folder_;
@@ -109,34 +144,42 @@ class ServeTest : public ::testing::Test {
 TEST_F(ServeTest, EveryRequestNeedsTheToken) {
   Start();
   struct Case {
-    std::string target, method;
+    std::string target, method, headers;
     int status;
   } cases[] = {
-      {"/", "GET", 403},
-      {"/xterm.js", "GET", 403},
-      {"/?token=", "GET", 403},
-      {"/?token=" + kToken.substr(1), "GET", 403},
-      {"/?token=" + kToken + "0", "GET", 403},
-      {"/?clave=" + kToken, "GET", 403},
-      {"/ws", "GET", 403},
-      {"/files/x/y", "GET", 403},
-      {"/nada?token=" + kToken, "GET", 404},
-      {"/?token=" + kToken, "POST", 405},
-      {"/?token=" + kToken, "HEAD", 200},
-      {"/xterm.js?token=" + kToken, "GET", 200},
-      {"/app.js?token=" + kToken, "GET", 200},
+      {"/", "GET", "", 403},
+      {"/xterm.js", "GET", "", 403},
+      {"/?token=", "GET", "", 403},
+      {"/?token=" + kToken.substr(1), "GET", "", 403},
+      {"/?token=" + kToken + "0", "GET", "", 403},
+      {"/?clave=" + kToken, "GET", "", 403},
+      {"/ws", "GET", "", 403},
+      {"/files/x/y", "GET", "", 403},
+      {"/", "GET", "Cookie: zolan_token=" + kToken.substr(1) + "\r\n", 403},
+      {"/", "GET", "Cookie: otra=" + kToken + "\r\n", 403},
+      {"/nada?token=" + kToken, "GET", "", 404},
+      {"/?token=" + kToken, "POST", "", 405},
+      {"/", "HEAD", Cookie(), 200},
+      {"/", "GET", "Cookie: a=1; zolan_token=" + kToken + "; b=2\r\n", 200},
+      {"/xterm.js", "GET", Cookie(), 200},
+      {"/app.js?token=" + kToken, "GET", "", 200},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.method + " " + c.target);
-    const testing::HttpReply r = HttpGet(port_, c.target, c.method);
+    SCOPED_TRACE(c.method + " " + c.target + " " + c.headers);
+    const testing::HttpReply r = HttpGet(port_, c.target, c.method, c.headers);
     EXPECT_EQ(r.status, c.status);
     if (c.status == 403) {
       EXPECT_EQ(r.body, "");
     }
   }
-  const testing::HttpReply page = HttpGet(port_, Url("/"));
+  // The first visit trades the token in the address for a cookie.
+  const testing::HttpReply first = HttpGet(port_, Url("/"));
+  EXPECT_EQ(first.status, 303);
+  EXPECT_EQ(first.location, "/");
+  EXPECT_EQ(first.set_cookie, "zolan_token=" + kToken + "; HttpOnly; SameSite=Strict; Path=/");
+  const testing::HttpReply page = HttpGet(port_, "/", "GET", Cookie());
   EXPECT_EQ(page.status, 200);
-  EXPECT_NE(page.body.find("xterm.js?token=" + kToken), std::string::npos);
+  EXPECT_EQ(page.body.find(kToken), std::string::npos) << "the token is never in the page";
   EXPECT_EQ(page.body.find("http"), std::string::npos) << "the page loads nothing from elsewhere";
   // A WebSocket without the token, or opened by a page of another site, is
   // refused before any session exists.
@@ -145,22 +188,155 @@ TEST_F(ServeTest, EveryRequestNeedsTheToken) {
   EXPECT_FALSE(RawSocket(port_, kToken, "Origin: http://otro.example\r\n").upgraded());
   EXPECT_FALSE(RawSocket(port_, kToken, "Origin: http://127.0.0.1:1\r\n").upgraded());
   EXPECT_EQ(Sessions(), 0u);
-  EXPECT_TRUE(RawSocket(port_, kToken, "Origin: http://127.0.0.1\r\n").upgraded());
+  EXPECT_TRUE(RawSocket(port_, kToken, "Origin: http://127.0.0.1:" + std::to_string(port_) + "\r\n")
+                  .upgraded());
+  WsClient by_cookie(port_, "", WithCookie("zolan_token=" + kToken));
+  EXPECT_TRUE(by_cookie.WaitMessage("\"type\":\"hello\""));
 }
 
-// Past a bound of open connections that send nothing, new ones are turned
-// away at once; the server serves again once those are gone.
-TEST_F(ServeTest, IdleConnectionsAreBounded) {
+// A page reached by a name that is not the server's (a name of another site
+// made to point here) gets nothing, whatever it carries.
+TEST_F(ServeTest, TheHostHeaderMustNameThisServer) {
   Start();
-  boost::asio::io_context io;
-  std::vector<boost::asio::ip::tcp::socket> idle;
-  for (size_t i = 0; i < kMaxConnections; ++i) {
-    idle.emplace_back(io);
-    idle.back().connect({boost::asio::ip::make_address("127.0.0.1"), port_});
+  const std::string port = std::to_string(port_);
+  const std::pair<std::string, int> hosts[] = {
+      {"127.0.0.1:" + port, 200},
+      {"localhost:" + port, 200},
+      {"LocalHost.:" + port, 200},
+      {"[::1]:" + port, 200},
+      {"otro.example:" + port, 421},
+      {"127.0.0.1", 421},
+      {"127.0.0.1:1", 421},
+      {"127.0.0.1:" + port + "x", 421},
+      {"", 421},
+      {"localhost.otro.example:" + port, 421},
+  };
+  for (const auto& [host, status] : hosts) {
+    SCOPED_TRACE(host);
+    EXPECT_EQ(HttpGet(port_, "/", "GET", "Host: " + host + "\r\n" + Cookie()).status, status);
   }
-  EXPECT_TRUE(Eventually([&] { return HttpGet(port_, Url("/")).status == 0; }));
-  idle.clear();
-  EXPECT_TRUE(Eventually([&] { return HttpGet(port_, Url("/")).status == 200; }));
+}
+
+// A client that opens consoles and drops each at once: the hang-up reaches
+// consoles still being born, and the server goes on; it stops on a signal
+// sent to it.
+TEST_F(ServeTest, ConsolesDroppedAtOnceLeaveTheServerRunning) {
+  Start();
+  OnServer([this] {
+    server_->StopOnSignals();
+    return 0;
+  });
+  for (int i = 0; i < 40; ++i) {
+    RawSocket s(port_, kToken);
+    ASSERT_TRUE(s.upgraded());
+    s.Write(testing::ClientFrame(1, R"({"type":"open"})"));
+    s.Drop();
+  }
+  EXPECT_TRUE(Eventually([&] { return Sessions() == 0 && Burying() == 0; }));
+  EXPECT_FALSE(OnServer([this] { return server_->stopping(); }));
+  WsClient a(port_, kToken);
+  ASSERT_TRUE(a.WaitMessage("\"type\":\"hello\""));
+  EXPECT_TRUE(ToMainMenu(a)) << a.ScreenText();
+  a.Close();
+  ::kill(::getpid(), SIGTERM);
+  thread_.join();
+  EXPECT_TRUE(server_->stopping());
+}
+
+// The console starts only on the page's open message: a socket that sends
+// nothing, or anything else first, holds no session and is let go.
+TEST_F(ServeTest, AConsoleOpensOnlyOnTheOpenMessage) {
+  Limits limits;
+  limits.request_time = 500ms;
+  ServeOptions o;
+  o.idle_timeout = 90s;
+  Start(o, false, limits);
+  {
+    WsClient silent(port_, kToken, WithoutOpen());
+    ASSERT_TRUE(silent.open());
+    EXPECT_TRUE(silent.WaitClosed(5s));
+    EXPECT_EQ(silent.messages().size(), 0u);
+  }
+  for (const std::string& first :
+       {testing::ClientFrame(2, "k"), testing::ClientFrame(1, R"({"type":"restart"})"),
+        testing::ClientFrame(1, "no es JSON")}) {
+    RawSocket s(port_, kToken);
+    ASSERT_TRUE(s.upgraded());
+    s.Write(first);
+    EXPECT_TRUE(s.ClosedByServer(5s));
+  }
+  EXPECT_EQ(Sessions(), 0u);
+  EXPECT_EQ(ProcessesIn(folder_), 0);
+  WsClient a(port_, kToken);
+  ASSERT_TRUE(a.WaitMessage("\"type\":\"hello\""));
+  EXPECT_NE(a.messages().front().find(R"("shell":false,"idle_seconds":90})"), std::string::npos)
+      << a.messages().front();
+}
+
+// Connections that send nothing hold a place for a short while only, and
+// one address cannot take every place: a complete request from elsewhere is
+// answered meanwhile, and a connection turned away is told why.
+TEST_F(ServeTest, HalfOpenConnectionsLockNoOneOut) {
+  Limits limits;
+  limits.connections = 12;
+  limits.per_address = 8;
+  limits.request_time = 1s;
+  Start({}, false, limits);
+  using testing::RawSocket;
+  std::vector<std::unique_ptr<RawSocket>> silent;
+  for (size_t i = 0; i < limits.per_address; ++i)
+    silent.push_back(std::make_unique<RawSocket>(RawSocket::Plain{}, port_, "127.0.0.2"));
+  ASSERT_TRUE(Eventually([&] { return Connections() == limits.per_address; }));
+  const testing::HttpReply turned = HttpGet(port_, "/", "GET", Cookie(), "127.0.0.2");
+  EXPECT_EQ(turned.status, 503);
+  EXPECT_EQ(turned.body, "Hay demasiadas conexiones desde esta dirección; pruebe en un momento.\n");
+  EXPECT_EQ(turned.retry_after, "10");
+  EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie()).status, 200);
+  // Past the short deadline the silent ones are let go.
+  for (auto& s : silent) EXPECT_TRUE(s->ClosedByServer(5s));
+  EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie(), "127.0.0.2").status, 200);
+
+  // Every place taken, from many addresses: a newcomer is told the server
+  // is busy.
+  silent.clear();
+  for (size_t i = 0; i < limits.connections; ++i)
+    silent.push_back(std::make_unique<RawSocket>(RawSocket::Plain{}, port_,
+                                                 "127.0.1." + std::to_string(1 + i % 4)));
+  ASSERT_TRUE(Eventually([&] { return Connections() == limits.connections; }));
+  const testing::HttpReply busy = HttpGet(port_, "/", "GET", Cookie(), "127.0.2.1");
+  EXPECT_EQ(busy.status, 503);
+  EXPECT_EQ(busy.body, "El servidor está ocupado; pruebe en un momento.\n");
+}
+
+// Kept-alive connections that wait for nothing give their places up as the
+// places run short; sessions take none.
+TEST_F(ServeTest, IdleKeptAliveConnectionsMakeRoom) {
+  Limits limits;
+  limits.connections = 8;
+  limits.per_address = 4;
+  ServeOptions o;
+  o.max_sessions = 12;
+  Start(o, false, limits);
+  using testing::RawSocket;
+  std::vector<std::unique_ptr<RawSocket>> kept;
+  for (size_t i = 0; i < 2 * limits.connections; ++i) {
+    SCOPED_TRACE(i);
+    kept.push_back(std::make_unique<RawSocket>(RawSocket::Plain{}, port_,
+                                               "127.0.3." + std::to_string(1 + i % 8)));
+    EXPECT_EQ(kept.back()->Get("/app.css", Cookie()).status, 200);
+  }
+  EXPECT_LE(Connections(), limits.connections);
+  // The oldest went first; the newest still serve.
+  EXPECT_TRUE(kept.front()->ClosedByServer(2s));
+  EXPECT_EQ(kept.back()->Get("/app.css", Cookie()).status, 200);
+
+  std::vector<std::unique_ptr<WsClient>> consoles;
+  for (int i = 0; i < 10; ++i) {
+    consoles.push_back(std::make_unique<WsClient>(port_, kToken));
+    EXPECT_TRUE(consoles.back()->WaitMessage("\"type\":\"hello\"")) << i;
+  }
+  EXPECT_EQ(Sessions(), 10u);
+  EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie()).status, 200);
 }
 
 TEST_F(ServeTest, DownloadGivesOnlyTheSessionsOwnFiles) {
@@ -175,10 +351,17 @@ TEST_F(ServeTest, DownloadGivesOnlyTheSessionsOwnFiles) {
   std::ofstream(dir_.path() / "secreto") << "no es de la sesión";
   fs::create_directory(mine / "sub");
   std::ofstream(mine / "sub" / "x") << "dentro de una carpeta";
+  std::ofstream(mine / ".DATOS.w0oagT") << "a medio escribir";
   fs::create_symlink(dir_.path() / "secreto", mine / "enlace");
+  // A sibling folder whose name starts with the session's own.
+  const fs::path sibling = mine.string() + "-otra";
+  fs::create_directory(sibling);
+  std::ofstream(sibling / "ajeno") << "no es de la sesión";
+  fs::create_symlink(sibling / "ajeno", mine / "vecino");
+  fs::create_symlink(sibling, mine / "carpeta-vecina");
   ASSERT_TRUE(c.WaitMessage("\"DATOS\""));
   const std::string& listed = c.messages().back();
-  for (const char* hidden : {"enlace", "zolan.ini", "voxmar", "\"sub\""})
+  for (const char* hidden : {"enlace", "zolan.ini", "voxmar", "\"sub\"", "w0oagT", "vecin"})
     EXPECT_EQ(listed.find(hidden), std::string::npos) << hidden << " in " << listed;
 
   const testing::HttpReply got = HttpGet(port_, Url("/files/" + c.session() + "/DATOS"));
@@ -186,10 +369,13 @@ TEST_F(ServeTest, DownloadGivesOnlyTheSessionsOwnFiles) {
   EXPECT_EQ(got.body, data);
   EXPECT_EQ(got.content_type, "application/octet-stream");
   EXPECT_NE(got.disposition.find("attachment; filename=\"DATOS\""), std::string::npos);
+  EXPECT_EQ(HttpGet(port_, "/files/" + c.session() + "/DATOS", "GET", Cookie()).body, data);
 
+  const std::string climb = "..%2F" + PercentEncode(sibling.filename().string()) + "%2Fajeno";
   for (const std::string name :
        {"..%2Fsecreto", "%2e%2e%2f%2e%2e%2fsecreto", "../../secreto", "..%5Csecreto", "enlace",
-        "zolan.ini", "voxmar", "sub%2Fx", "sub", "..", ".", "%00DATOS", "DATOS%00", "%zz", ""}) {
+        "zolan.ini", "voxmar", "sub%2Fx", "sub", "..", ".", "%00DATOS", "DATOS%00", "%zz", "",
+        ".DATOS.w0oagT", "vecino", "carpeta-vecina%2Fajeno", climb.c_str()}) {
     SCOPED_TRACE(name);
     const testing::HttpReply r = HttpGet(port_, Url("/files/" + c.session() + "/" + name));
     EXPECT_EQ(r.status, 404);
@@ -200,9 +386,41 @@ TEST_F(ServeTest, DownloadGivesOnlyTheSessionsOwnFiles) {
   EXPECT_EQ(HttpGet(port_, Url("/files//DATOS")).status, 404);
 }
 
+// The list follows the folder as files are closed, renamed into place or
+// removed; a file still open for writing is not in it.
+TEST_F(ServeTest, TheFileListShowsWholeFilesOnly) {
+  Start();
+  WsClient c(port_, kToken);
+  ASSERT_TRUE(c.WaitMessage("\"type\":\"hello\""));
+  const fs::path mine = FolderOf(c);
+  auto last_list = [&] {
+    for (auto m = c.messages().rbegin(); m != c.messages().rend(); ++m)
+      if (m->find("\"type\":\"files\"") != std::string::npos) return *m;
+    return std::string();
+  };
+  {
+    std::ofstream growing(mine / "GRANDE");
+    growing << std::string(5000, 'x') << std::flush;
+    std::ofstream(mine / "CHICO") << "listo";
+    ASSERT_TRUE(c.WaitMessage("\"CHICO\""));
+    EXPECT_EQ(last_list().find("GRANDE"), std::string::npos)
+        << ::testing::PrintToString(c.messages());
+    growing << "fin";
+  }
+  ASSERT_TRUE(c.WaitMessage(R"({"name":"GRANDE","size":5003})"));
+  // Written aside and renamed into place, as the generator does.
+  std::ofstream(mine / ".NUEVO.aB12cd") << "registro";
+  fs::rename(mine / ".NUEVO.aB12cd", mine / "NUEVO");
+  ASSERT_TRUE(c.WaitMessage("\"NUEVO\""));
+  fs::remove(mine / "CHICO");
+  ASSERT_TRUE(c.WaitMessage(
+      R"({"type":"files","files":[{"name":"GRANDE","size":5003},{"name":"NUEVO","size":8}]})"));
+  for (const std::string& m : c.messages()) EXPECT_EQ(m.find("aB12cd"), std::string::npos) << m;
+}
+
 // The KARVON generator's data file dialog, with a name that tries to
-// leave the session folder: the program refuses it with a DOS error and
-// nothing is written outside.
+// leave the session folder, or to take a marker's place: the program
+// refuses it with a DOS error and nothing is written.
 TEST_F(ServeTest, TypedDataFileNameStaysInTheSessionFolder) {
   Start();
   // The run sees its folder as C:\EQUIPOS, alone on its disk.
@@ -210,12 +428,16 @@ TEST_F(ServeTest, TypedDataFileNameStaysInTheSessionFolder) {
       {"C:\\..\\..\\fuera", "Código :3"},  // above the root: path not found
       {"\\EQUIPOS\\..\\..\\fuera", "Código :3"},
       {"..\\fuera", "Código :5"},  // beside C:\EQUIPOS: access denied
+      {"zolan.ini", "Código :5"},  // the markers are not data files, in any case
+      {"ZoLaN.InI", "Código :5"},
+      {"\\EQUIPOS\\KARVON.INI", "Código :5"},
   };
   for (const auto& [name, code] : cases) {
     SCOPED_TRACE(name);
     WsClient c(port_, kToken);
     ASSERT_TRUE(c.WaitMessage("\"type\":\"hello\""));
     ASSERT_TRUE(ToMainMenu(c)) << c.ScreenText();
+    const fs::path marker = FolderOf(c) / "zolan.ini";
     const std::pair<const char*, const char*> steps[] = {
         {"k", "KARVON 5913  UHF 400-512 Mhz"},
         {"\r", "CUANTOS CANALES"},
@@ -241,22 +463,38 @@ TEST_F(ServeTest, TypedDataFileNameStaysInTheSessionFolder) {
     for (const fs::path& p : {dir_.path() / "fuera", folder_ / "fuera", fs::path("/fuera"),
                               dir_.path().parent_path() / "fuera"})
       EXPECT_FALSE(fs::exists(p)) << p;
+    // The launcher's marker is still its own 256-byte record.
+    std::ifstream in(marker, std::ios::binary);
+    std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(record.size(), 256u);
+    EXPECT_EQ(record.substr(0, 6),
+              "\x05"
+              "ESTOY");
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(FolderOf(c)))
+      names.push_back(kit::Lower(e.path().filename().string()));
+    EXPECT_EQ(std::count(names.begin(), names.end(), "zolan.ini"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "karvon.ini"), 1);
     c.Close();
   }
 }
 
+// A broken client is let go at once: its session ends, the others go on.
 TEST_F(ServeTest, BrokenClientsLeaveTheOtherSessionsAlone) {
-  Start();
+  Limits limits;
+  limits.stall_time = 300ms;
+  Start({}, false, limits);
   WsClient a(port_, kToken);
   ASSERT_TRUE(a.WaitMessage("\"type\":\"hello\""));
-  ASSERT_TRUE(ToMainMenu(a)) << a.ScreenText();
+  ASSERT_TRUE(ToMainMenu(a)) << a.ScreenText() << ::testing::PrintToString(a.messages())
+                             << a.output();
 
   {
     SCOPED_TRACE("a message over the bound");
     WsClient big(port_, kToken);
     ASSERT_TRUE(big.WaitMessage("\"type\":\"hello\""));
     big.Send(std::string(kMaxMessage + 1, 'x'));
-    EXPECT_TRUE(big.WaitClosed());
+    EXPECT_TRUE(big.WaitClosed(3s));
   }
   using testing::ClientFrame;
   const struct {
@@ -266,20 +504,31 @@ TEST_F(ServeTest, BrokenClientsLeaveTheOtherSessionsAlone) {
       {"unmasked", ClientFrame(2, "m", false)},
       {"unknown opcode", ClientFrame(3, "m")},
       {"text that is not UTF-8", ClientFrame(1, "\xff\xfe")},
+      {"text that is not the page's", ClientFrame(1, "{\"type\":")},
       {"a length of a terabyte", ClientFrame(2, "", true, 1ull << 40)},
       {"a control frame too long", ClientFrame(9, std::string(200, 'p'))},
+      // Half a frame and then silence: pinged, and dropped unanswered.
+      {"silent mid-frame", ClientFrame(2, std::string(100, 'k')).substr(0, 20)},
+      {"silent mid-header", ClientFrame(2, std::string(100, 'k')).substr(0, 1)},
   };
   for (const auto& f : frames) {
     SCOPED_TRACE(f.what);
     RawSocket s(port_, kToken);
     ASSERT_TRUE(s.upgraded());
+    s.Write(ClientFrame(1, R"({"type":"open"})"));
+    ASSERT_TRUE(Eventually([&] { return Sessions() == 2; }));
+    const auto sent = std::chrono::steady_clock::now();
     s.Write(f.bytes);
-    EXPECT_TRUE(s.ClosedByServer());
+    // The close handshake is not waited for: the server lets go at once.
+    EXPECT_TRUE(s.ClosedByServer(5s));
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, 3s);
+    EXPECT_TRUE(Eventually([&] { return Sessions() == 1; }, 3s));
   }
   for (int cut : {1, 2, 6, 20}) {
     SCOPED_TRACE("gone after " + std::to_string(cut) + " bytes of a frame");
     RawSocket s(port_, kToken);
     ASSERT_TRUE(s.upgraded());
+    s.Write(ClientFrame(1, R"({"type":"open"})"));
     s.Write(ClientFrame(2, std::string(100, 'k')).substr(0, cut));
     std::this_thread::sleep_for(50ms);
     s.Drop();
@@ -299,7 +548,7 @@ TEST_F(ServeTest, SessionsBeyondTheLimitAreTurnedAway) {
   ASSERT_TRUE(a.WaitMessage("\"type\":\"hello\""));
   ASSERT_TRUE(b.WaitMessage("\"type\":\"hello\""));
   WsClient c(port_, kToken);
-  EXPECT_TRUE(c.WaitMessage("demasiadas sesiones"));
+  EXPECT_TRUE(c.WaitMessage(R"({"type":"refused","reason":"Hay demasiadas sesiones)"));
   EXPECT_TRUE(c.WaitClosed());
   EXPECT_EQ(c.session(), "");
   a.Close();
@@ -325,34 +574,172 @@ TEST_F(ServeTest, ClosingTheTabEndsItsProgramsAndFolder) {
   EXPECT_TRUE(Eventually([&] { return ProcessesIn(mine) == 0 && !fs::exists(mine); }));
 }
 
-TEST_F(ServeTest, AnIdleSessionEnds) {
+// A run that ended leaves the tab: its files are still there to take, and
+// the launcher can be started again in the same folder.
+TEST_F(ServeTest, FilesOutliveTheRunUntilTheTabCloses) {
+  Start();
+  WsClient a(port_, kToken);
+  ASSERT_TRUE(a.WaitMessage("\"type\":\"hello\""));
+  ASSERT_TRUE(ToMainMenu(a)) << a.ScreenText();
+  const std::string id = a.session();
+  const fs::path mine = FolderOf(a);
+  std::ofstream(mine / "DATOS") << "canal 1";
+  ASSERT_TRUE(a.WaitMessage("\"DATOS\""));
+  ASSERT_TRUE(a.Send("f"));
+  ASSERT_TRUE(a.WaitFor("Está seguro"));
+  ASSERT_TRUE(a.Send("s"));
+  ASSERT_TRUE(a.WaitMessage(R"({"type":"end","reason":"La sesión terminó."})"));
+  EXPECT_TRUE(Eventually([&] { return ProcessesIn(mine) == 0; }));
+  EXPECT_EQ(HttpGet(port_, "/files/" + id + "/DATOS", "GET", Cookie()).body, "canal 1");
+  EXPECT_EQ(Sessions(), 1u);
+
+  const size_t before = a.messages().size();
+  ASSERT_TRUE(a.SendText(R"({"type":"restart"})"));
+  ASSERT_TRUE(a.WaitMessage("\"type\":\"hello\"", 15s, before));
+  EXPECT_EQ(a.session(), id);
+  EXPECT_TRUE(ToMainMenu(a)) << a.ScreenText();
+  EXPECT_EQ(HttpGet(port_, "/files/" + id + "/DATOS", "GET", Cookie()).body, "canal 1");
+  a.Close();
+  EXPECT_TRUE(Eventually([&] { return !fs::exists(mine); }));
+  EXPECT_EQ(HttpGet(port_, "/files/" + id + "/DATOS", "GET", Cookie()).status, 404);
+}
+
+// The idle clock: a warning first, then the run ends and the tab keeps
+// its files; a tab that stays idle as long again is closed.
+TEST_F(ServeTest, AnIdleSessionIsWarnedThenEnds) {
   ServeOptions o;
-  o.idle_timeout = 1s;
+  o.idle_timeout = 2s;
   Start(o);
   WsClient a(port_, kToken);
   ASSERT_TRUE(a.WaitMessage("\"type\":\"hello\""));
-  EXPECT_TRUE(a.WaitMessage("inactividad", 10s));
-  EXPECT_TRUE(a.WaitClosed());
+  const std::string id = a.session();
+  std::ofstream(FolderOf(a) / "DATOS") << "canal 1";
+  ASSERT_TRUE(a.WaitMessage(R"({"type":"idle","seconds":1})", 5s));
+  ASSERT_TRUE(
+      a.WaitMessage(R"({"type":"end","reason":"La sesión se cerró por inactividad."})", 5s));
+  EXPECT_EQ(HttpGet(port_, "/files/" + id + "/DATOS", "GET", Cookie()).body, "canal 1");
+  const size_t ended = a.messages().size();
+  EXPECT_TRUE(a.WaitMessage(R"("type":"idle")", 5s, ended));
+  EXPECT_TRUE(a.WaitClosed(5s));
+  EXPECT_TRUE(Eventually([&] { return Sessions() == 0; }));
 }
 
-// The launcher's "Shell al DOS": barred unless the server allows it (the
-// client here is on the loopback).
-TEST_F(ServeTest, ShellOnlyWhenAllowed) {
-  for (const bool allow : {false, true}) {
-    SCOPED_TRACE(allow ? "allowed" : "barred");
+// Keys, or the page's "alive", keep a session going past its idle timeout.
+TEST_F(ServeTest, ASessionInUseOutlivesItsIdleTimeout) {
+  ServeOptions o;
+  o.idle_timeout = 2s;
+  Start(o);
+  WsClient a(port_, kToken);
+  ASSERT_TRUE(a.WaitMessage("\"type\":\"hello\""));
+  ASSERT_TRUE(ToMainMenu(a)) << a.ScreenText();
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+    ASSERT_TRUE(i % 2 ? a.Send("\x1b[B") : a.SendText(R"({"type":"alive"})"));
+    std::this_thread::sleep_for(400ms);
+  }
+  a.WaitFor("no such text", 100ms);
+  for (const std::string& m : a.messages())
+    EXPECT_EQ(m.find("\"type\":\"end\""), std::string::npos) << m;
+  EXPECT_EQ(Sessions(), 1u);
+}
+
+// HTTPS with a certificate of the server's own: the client sees the
+// certificate whose fingerprint the server tells, the cookie is marked
+// Secure, a console runs as over plain HTTP, and plain HTTP gets nothing.
+TEST_F(ServeTest, TlsWithItsOwnCertificate) {
+  const fs::path cert = dir_.path() / "config" / "cert.pem";
+  const fs::path key = dir_.path() / "config" / "key.pem";
+  ASSERT_EQ(MakeSelfSigned(cert, key, {"taller", "127.0.0.1"}), "");
+  for (const fs::path& f : {cert, key})
+    EXPECT_EQ(fs::status(f).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write)
+        << f;
+  const std::string fingerprint = CertificateFingerprint(cert);
+  ASSERT_EQ(fingerprint.size(), 32u * 3 - 1);
+  std::string why;
+  auto ctx = ServerTlsContext(cert, key, why);
+  ASSERT_TRUE(ctx) << why;
+  Start({}, false, {}, {}, ctx);
+
+  const testing::TlsReply first = testing::TlsGet(port_, Url("/"));
+  EXPECT_EQ(first.fingerprint, fingerprint);
+  EXPECT_EQ(first.http.status, 303);
+  EXPECT_EQ(first.http.set_cookie,
+            "zolan_token=" + kToken + "; HttpOnly; SameSite=Strict; Path=/; Secure");
+  EXPECT_EQ(testing::TlsGet(port_, "/", Cookie()).http.status, 200);
+  EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie()).status, 0);
+
+  testing::TlsConsole c(port_, kToken);
+  ASSERT_TRUE(c.open());
+  EXPECT_EQ(c.fingerprint(), fingerprint);
+  bool menu = false;
+  for (int i = 0; i < 40 && !menu; ++i) {
+    menu = c.WaitFor("MAIN MENU", 300ms);
+    if (!menu) c.Send(" ");
+  }
+  EXPECT_TRUE(menu);
+  ASSERT_FALSE(c.messages().empty());
+  EXPECT_NE(c.messages().front().find("\"type\":\"hello\""), std::string::npos);
+}
+
+// The secrets kept on disk: made once, mode 0600, read back as they were;
+// one others can read is refused.
+TEST(ServeSecrets, MadeOnceAndKeptPrivate) {
+  kit::testing::TempDir dir;
+  const std::string file = (dir.path() / "etc" / "token").string();
+  std::string why;
+  const std::string made = LoadOrMakeSecret(file, 16, why);
+  ASSERT_EQ(made.size(), 32u) << why;
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(dir.path() / "etc").permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_EQ(LoadOrMakeSecret(file, 16, why), made);
+  fs::permissions(file, fs::perms::group_read, fs::perm_options::add);
+  EXPECT_EQ(LoadOrMakeSecret(file, 16, why), "");
+  EXPECT_NE(why.find("chmod 600"), std::string::npos);
+}
+
+// The launcher's "Shell al DOS": only with --allow-shell, and only for a
+// page that gives the shell key; a wrong key is told, and the console opens
+// without the shell.
+TEST_F(ServeTest, TheShellNeedsTheShellKey) {
+  const std::string key = "c1a5e-de1-she11";
+  struct Case {
+    bool allow;
+    std::string given;
+    bool shell;
+    const char* notice;
+  } cases[] = {
+      {false, "", false, nullptr},
+      {false, key, false, "Este servidor no ofrece el shell"},
+      {true, "", false, nullptr},
+      {true, key + "x", false, "Clave del shell incorrecta: la consola se abre sin shell."},
+      {true, key, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.allow ? "allowed" : "barred") + " key '" + c.given + "'");
     ServeOptions o;
-    o.allow_shell = allow;
-    Start(o);
+    o.allow_shell = c.allow;
+    Start(o, false, {}, key);
     {
-      WsClient a(port_, kToken);
+      WsClient a(port_, kToken, WithShellKey(c.given));
       ASSERT_TRUE(a.WaitMessage("\"type\":\"hello\""));
+      EXPECT_NE(a.messages().back().find(c.shell ? "\"shell\":true" : "\"shell\":false"),
+                std::string::npos);
+      const bool told = std::any_of(a.messages().begin(), a.messages().end(), [&](const auto& m) {
+        return m.find("\"type\":\"notice\"") != std::string::npos;
+      });
+      EXPECT_EQ(told, c.notice != nullptr);
+      if (c.notice) {
+        EXPECT_TRUE(a.WaitMessage(c.notice, 1s));
+      }
       ASSERT_TRUE(ToMainMenu(a)) << a.ScreenText();
       ASSERT_TRUE(a.Send("o"));
       // Barred, the shell fails to start and the version screen is back.
-      const char* next = allow ? "para volver al programa" : "VOXMAR - Versión 1.01";
+      const char* next = c.shell ? "para volver al programa" : "VOXMAR - Versión 1.01";
       ASSERT_TRUE(a.WaitFor(next)) << a.ScreenText();
       ASSERT_TRUE(a.Send("echo dentro-$((6*7))\r"));
-      EXPECT_EQ(a.WaitFor("dentro-42", allow ? 10s : 1s), allow) << a.ScreenText();
+      EXPECT_EQ(a.WaitFor("dentro-42", c.shell ? 10s : 1s), c.shell) << a.ScreenText();
     }
     TearDown();
     server_.reset();

@@ -163,10 +163,7 @@ async function lx27ByTouch(browser, viewport) {
   const result = await waitFor(page, 'Frec.TX = 150.0125 Mhz');
   if (!result.includes('Frec.RX = 150.0125 Mhz') || !result.includes('TX = 37,0000 Mhz'))
     fail(`at ${viewport.width} px the calculator shows no result\n` + result);
-  if (picture && viewport === sizes[0]) {
-    await page.locator('#consola').tap(); // the last key tapped lit no more
-    await page.screenshot({ path: picture, scale: 'css' });
-  }
+  if (picture && viewport === sizes[0]) await page.screenshot({ path: picture, scale: 'css' });
   await context.close();
 }
 

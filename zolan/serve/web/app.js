@@ -1,9 +1,8 @@
 'use strict';
 // One browser tab, one console: the terminal component shows what the
 // launcher writes, every key goes back to it, tones sound here, and the
-// session's files are listed for download.
+// session's files are listed for download, also after its run ended.
 (function () {
-  const token = new URLSearchParams(location.search).get('token') || '';
   // The 16 PC colours, in the terminal's ANSI order.
   const pc = {
     black: '#000000', red: '#aa0000', green: '#00aa00', yellow: '#aa5500',
@@ -31,56 +30,169 @@
 
   const estado = document.getElementById('estado');
   const lista = document.getElementById('archivos');
-  let session = '';
-
-  const ws = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host +
-                           '/ws?token=' + encodeURIComponent(token));
-  ws.binaryType = 'arraybuffer';
   const encoder = new TextEncoder();
-  const send = (bytes) => { if (ws.readyState === WebSocket.OPEN) ws.send(bytes); };
-  term.onData((d) => { startAudio(); send(encoder.encode(d)); });
-  term.onBinary((d) => send(Uint8Array.from(d, (c) => c.charCodeAt(0) & 255)));
+  let ws = null;
+  let session = '';
+  let files = [];
+  // Why the socket is gone, when the page knows better than "closed".
+  let over = '';
+
+  term.onData((d) => sendKeys(encoder.encode(d)));
+  term.onBinary((d) => sendKeys(Uint8Array.from(d, (c) => c.charCodeAt(0) & 255)));
   acceptSoftKeyboardText();
   bindKeyBar();
+  bindControls();
+  connect('');
 
-  ws.onopen = () => { estado.textContent = 'Conectado.'; };
-  ws.onclose = () => {
-    if (!estado.dataset.fin) estado.textContent = 'Conexión cerrada.';
-    stopAudio();
-  };
-  ws.onmessage = (e) => {
-    if (typeof e.data !== 'string') { term.write(new Uint8Array(e.data)); return; }
-    const m = JSON.parse(e.data);
+  // A console of its own: the server starts the launcher on the first
+  // message, which carries the shell key when the user gave one.
+  function connect(shellKey) {
+    if (ws) {
+      ws.onclose = null;
+      ws.close();
+    }
+    over = '';
+    session = '';
+    term.reset();
+    showPanel('fin', false);
+    showPanel('inactividad', false);
+    estado.textContent = 'Conectando . . .';
+    const socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') +
+                                 location.host + '/ws');
+    socket.binaryType = 'arraybuffer';
+    socket.onopen = () => {
+      consola.dataset.conexion = 'abierta';
+      estado.textContent = 'Conectado.';
+      const open = { type: 'open' };
+      if (shellKey) open.shell_key = shellKey;
+      socket.send(JSON.stringify(open));
+    };
+    socket.onclose = () => {
+      consola.dataset.conexion = 'cerrada';
+      stopAudio();
+      showPanel('inactividad', false);
+      if (over) return;
+      estado.textContent = 'Conexión cerrada: los archivos de la sesión ya no se pueden descargar.';
+      showPanel('fin', true, 'Abrir una consola nueva');
+    };
+    socket.onmessage = (e) => {
+      if (typeof e.data !== 'string') {
+        term.write(new Uint8Array(e.data));
+        return;
+      }
+      onMessage(JSON.parse(e.data));
+    };
+    ws = socket;
+  }
+
+  function onMessage(m) {
     if (m.type === 'hello') {
       session = m.session;
-      estado.textContent = 'Sesión abierta.';
+      estado.textContent = m.shell ? 'Sesión abierta, con el shell.' : 'Sesión abierta.';
+      showPanel('fin', false);
     } else if (m.type === 'files') {
-      showFiles(m.files);
+      files = m.files;
+      showFiles();
     } else if (m.type === 'tone') {
       playTones(m.events);
     } else if (m.type === 'end') {
-      estado.dataset.fin = '1';
+      // The socket stays, and with it the files; the launcher can start again.
+      showPanel('inactividad', false);
       estado.textContent = m.reason || 'La sesión terminó.';
+      showPanel('fin', true, 'Empezar de nuevo');
+    } else if (m.type === 'idle') {
+      document.getElementById('inactividad-texto').textContent =
+          'La sesión se cerrará por inactividad en ' + m.seconds +
+          ' segundos, y con ella sus archivos. Descárguelos o siga trabajando.';
+      showPanel('inactividad', true);
+      showFiles();
+    } else if (m.type === 'refused') {
+      over = 'refused';
+      estado.textContent = 'El servidor no abrió la consola.';
+      showNotice(m.reason);
+      showPanel('fin', true, 'Probar de nuevo');
+    } else if (m.type === 'notice') {
+      showNotice(m.text);
     }
-  };
+  }
 
-  function showFiles(files) {
-    lista.replaceChildren();
-    if (!files.length) {
-      const li = document.createElement('li');
-      li.className = 'nada';
-      li.textContent = 'Ninguno todavía.';
-      lista.append(li);
-    }
-    for (const f of files) {
-      const li = document.createElement('li');
-      const a = document.createElement('a');
-      a.href = 'files/' + encodeURIComponent(session) + '/' + encodeURIComponent(f.name) +
-               '?token=' + encodeURIComponent(token);
-      a.download = f.name;
-      a.textContent = f.name;
-      li.append(a, ' (' + f.size + ' bytes)');
-      lista.append(li);
+  function sendKeys(bytes) {
+    startAudio();
+    if (!ws || ws.readyState !== WebSocket.OPEN) return;
+    ws.send(bytes);
+    showPanel('inactividad', false); // a key is as good as "seguir" to the server
+  }
+  function sendMessage(m) {
+    if (ws && ws.readyState === WebSocket.OPEN) ws.send(JSON.stringify(m));
+  }
+
+  // The panels below the console: "fin" (a button that starts again, its
+  // label said by the case), "inactividad" (the idle warning), "aviso" (what
+  // the server said, until the user closes it).
+  function showPanel(id, shown, label) {
+    const panel = document.getElementById(id);
+    panel.hidden = !shown;
+    if (label) panel.querySelector('button').textContent = label;
+  }
+  function showNotice(text) {
+    document.getElementById('aviso-texto').textContent = text;
+    showPanel('aviso', true);
+  }
+
+  function bindControls() {
+    document.getElementById('de-nuevo').addEventListener('click', () => {
+      if (ws && ws.readyState === WebSocket.OPEN && !over) {
+        term.reset();
+        sendMessage({ type: 'restart' });
+      } else {
+        connect('');
+      }
+      term.focus();
+    });
+    document.getElementById('seguir').addEventListener('click', () => {
+      sendMessage({ type: 'alive' });
+      showPanel('inactividad', false);
+      term.focus();
+    });
+    document.getElementById('aviso-cerrar').addEventListener('click', () => {
+      showPanel('aviso', false);
+      term.focus();
+    });
+    // The shell key opens a console of its own: the server decides on the
+    // first message whether the session has the shell.
+    document.getElementById('shell').addEventListener('submit', (e) => {
+      e.preventDefault();
+      const input = document.getElementById('clave-shell');
+      const key = input.value;
+      input.value = '';
+      document.getElementById('pedir-shell').open = false;
+      connect(key);
+      term.focus();
+    });
+  }
+
+  // The list below the console, and the same links in the idle warning.
+  function showFiles() {
+    const lists = [lista];
+    if (!document.getElementById('inactividad').hidden)
+      lists.push(document.getElementById('inactividad-archivos'));
+    for (const list of lists) {
+      list.replaceChildren();
+      if (!files.length) {
+        const li = document.createElement('li');
+        li.className = 'nada';
+        li.textContent = 'Ninguno todavía.';
+        list.append(li);
+      }
+      for (const f of files) {
+        const li = document.createElement('li');
+        const a = document.createElement('a');
+        a.href = 'files/' + encodeURIComponent(session) + '/' + encodeURIComponent(f.name);
+        a.download = f.name;
+        a.textContent = f.name;
+        li.append(a, ' (' + f.size + ' bytes)');
+        list.append(li);
+      }
     }
   }
 
@@ -117,7 +229,8 @@
   function setFontSize(size) {
     term.options.fontSize = Math.round(size * 100) / 100;
   }
-  // The renderer's own measure of the cells (CSS and device pixels).
+  // The renderer's own measure of the cells (CSS and device pixels), where
+  // the component's version that package-lock.json pins keeps it.
   function cells() {
     return term._core._renderService.dimensions;
   }
@@ -134,8 +247,7 @@
     input.addEventListener('keyup', () => { keyDown = false; }, true);
     input.addEventListener('input', (e) => {
       if (e.inputType === 'insertText' && e.data && !e.isComposing && !keyDown) {
-        startAudio();
-        send(encoder.encode(e.data));
+        sendKeys(encoder.encode(e.data));
       }
     });
   }
@@ -147,7 +259,15 @@
   // digits and letters.
   function bindKeyBar() {
     for (const button of document.querySelectorAll('#teclas button')) {
-      button.addEventListener('pointerdown', (e) => e.preventDefault());
+      // Lit while the finger or the mouse button is down (a browser's own
+      // :active can stay on a tapped button).
+      const lit = (on) => button.classList.toggle('pulsada', on);
+      button.addEventListener('pointerdown', (e) => {
+        e.preventDefault();
+        lit(true);
+      });
+      for (const type of ['pointerup', 'pointercancel', 'pointerleave'])
+        button.addEventListener(type, () => lit(false));
       button.addEventListener('mousedown', (e) => e.preventDefault());
       button.addEventListener('click', () => pressKey(button.dataset.key, +button.dataset.code));
     }
