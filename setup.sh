@@ -13,8 +13,10 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbe
                 libssl-dev console-data dpkg-dev file)
 # ...and what only the tests use: the EPROM image tools, the manual page
 # formatter, systemd-analyze for the service unit, the browser, the fuzzing
-# compiler, the package checker.
-TEST_PACKAGES=(srecord groff-base man-db systemd chromium clang libclang-rt-14-dev lintian)
+# compiler, the package checker, the locale sources a test makes a Latin-1
+# locale from.
+TEST_PACKAGES=(srecord groff-base man-db systemd chromium clang libclang-rt-14-dev lintian
+               locales)
 PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
 
 for_package=false

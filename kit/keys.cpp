@@ -1,5 +1,6 @@
 #include "kit/keys.h"
 
+#include "kit/charset.h"
 #include "kit/cp437.h"
 
 namespace kit {
@@ -229,6 +230,9 @@ void KeyDecoder::Ground(uint8_t byte, std::string& keys) {
     // the scan code of an extended key.
   } else if (byte < 0x80) {
     keys.push_back(static_cast<char>(byte));
+  } else if (single_byte_ != Charset::kUtf8) {
+    if (const int pc = SingleByteKey(byte, single_byte_); pc >= 0)
+      keys.push_back(static_cast<char>(pc));
   } else {
     int need = (byte & 0xE0) == 0xC0   ? 2
                : (byte & 0xF0) == 0xE0 ? 3

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/charset.h"
+
 namespace kit {
 
 // Scan codes of extended keys: ReadKey gives 0, then one of these.
@@ -29,8 +31,9 @@ constexpr std::chrono::milliseconds kEscTimeout{50};
 //
 // Understood: xterm, VT220, rxvt and Linux console sequences for the cursor
 // keys, Home, End, PgUp, PgDn, Ins, Del and F1-F12 (modifiers ignored);
-// Enter (13), Backspace (127 or 8 give 8); UTF-8 characters that code page 437
-// has (others are dropped). Unknown escape sequences are dropped whole.
+// Enter (13), Backspace (127 or 8 give 8); characters that code page 437
+// has, in UTF-8 or, from a terminal of a single-byte set (SetCharset), as
+// its bytes (others are dropped). Unknown escape sequences are dropped whole.
 class KeyDecoder {
  public:
   // Feeds one byte that arrived `since_last` after the previous one.
@@ -42,6 +45,13 @@ class KeyDecoder {
   // wake after kEscTimeout at the latest.
   bool EscapePending() const { return state_ != State::kGround && state_ != State::kUtf8; }
   void Reset();
+  // The set the terminal types in: Latin-1 and Latin-9 one byte a letter;
+  // any other is read as UTF-8 (a terminal of an ASCII locale sends no
+  // letter beyond ASCII, or is a UTF-8 one all the same).
+  void SetCharset(Charset charset) {
+    single_byte_ =
+        charset == Charset::kLatin1 || charset == Charset::kLatin9 ? charset : Charset::kUtf8;
+  }
 
  private:
   enum class State { kGround, kEsc, kCsi, kSs3, kLinuxF, kUtf8 };
@@ -52,7 +62,8 @@ class KeyDecoder {
   std::string params_;  // CSI parameter and intermediate bytes
   std::string utf8_;    // bytes of a UTF-8 sequence so far
   int utf8_need_ = 0;
-  std::chrono::milliseconds waited_{0};  // time the current escape prefix has waited
+  Charset single_byte_ = Charset::kUtf8;  // kUtf8: multi-byte input
+  std::chrono::milliseconds waited_{0};   // time the current escape prefix has waited
 };
 
 }  // namespace kit

@@ -1,7 +1,6 @@
 #include "kit/render.h"
 
 #include "kit/attr.h"
-#include "kit/cp437.h"
 
 namespace kit {
 namespace {
@@ -27,10 +26,64 @@ bool IsBlank(uint8_t ch) {
   return ch == ' ' || ch == 0 || ch == 255;
 }
 
+const GlyphTable& Utf8Glyphs() {
+  static const GlyphTable table;
+  return table;
+}
+
+// The terminal's state beside the cursor: its SGR pen (shown_attr) and
+// whether it is in the alternate character set.
+class Pen {
+ public:
+  Pen(const GlyphTable& glyphs, int32_t& shown_attr, std::string& out)
+      : glyphs_(glyphs), shown_(shown_attr), out_(out) {}
+
+  // The pen a cell is drawn with: its attribute, and reverse video for a
+  // glyph drawn as a reversed blank.
+  int32_t For(Cell c) const { return c.attr | (glyphs_[c.ch].reversed ? kReversedPen : 0); }
+
+  [[gnu::noinline]] void Set(int32_t want) {
+    if (shown_ == want) return;
+    // From an unknown state every part is set, reverse video off among them.
+    const bool was_reversed = shown_ >= 0 && (shown_ & kReversedPen);
+    const bool reversed = want & kReversedPen;
+    if (shown_ < 0 || (shown_ & 0xFF) != (want & 0xFF))
+      AppendSgr(out_, shown_ < 0 ? -1 : (shown_ & 0xFF), static_cast<uint8_t>(want));
+    if (reversed != was_reversed) out_ += reversed ? "\x1b[7m" : "\x1b[27m";
+    shown_ = want;
+  }
+
+  [[gnu::noinline]] void Put(uint8_t ch) {
+    const Glyph& g = glyphs_[ch];
+    if (g.alternate != alternate_) Switch();
+    out_.append(g.bytes, g.size);
+  }
+  int Size(uint8_t ch) const { return glyphs_[ch].size; }
+
+  // The terminal is left in its ordinary character set after every frame.
+  void Finish() {
+    if (alternate_) Switch();
+  }
+
+ private:
+  // Into the alternate character set, or out of it.
+  [[gnu::noinline]] void Switch() {
+    alternate_ = !alternate_;
+    out_ += alternate_ ? glyphs_.EnterAlternate() : glyphs_.LeaveAlternate();
+  }
+
+  const GlyphTable& glyphs_;
+  int32_t& shown_;
+  std::string& out_;
+  bool alternate_ = false;
+};
+
 }  // namespace
 
 void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_attr, bool full,
                  const RenderCaps& caps, std::string& out) {
+  const GlyphTable& glyphs = caps.glyphs ? *caps.glyphs : Utf8Glyphs();
+  Pen pen(glyphs, shown_attr, out);
   // Terminal cursor position as we track it; -1 when unknown.
   int tx = -1, ty = -1;
   // A terminal whose clear leaves its own default colours, not the current
@@ -40,6 +93,7 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
   if (full) {
     // Clear in light grey on black (erase takes the current background), so
     // the blank cells of the new frame cost nothing.
+    out += glyphs.Reset();
     AppendSgr(out, -1, kNormalAttr);
     shown_attr = kNormalAttr;
     out += "\x1b[H\x1b[2J";
@@ -66,9 +120,9 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
           // A short gap in the row: re-sending the cells is cheaper than a
           // move when they are in the current attribute.
           bool same = true;
-          for (int i = tx; i < x; ++i) same = same && have[i].attr == shown_attr;
+          for (int i = tx; i < x; ++i) same = same && pen.For(have[i]) == shown_attr;
           if (same) {
-            for (int i = tx; i < x; ++i) AppendUtf8(out, have[i].ch);
+            for (int i = tx; i < x; ++i) pen.Put(have[i].ch);
           } else {
             out += "\x1b[" + std::to_string(x - tx) + "C";
           }
@@ -84,8 +138,7 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
       }
       // Send the run of changed cells, a repeated character once with REP.
       const Cell c = want[x];
-      AppendSgr(out, shown_attr, c.attr);
-      shown_attr = c.attr;
+      pen.Set(pen.For(c));
       int run = 1;
       while (x + run < kColumns && want[x + run] == c &&
              (caps.can_repeat || every_cell || !(have[x + run] == c)))
@@ -94,8 +147,8 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
       // the whole screen for the bottom-right cell: autowrap is off for it.
       const bool corner = !caps.pending_wrap && y == kLines - 1 && x + run == kColumns;
       if (corner) out += "\x1b[?7l";
-      int bytes = Utf8Length(c.ch);
-      AppendUtf8(out, c.ch);
+      const int bytes = pen.Size(c.ch);
+      pen.Put(c.ch);
       // A repeat that stops one column short of the right edge is taken by
       // some emulators (libvterm) as reaching it, so that the next character
       // would wrap: the last cell of such a run goes out as itself.
@@ -103,9 +156,9 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
       if (caps.can_repeat && run - tail > 1 &&
           (run - 1 - tail) * bytes > 3 + Digits(run - 1 - tail)) {
         out += "\x1b[" + std::to_string(run - 1 - tail) + "b";
-        if (tail) AppendUtf8(out, c.ch);
+        if (tail) pen.Put(c.ch);
       } else {
-        for (int i = 1; i < run; ++i) AppendUtf8(out, c.ch);
+        for (int i = 1; i < run; ++i) pen.Put(c.ch);
       }
       if (corner) out += "\x1b[?7h";
       for (int i = 0; i < run; ++i) have[x + i] = c;
@@ -118,6 +171,7 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
       }
     }
   }
+  pen.Finish();
   if (tx != video.cursor_x || ty != video.cursor_y) MoveTo(out, video.cursor_x, video.cursor_y);
   shown.cursor_x = video.cursor_x;
   shown.cursor_y = video.cursor_y;

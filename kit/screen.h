@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kit/charset.h"
+
 namespace kit {
 
 constexpr int kColumns = 80;
@@ -64,6 +66,8 @@ struct SharedScreen {
   uint8_t can_repeat = 0;       // REP (CSI n b) repeats the last character
   uint8_t pending_wrap = 0;     // the cursor waits at the last column (xenl)
   uint8_t erase_in_colour = 0;  // a clear takes the current background (bce)
+  // How the cells are sent: UTF-8, or what a terminal outside it can show.
+  TerminalCharset charset;
 };
 
 }  // namespace kit

@@ -56,6 +56,10 @@ TerminalDatabase ReadTerminalDatabase() {
   return {Get("TERM"), Get("TERMINFO"), Get("TERMINFO_DIRS"), Get("HOME")};
 }
 
+LocaleSettings ReadLocaleSettings() {
+  return {Get("LC_ALL"), Get("LC_CTYPE"), Get("LANG")};
+}
+
 SoundRoutes ReadSoundRoutes() {
   return {Get("XDG_RUNTIME_DIR"), Get("PULSE_SERVER"), Get("ALSA_CONFIG_PATH"),
           Get("XDG_CONFIG_HOME"), Get("HOME")};

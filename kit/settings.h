@@ -31,6 +31,11 @@
 //   XDG_RUNTIME_DIR, PULSE_SERVER, ALSA_CONFIG_PATH, XDG_CONFIG_HOME, HOME
 //                     where a sound device may be reached (kit/sound): the
 //                     sound library is not loaded when none can be.
+//   LC_ALL, LC_CTYPE, LANG
+//                     the locale, whose character set the terminal is taken
+//                     to show (kit/charset.h): the first one set; a name
+//                     without its codeset ("es_ES") is asked of the C
+//                     library's locale database (LOCPATH, /usr/lib/locale).
 //   TERMINFO, TERMINFO_DIRS, HOME
 //                     where the terminal database is looked for, as the
 //                     terminal library looks (kit/terminfo.h).
@@ -80,6 +85,12 @@ struct TerminalDatabase {
   std::string term, terminfo, terminfo_dirs, home;
 };
 TerminalDatabase ReadTerminalDatabase();
+
+// The locale settings, empty when unset.
+struct LocaleSettings {
+  std::string lc_all, lc_ctype, lang;
+};
+LocaleSettings ReadLocaleSettings();
 
 // Where the sound library's default device may lead; empty when unset.
 struct SoundRoutes {

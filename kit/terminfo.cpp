@@ -9,7 +9,8 @@ namespace {
 constexpr int kMagic16 = 0432;   // numbers stored in 16 bits
 constexpr int kMagic32 = 01036;  // numbers stored in 32 bits
 // Indices of the capabilities in the standard order.
-constexpr int kXenl = 4, kBce = 28, kRep = 121;
+constexpr int kXenl = 4, kBce = 28;
+constexpr int kSmacs = 25, kRmacs = 38, kRep = 121, kAcsc = 146, kEnacs = 155;
 
 int Short(std::string_view b, size_t at) {
   return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8;
@@ -43,15 +44,22 @@ std::optional<TerminalTraits> ParseTerminfo(std::string_view b) {
   auto flag = [&](size_t i) { return i < bools && b[bools_at + i] == 1; };
   t.pending_wrap = flag(kXenl);
   t.erase_in_colour = flag(kBce);
-  if (kRep < strs) {
-    int offset = Short(b, strs_at + 2 * kRep);
-    // Absent (-1) and cancelled (-2) read as 0xFFFF and 0xFFFE; a present
-    // string lies wholly in the table, its ending NUL included.
-    if (offset < 0x8000 && static_cast<size_t>(offset) < table) {
-      std::string_view rest = b.substr(table_at + offset, table - offset);
-      t.can_repeat = rest.find('\0') != std::string_view::npos;
-    }
-  }
+  // A string absent (-1) or cancelled (-2) reads as 0xFFFF or 0xFFFE; a
+  // present one lies wholly in the table, its ending NUL included.
+  auto string = [&](size_t i) -> std::optional<std::string_view> {
+    if (i >= strs) return std::nullopt;
+    const int offset = Short(b, strs_at + 2 * i);
+    if (offset >= 0x8000 || static_cast<size_t>(offset) >= table) return std::nullopt;
+    const std::string_view rest = b.substr(table_at + offset, table - offset);
+    const size_t end = rest.find('\0');
+    if (end == std::string_view::npos) return std::nullopt;
+    return rest.substr(0, end);
+  };
+  t.can_repeat = string(kRep).has_value();
+  t.enter_acs = string(kSmacs).value_or("");
+  t.leave_acs = string(kRmacs).value_or("");
+  t.enable_acs = string(kEnacs).value_or("");
+  t.acs_pairs = string(kAcsc).value_or("");
   return t;
 }
 

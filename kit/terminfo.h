@@ -4,6 +4,8 @@
 // bytes, and the files to look for.
 #pragma once
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,17 +13,38 @@
 
 namespace kit {
 
+// A short text kept in place, as the shared screen holds it: one that does
+// not fit (longer than any terminal's) is kept as none.
+template <size_t N>
+struct FixedText {
+  char text[N] = {};
+  FixedText& operator=(std::string_view s) {
+    std::fill(std::begin(text), std::end(text), '\0');
+    if (s.size() < N) std::copy(s.begin(), s.end(), text);
+    return *this;
+  }
+  std::string_view view() const { return text; }
+  bool empty() const { return text[0] == '\0'; }
+  bool operator==(const FixedText&) const = default;
+};
+
 struct TerminalTraits {
   bool can_repeat = false;       // REP, "rep"
   bool pending_wrap = false;     // "xenl": writing the last column leaves the cursor there
   bool erase_in_colour = false;  // "bce": a clear takes the current background
+  // The alternate character set, for a terminal outside UTF-8: "smacs" and
+  // "rmacs" switch it on and off, "enacs" makes it ready, "acsc" pairs
+  // each VT100 line-drawing character with the terminal's byte for it.
+  FixedText<16> enter_acs, leave_acs;
+  FixedText<32> enable_acs;
+  FixedText<256> acs_pairs;
   bool operator==(const TerminalTraits&) const = default;
 };
 
 // What a compiled description says; nullopt when the bytes are not one
 // (wrong magic number, counts or offsets outside the file). Both the 16-bit
 // and the 32-bit number formats are read. Only the standard part is looked
-// at: the three capabilities are standard ones, never extended ones.
+// at: the capabilities read are standard ones, never extended ones.
 std::optional<TerminalTraits> ParseTerminfo(std::string_view bytes);
 
 // Where the database may hold `term`'s description, in the terminal

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "kit/charset.h"
+
 namespace launcher {
 
 inline constexpr char kVoxmarVersion[] = "1.01";
@@ -15,7 +17,16 @@ enum class Asked { kSuite, kHelp, kVersion, kUnknown };
 // are none; --help (-h) or --version (-V) alone; anything else is unknown.
 Asked ReadArguments(int argc, const char* const* argv);
 
-// The help text, naming the workshop folder and the program folder.
-std::string VoxmarHelp(std::string_view workshop, std::string_view programs);
+// The help text, naming the workshop folder, the program folder and the
+// character set the screens are sent in (CharsetText).
+std::string VoxmarHelp(std::string_view workshop, std::string_view programs,
+                       std::string_view charset_text);
+
+// Which character set the screens go out in on this terminal and why: the
+// locale that chose it, and for a terminal outside UTF-8 what draws the
+// lines and the letters. Lines of at most 79 columns, each ending with a
+// line end.
+std::string CharsetText(const kit::CharsetChoice& choice, const kit::TerminalCharset& sent,
+                        std::string_view term);
 
 }  // namespace launcher

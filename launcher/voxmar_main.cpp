@@ -1,8 +1,12 @@
 #include <cstdio>
 #include <string>
 
+#include "kit/charset.h"
+#include "kit/posix/charset.h"
 #include "kit/posix/main.h"
+#include "kit/posix/terminfo.h"
 #include "kit/posix/workshop.h"
+#include "kit/settings.h"
 #include "launcher/help.h"
 #include "launcher/voxmar.h"
 
@@ -14,14 +18,23 @@ int main(int argc, char** argv) {
       std::string error;
       std::string workshop = kit::posix::FindWorkshop(error);
       if (workshop.empty()) workshop = "(" + error + ")";
-      std::fputs(launcher::VoxmarHelp(workshop, kit::posix::ProgramDir()).c_str(), stdout);
+      const kit::CharsetChoice charset = kit::posix::ChooseCharset();
+      const kit::TerminalCharset sent =
+          kit::posix::DecideTerminalCharset(charset, kit::posix::LookUpTerminal());
+      const std::string help = launcher::VoxmarHelp(
+          workshop, kit::posix::ProgramDir(),
+          launcher::CharsetText(charset, sent, kit::ReadTerminalDatabase().term));
+      std::fputs(kit::EncodeText(help, charset.charset).c_str(), stdout);
       return 0;
     }
     case launcher::Asked::kVersion:
       std::printf("voxmar %s\n", launcher::kVoxmarVersion);
       return 0;
     case launcher::Asked::kUnknown:
-      std::fprintf(stderr, "voxmar: argumento desconocido «%s» (véase «voxmar --help»)\n", argv[1]);
+      std::fputs(kit::posix::ForTheTerminal(std::string("voxmar: argumento desconocido «") +
+                                            argv[1] + "» (véase «voxmar --help»)\n")
+                     .c_str(),
+                 stderr);
       return 2;
   }
   return kit::posix::Main(argc, argv, "voxmar", launcher::VoxmarProgram);

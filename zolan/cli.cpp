@@ -10,9 +10,12 @@ struct Command {
   int (*run)(std::span<const std::string_view> args, Io& io);
 };
 
+// Each family also answers to its radio's own name, as the workshop writes
+// it: mt-318, lx-27, q-415.
 constexpr Command kCommands[] = {
-    {"mt318", RunMt318},   {"lx27", RunLx27}, {"q415", RunQ415},
-    {"karvon", RunKarvon}, {"fit", RunFit},   {"serve", RunServe},
+    {"mt318", RunMt318},   {"mt-318", RunMt318}, {"lx27", RunLx27},
+    {"lx-27", RunLx27},    {"q415", RunQ415},    {"q-415", RunQ415},
+    {"karvon", RunKarvon}, {"fit", RunFit},      {"serve", RunServe},
 };
 
 constexpr std::string_view kHelp =
@@ -25,11 +28,15 @@ constexpr std::string_view kHelp =
 Los cálculos de la suite ZOLAN desde la línea de órdenes, un canal o un plan
 de canales entero por llamada.
 
-Familias:
+Familias (también mt-318, lx-27 y q-415) y los formatos que escriben:
   mt318   diodos N, A y k de TX y RX del móvil MT-318 (135-175 MHz)
+          text, csv, json, html
   lx27    cristales de banda, número divisor, patas y resto del LX-27
+          text, csv, json, html
   q415    puntos N/A de la matriz del móvil Q-415 (400-520 MHz)
-  karvon  imágenes de EPROM de la serie KARVON
+          text, csv, json, html
+  karvon  imágenes de EPROM de la serie KARVON (sin html)
+          encode: bin, dat, ihex, srec; decode: text, csv, json, chirp
 
 fit dice qué radios (cada familia con cada paso, banda o modelo) pueden llevar
 un plan entero, y si no, cuántos canales caben y el primero que no
@@ -40,7 +47,7 @@ serve sirve la suite entera a un navegador («zolan serve --help»).
 CANAL es F (simplex) o RX/TX (duplex). Un número solo está en kHz, como en las
 pantallas; 145.005M, 145005k, MHz y kHz dicen la unidad.
 
-Opciones de cada familia:
+Opciones de mt318, lx27 y q415 (karvon: «zolan karvon --help»):
   --plan ARCHIVO      canales de un CSV (rx,tx o el formato de CHIRP); - es la
                       entrada estándar; varios --plan se leen en orden
   --format FORMATO    text (tabla), csv, json (un objeto por línea) o html

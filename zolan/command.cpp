@@ -1,5 +1,6 @@
 #include "zolan/command.h"
 
+#include <cstdio>
 #include <optional>
 
 #include "zolan/delivery.h"
@@ -52,6 +53,11 @@ class LazyWriter final : public Writer {
     Start();
     writer_->Row(entry, values, refused, board);
   }
+  void Alternatives(const Entry& entry, std::span<const std::string_view> names,
+                    std::string_view what) override {
+    Start();
+    writer_->Alternatives(entry, names, what);
+  }
   void End() override {
     Start();
     writer_->End();
@@ -65,6 +71,34 @@ class LazyWriter final : public Writer {
   std::unique_ptr<Writer> writer_;
   Schema schema_;
   bool begun_ = false;
+};
+
+// Adds the hint of MhzHint to a channel refused as out of band.
+class HintingWriter final : public Writer {
+ public:
+  explicit HintingWriter(Writer& writer) : writer_(writer) {}
+  void Begin(const Schema& schema) override { writer_.Begin(schema); }
+  void Row(const Entry& entry, std::span<const Value> values, const Refusal* refused,
+           const Board* board) override {
+    if (refused && entry.channel && refused->code == "out_of_band") {
+      if (std::string hint = MhzHint(*entry.channel); !hint.empty()) {
+        reason_.assign(refused->reason).append("; ").append(hint);
+        const Refusal hinted{refused->code, reason_};
+        writer_.Row(entry, values, &hinted, board);
+        return;
+      }
+    }
+    writer_.Row(entry, values, refused, board);
+  }
+  void Alternatives(const Entry& entry, std::span<const std::string_view> names,
+                    std::string_view what) override {
+    writer_.Alternatives(entry, names, what);
+  }
+  void End() override { writer_.End(); }
+
+ private:
+  Writer& writer_;
+  std::string reason_;
 };
 
 // Hands every entry that is a channel to the family, and writes every other
@@ -97,6 +131,22 @@ std::string HelpOf(const FamilyCommand& family) {
 
 }  // namespace
 
+std::string MhzHint(const Channel& channel) {
+  const auto below_1_mhz = [](double khz) { return khz > 0 && khz < 1000; };
+  const bool rx = below_1_mhz(channel.rx_khz), tx = below_1_mhz(channel.tx_khz);
+  if (!rx && !(channel.duplex && tx)) return {};
+  const auto shown = [](double khz, bool mhz) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g%s", khz, mhz ? "M" : "");
+    return std::string(text);
+  };
+  std::string hint = "¿quiso decir ";
+  hint.append(shown(channel.rx_khz, rx));
+  if (channel.duplex) hint.append("/").append(shown(channel.tx_khz, tx));
+  hint.push_back('?');
+  return hint;
+}
+
 Status RefusePlans(const std::vector<std::string>& empty, Io& io) {
   for (size_t i = 0; i + 1 < empty.size(); ++i) Complain(io, empty[i]);
   if (empty.empty()) return {};
@@ -111,7 +161,8 @@ Status RunChannels(const ChannelOptions& options, Family& family, Io& io) {
   Schema schema = family.schema();
   schema.from_plan = !plans->empty();
   Out out(target->sink());
-  LazyWriter writer(MakeWriter(options.format, out));
+  LazyWriter lazy(MakeWriter(options.format, out));
+  HintingWriter writer(lazy);
   writer.Begin(schema);
   FamilyRows rows(family, writer);
   Entries<FamilyRows> entries(rows);

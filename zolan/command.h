@@ -89,6 +89,11 @@ struct FamilyCommand {
   } inverse = {};
 };
 
+// "¿quiso decir 145.005M?" for a channel with a frequency below 1 MHz: a
+// bare number is kHz, and no radio of the suite goes that low, so whoever
+// typed 145.005 meant MHz. Empty for any other channel.
+std::string MhzHint(const Channel& channel);
+
 // Ends a command whose plans gave no row: each message said (see
 // Entries::FromPlans), the last as the fault, exit 1. Done when none did.
 Status RefusePlans(const std::vector<std::string>& empty, Io& io);

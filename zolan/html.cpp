@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "zolan/escape.h"
 #include "zolan/table.h"
@@ -30,6 +31,12 @@ p.settings { font-size: 10pt; font-weight: bold; margin: 0 0 3mm 0; }
 section.channel { break-inside: avoid; page-break-inside: avoid; border: 0.3mm solid #000;
                   padding: 2mm 3mm; margin: 0 0 3mm 0; }
 section.refused { border-style: dashed; }
+section.choices { break-inside: auto; page-break-inside: auto; }
+div.choice { break-inside: avoid; page-break-inside: avoid; border-top: 0.2mm solid #666;
+             padding: 1.5mm 0 0 0; margin: 1.5mm 0 0 0; }
+p.choices { font-weight: bold; margin: 0 0 1mm 0; }
+h3 { font-size: 9.5pt; margin: 0 0 1mm 0; }
+h3 span.name { font-weight: normal; }
 h2 { font-size: 10.5pt; margin: 0 0 1.5mm 0; }
 h2 span.name { font-weight: normal; }
 p.reason { font-weight: bold; margin: 1mm 0; }
@@ -71,6 +78,10 @@ class HtmlWriter final : public Writer {
 
   void Row(const Entry& entry, std::span<const Value> values, const Refusal* refused,
            const Board* board) override {
+    if (!names_.empty()) {
+      Alternative(values, board);
+      return;
+    }
     out_ << (refused ? "<section class=\"channel refused\">\n" : "<section class=\"channel\">\n");
     Heading(entry);
     if (refused) {
@@ -83,6 +94,19 @@ class HtmlWriter final : public Writer {
     }
     out_ << "</section>\n";
     out_.RowDone();
+  }
+
+  // One section for the channel, what to choose under its heading, and each
+  // alternative in it with its values and its board.
+  void Alternatives(const Entry& entry, std::span<const std::string_view> names,
+                    std::string_view what) override {
+    out_ << "<section class=\"channel choices\">\n";
+    Heading(entry);
+    out_ << "<p class=\"choices\">";
+    AppendXmlText(out_, Capitalized(what));
+    out_ << "</p>\n";
+    names_.assign(names.begin(), names.end());
+    alternative_ = 0;
   }
 
   void End() override {
@@ -119,8 +143,8 @@ class HtmlWriter final : public Writer {
       }
       if (entry.channel) {
         out_ << " · RX ";
-        out_.Fixed(entry.channel->rx_khz / 1000, schema_.mhz_decimals) << " Mhz · TX ";
-        out_.Fixed(entry.channel->tx_khz / 1000, schema_.mhz_decimals) << " Mhz";
+        out_.Fixed(entry.channel->rx_khz / 1000, kMhzDecimals) << " Mhz · TX ";
+        out_.Fixed(entry.channel->tx_khz / 1000, kMhzDecimals) << " Mhz";
         out_ << (entry.channel->duplex ? " · duplex" : " · simplex");
       }
       if (!entry.name.empty()) {
@@ -150,7 +174,7 @@ class HtmlWriter final : public Writer {
       if (v.tag == Value::Tag::kText) {
         AppendXmlText(out_, v.s);
       } else {
-        AppendText(out_, v, schema_.columns[i].kind, schema_.mhz_decimals);
+        AppendText(out_, v, schema_.columns[i].kind);
       }
       out_ << "</td>";
     }
@@ -168,8 +192,32 @@ class HtmlWriter final : public Writer {
     out_ << "</svg>\n";
   }
 
+  void Alternative(std::span<const Value> values, const Board* board) {
+    out_ << "<div class=\"choice\">\n<h3>";
+    AppendXmlText(out_, names_[alternative_]);
+    out_ << " <span class=\"name\">(" << (alternative_ == 0 ? "" : "o ") << "opción ";
+    out_.Int(alternative_ + 1) << " de ";
+    out_.Int(static_cast<long long>(names_.size())) << ")</span></h3>\n";
+    Values(values);
+    if (board) Draw(*board);
+    out_ << "</div>\n";
+    if (++alternative_ == names_.size()) {
+      out_ << "</section>\n";
+      names_.clear();
+    }
+    out_.RowDone();
+  }
+
+  static std::string Capitalized(std::string_view text) {
+    std::string s(text);
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return s;
+  }
+
   Out& out_;
   Schema schema_;
+  std::vector<std::string_view> names_;  // of the alternatives being written
+  size_t alternative_ = 0;               // the next of them
 };
 
 void Number(Out& out, double v) {

@@ -184,7 +184,10 @@ bool CheckEvery(const std::vector<PlannedChannel>& rows, const karvon::ModelNumb
     if (!words.ok()) {
       std::string side;
       if (row.channel->duplex) side = words.where == karvon::Where::kRx ? "RX: " : "TX: ";
-      Complain(io, where + ": " + side + RefusalText(n, step, words.refusal));
+      std::string reason = side + RefusalText(n, step, words.refusal);
+      if (words.refusal == karvon::Refusal::kOutOfBand)
+        if (std::string hint = MhzHint(*row.channel); !hint.empty()) reason += "; " + hint;
+      Complain(io, where + ": " + reason);
       ++refused;
       continue;
     }
@@ -596,9 +599,7 @@ void WriteChannels(const karvon::ImageReading& r, DecodeFormat format, Out& out)
   }
   const bool json = format == DecodeFormat::kJson;
   Schema schema{"KARVON · canales de una EPROM",
-                json ? std::span<const Column>(kDecodeJsonColumns) : kDecodeColumns,
-                {},
-                4};
+                json ? std::span<const Column>(kDecodeJsonColumns) : kDecodeColumns};
   auto writer = MakeWriter(format == DecodeFormat::kCsv ? Format::kCsv
                            : json                       ? Format::kJson
                                                         : Format::kText,

@@ -3,7 +3,11 @@
 // remainders for the diode matrix, as the calculator works them out. Without
 // --band every band whose crystals can program the channel gets a row. And
 // inverse: the channel that a band, a step and divider numbers give.
+#include <cmath>
+#include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "lx27/calc/channel.h"
 #include "zolan/cli.h"
@@ -22,15 +26,18 @@ portátil LX-27, como los calcula el programa de cálculo. Cada frecuencia debe
 estar entre 135000 y 175000 kHz y ser múltiplo exacto del paso.
 
   --step KHZ          paso de canal: 5, 6.25, 10 o 12.5 (obligatorio)
-  --band B            banda de cristales 1 a 7; sin ella, una fila por cada
-                      banda que puede programar el canal
+  --band B            banda de cristales 1 a 7; sin ella, las bandas que
+                      pueden programar el canal, a elegir una, bajo el canal
 
 CANAL es F (simplex) o RX/TX (duplex), en kHz salvo que diga M/MHz o k/kHz.
 Ntx y Nrx son el resto (0 a 999) para la matriz; la pata 15 en 1 suma 1000 y
 la pata 16 en 1 suma 2000.
 
 inverse: la frecuencia que dan la banda, el paso y el número divisor N (0 a
-2999) de TX y, si se da, el de RX (sin él, RX usa el mismo N).
+2999) de TX y, si se da, el de RX (sin él, RX usa el mismo N). Si el cálculo
+no la daría nunca (fuera de rango, o fuera del paso porque la banda cuenta
+desde una frecuencia que no es múltiplo de él), la nota dice por qué y qué
+canal programa el cálculo con ese N.
 
 )";
 
@@ -56,14 +63,14 @@ constexpr Column kBoardColumns[] = {
     {"rx_crystal", "Xtal RX", 11, Kind::kText, In::kTextOnly},
     {"tx_crystal_mhz", "", 0, Kind::kNumber, In::kDataOnly},
     {"rx_crystal_mhz", "", 0, Kind::kNumber, In::kDataOnly},
-    {"n_tx", "Ntx", 3, Kind::kInt},
-    {"pin15_tx", "P15 TX", 1, Kind::kInt},
-    {"pin16_tx", "P16 TX", 1, Kind::kInt},
-    {"n_rx", "Nrx", 3, Kind::kInt},
-    {"pin15_rx", "P15 RX", 1, Kind::kInt},
-    {"pin16_rx", "P16 RX", 1, Kind::kInt},
-    {"divider_tx", "N TX", 4, Kind::kInt},
-    {"divider_rx", "N RX", 4, Kind::kInt},
+    {"tx_remainder", "Ntx", 3, Kind::kInt},
+    {"tx_pin15", "P15 TX", 1, Kind::kInt},
+    {"tx_pin16", "P16 TX", 1, Kind::kInt},
+    {"rx_remainder", "Nrx", 3, Kind::kInt},
+    {"rx_pin15", "P15 RX", 1, Kind::kInt},
+    {"rx_pin16", "P16 RX", 1, Kind::kInt},
+    {"tx_n", "N TX", 4, Kind::kInt},
+    {"rx_n", "N RX", 4, Kind::kInt},
 };
 constexpr Column kStepColumns[] = {
     {"step_text", "Pasos", 4, Kind::kText, In::kTextOnly},
@@ -156,6 +163,37 @@ struct Settings {
   Setting all[3];
 };
 
+// The bands a channel can be programmed on, as the output offers them:
+// "Banda 1", "Banda 3" and "a elegir una banda: 1 o 3".
+struct Choice {
+  std::vector<std::string_view> names;
+  std::string what;
+};
+
+// The choices of every set of bands, each made the first time it is needed:
+// a plan meets the same few sets channel after channel.
+class Choices {
+ public:
+  const Choice& Of(lx27::BandSet bands) {
+    Choice& choice = made_[bands.bits];
+    if (choice.names.empty()) {
+      std::vector<std::string> numbers;
+      for (int b = 1; b <= lx27::kBandCount; ++b) {
+        if (!bands.Contains(b)) continue;
+        choice.names.push_back(kNames[b - 1]);
+        numbers.push_back(std::to_string(b));
+      }
+      choice.what = "a elegir una banda: " + ListChoices(numbers);
+    }
+    return choice;
+  }
+
+ private:
+  static constexpr std::string_view kNames[lx27::kBandCount] = {
+      "Banda 1", "Banda 2", "Banda 3", "Banda 4", "Banda 5", "Banda 6", "Banda 7"};
+  Choice made_[1 << lx27::kBandCount];
+};
+
 class Lx27 final : public Family {
  public:
   Lx27(double step, int band) : step_(step), band_(band), settings_(step, band) {
@@ -178,6 +216,9 @@ class Lx27 final : public Family {
       return Refuse(entry, writer, every.entry.refusal, every.entry.where, nullptr);
     if (every.programmable.empty())
       return Refuse(entry, writer, lx27::Refusal::kCannotProgram, {}, nullptr);
+    // More than one band: the bands to choose from, one board each.
+    const Choice& choice = choices_.Of(every.programmable);
+    if (choice.names.size() > 1) writer.Alternatives(entry, choice.names, choice.what);
     for (int b = 1; b <= lx27::kBandCount; ++b)
       if (every.programmable.Contains(b)) Row(entry, writer, every.bands[b - 1]);
     return true;
@@ -240,7 +281,8 @@ class Lx27 final : public Family {
   double step_;
   int band_;
   Settings settings_;
-  Schema schema_{"LX-27 · cristales de banda y divisor", kColumns, {}, 4};
+  Choices choices_;
+  Schema schema_{"LX-27 · cristales de banda y divisor", kColumns};
   std::string reason_;
 };
 
@@ -248,11 +290,94 @@ class Lx27 final : public Family {
 
 constexpr Column kFrequencyColumns[] = {
     {"tx_khz", "Frec.TX", 8, Kind::kKhz},
-    {"tx_accepted", "TX válida", 1, Kind::kInt},
+    {"tx_in_band", "TX en banda", 1, Kind::kInt},
+    {"tx_on_raster", "TX en el paso", 1, Kind::kInt},
+    {"tx_programmed_khz", "", 0, Kind::kKhz, In::kDataOnly},
     {"rx_khz", "Frec.RX", 8, Kind::kKhz},
-    {"rx_accepted", "RX válida", 1, Kind::kInt},
+    {"rx_in_band", "RX en banda", 1, Kind::kInt},
+    {"rx_on_raster", "RX en el paso", 1, Kind::kInt},
+    {"rx_programmed_khz", "", 0, Kind::kKhz, In::kDataOnly},
 };
-constexpr auto kInverseColumns = Join(kFrequencyColumns, kBoardColumns);
+constexpr Column kNoteColumns[] = {{"note", "Nota", 0, Kind::kText}};
+constexpr auto kInverseColumns = Join(Join(kFrequencyColumns, kBoardColumns), kNoteColumns);
+
+std::string Mhz(double khz) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f MHz", khz / 1000);
+  return text;
+}
+
+std::string Shortest(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", v);
+  return text;
+}
+
+// The channel the calculator programs with divider number n on the band at
+// the step: the one frequency its entry accepts whose divider is n (steps
+// a whole step apart, so one at most); nullopt when no channel in its range
+// has it.
+std::optional<double> ProgrammedChannel(const lx27::CrystalBand& band, double step, int n) {
+  const double first = std::floor((band.offset_khz + n * step) / step) - 1;
+  for (int i = 0; i < 4; ++i) {
+    const double khz = (first + i) * step;
+    if (lx27::CheckFrequency(khz, step) == lx27::Refusal::kNone &&
+        lx27::ChannelDivider(khz, band.offset_khz, step) == n)
+      return khz;
+  }
+  return std::nullopt;
+}
+
+// One side of the inverse's answer: the frequency that the band and N give,
+// and, when the calculator would not take it, the channel it programs with
+// that N instead.
+struct InverseSide {
+  double khz;
+  int n;
+  bool in_band, on_raster;
+  std::optional<double> programmed;  // the calculator's channel with this N
+
+  InverseSide(const lx27::CrystalBand& band, double step, double side_khz, int side_n)
+      : khz(side_khz),
+        n(side_n),
+        in_band(lx27::InBand(side_khz)),
+        on_raster(lx27::OnStep(side_khz, step)),
+        programmed(ProgrammedChannel(band, step, side_n)) {}
+  bool valid() const { return in_band && on_raster; }
+
+  // Why the calculator would never program this frequency, and what it
+  // programs with this N; empty when it would.
+  std::string Why(const lx27::CrystalBand& band, double step) const {
+    if (valid()) return {};
+    std::string why = Mhz(khz);
+    if (!in_band) {
+      why += " fuera de rango (135 - 175 Mhz)";
+    } else {
+      why += " no es múltiplo de " + Shortest(step) + " kHz: la banda " +
+             std::to_string(band.band) + " cuenta los pasos desde " + Mhz(band.offset_khz) +
+             ", fuera del paso";
+    }
+    why += "; con N " + std::to_string(n);
+    why += programmed ? " el cálculo programa " + Mhz(*programmed)
+                      : std::string(" el cálculo no programa ningún canal");
+    return why;
+  }
+};
+
+// The note for both sides: "TX y RX: ..." when they are one frequency.
+std::string NoteOf(const InverseSide& tx, const InverseSide& rx, const lx27::CrystalBand& band,
+                   double step) {
+  const std::string tx_why = tx.Why(band, step), rx_why = rx.Why(band, step);
+  if (tx.khz == rx.khz) return tx_why.empty() ? "" : "TX y RX: " + tx_why;
+  std::string note;
+  if (!tx_why.empty()) note = "TX: " + tx_why;
+  if (!rx_why.empty()) note += (note.empty() ? "RX: " : "; RX: ") + rx_why;
+  return note;
+}
+
+Value KhzOrNone(const std::optional<double>& khz) {
+  return khz ? Value::Real(*khz) : Value{};
+}
 
 Status Inverse(const Arguments& args, Answer& answer) {
   auto band = ReadBand(args, kBands, /*required=*/true);
@@ -273,11 +398,18 @@ Status Inverse(const Arguments& args, Answer& answer) {
   if (!r.ok()) return Fault::Usage("número divisor fuera de 0 a 2999");
   const lx27::DividerSide& tx = r.dividers.tx;
   const lx27::DividerSide& rx = r.dividers.rx;
+  const InverseSide tx_side(*r.crystals, *step, r.tx_khz, *n_tx);
+  const InverseSide rx_side(*r.crystals, *step, r.rx_khz, *n_rx);
+  const std::string note = NoteOf(tx_side, rx_side, *r.crystals, *step);
   const Value values[] = {
       Value::Real(r.tx_khz),
-      Value::Int(r.tx_entry == lx27::Refusal::kNone),
+      Value::Int(tx_side.in_band),
+      Value::Int(tx_side.on_raster),
+      KhzOrNone(tx_side.programmed),
       Value::Real(r.rx_khz),
-      Value::Int(r.rx_entry == lx27::Refusal::kNone),
+      Value::Int(rx_side.in_band),
+      Value::Int(rx_side.on_raster),
+      KhzOrNone(rx_side.programmed),
       Value::Int(r.crystals->band),
       Value::Text(r.crystals->tx_crystal_text),
       Value::Text(r.crystals->rx_crystal_text),
@@ -291,9 +423,10 @@ Status Inverse(const Arguments& args, Answer& answer) {
       Value::Int(rx.pin16 - '0'),
       Value::Int(tx.n),
       Value::Int(rx.n),
+      Value::Text(note),
   };
   const Settings settings(*step, *band);
-  Schema schema{"LX-27 · frecuencia de un número divisor", kInverseColumns, settings.all, 4};
+  Schema schema{"LX-27 · frecuencia de un número divisor", kInverseColumns, settings.all};
   schema.channels = false;
   CrystalBoard board(*r.crystals, r.dividers, *step);
   return answer.Write(schema, values, &board);

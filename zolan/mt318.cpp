@@ -45,16 +45,16 @@ Ejemplos:
 
 // The board's columns: N, A, k and the diodes of TX, then of RX.
 constexpr Column kBoardColumns[] = {
-    {"nt", "Nt", 3, Kind::kInt},
-    {"at", "At", 2, Kind::kInt},
-    {"k_tx", "k TX", 1, Kind::kInt},
-    {"nt_diodes", "Nt8..0", 9, Kind::kText},
-    {"at_diodes", "At5..0", 6, Kind::kText},
-    {"nr", "Nr", 3, Kind::kInt},
-    {"ar", "Ar", 2, Kind::kInt},
-    {"k_rx", "k RX", 1, Kind::kInt},
-    {"nr_diodes", "Nr8..0", 9, Kind::kText},
-    {"ar_diodes", "Ar5..0", 6, Kind::kText},
+    {"tx_n", "Nt", 3, Kind::kInt},
+    {"tx_a", "At", 2, Kind::kInt},
+    {"tx_k", "k TX", 1, Kind::kInt},
+    {"tx_n_board", "Nt8..0", 9, Kind::kText},
+    {"tx_a_board", "At5..0", 6, Kind::kText},
+    {"rx_n", "Nr", 3, Kind::kInt},
+    {"rx_a", "Ar", 2, Kind::kInt},
+    {"rx_k", "k RX", 1, Kind::kInt},
+    {"rx_n_board", "Nr8..0", 9, Kind::kText},
+    {"rx_a_board", "Ar5..0", 6, Kind::kText},
 };
 
 // The cells of one side of the board, in the order of kBoardColumns.
@@ -163,7 +163,7 @@ class Mt318 final : public Family {
   }
 
  private:
-  Schema schema_{"MT-318 · diodos de la plaqueta de programación", kBoardColumns, kSettings, 3};
+  Schema schema_{"MT-318 · diodos de la plaqueta de programación", kBoardColumns, kSettings};
   std::string reason_;
 };
 
@@ -226,7 +226,7 @@ Status Inverse(const Arguments& args, Answer& answer) {
   const SideCells tx_cells(r.tx), rx_cells(r.rx);
   tx_cells.Put(values + std::size(kFrequencyColumns));
   rx_cells.Put(values + std::size(kFrequencyColumns) + SideCells::kCount);
-  Schema schema{"MT-318 · frecuencias de una plaqueta programada", kInverseColumns, kSettings, 3};
+  Schema schema{"MT-318 · frecuencias de una plaqueta programada", kInverseColumns, kSettings};
   schema.channels = false;
   DiodeBoard board(r.tx, r.rx);
   return answer.Write(schema, values, &board);

@@ -30,8 +30,10 @@ CANAL es F (simplex) o RX/TX (duplex), en kHz salvo que diga M/MHz o k/kHz.
 En las columnas de la matriz, del bit más alto al más bajo: 1 = conectar,
 0 = no conectar.
 
-inverse: la frecuencia de una fila de la matriz con N (0 a 1023) y A (0 a 63):
-la del canal cuya fila TX la muestra y la del canal cuya fila RX la muestra.
+inverse: la frecuencia de una fila de la matriz con N (0 a 1023) y A (0 a 63),
+como números o como los puntos que muestra el cálculo (exactamente 10 cifras
+0/1 para N, 6 para A; 1 = conectar): la del canal cuya fila TX la muestra y la
+del canal cuya fila RX la muestra.
 
 )";
 
@@ -40,17 +42,18 @@ Ejemplos:
   zolan q415 --step 12.5 450000 440000/445000
   zolan q415 --step 10 --plan canales.csv --format csv -o matriz.csv
   zolan q415 inverse --step 12.5 562 32
+  zolan q415 inverse --step 12.5 0111001101 011111
 )";
 
 constexpr Column kColumns[] = {
-    {"n_tx", "N TX", 4, Kind::kInt},
-    {"a_tx", "A TX", 2, Kind::kInt},
-    {"tx_n_points", "TX N9..0", 10, Kind::kText},
-    {"tx_a_points", "TX A5..0", 6, Kind::kText},
-    {"n_rx", "N RX", 4, Kind::kInt},
-    {"a_rx", "A RX", 2, Kind::kInt},
-    {"rx_n_points", "RX N9..0", 10, Kind::kText},
-    {"rx_a_points", "RX A5..0", 6, Kind::kText},
+    {"tx_n", "N TX", 4, Kind::kInt},
+    {"tx_a", "A TX", 2, Kind::kInt},
+    {"tx_n_board", "TX N9..0", 10, Kind::kText},
+    {"tx_a_board", "TX A5..0", 6, Kind::kText},
+    {"rx_n", "N RX", 4, Kind::kInt},
+    {"rx_a", "A RX", 2, Kind::kInt},
+    {"rx_n_board", "RX N9..0", 10, Kind::kText},
+    {"rx_a_board", "RX A5..0", 6, Kind::kText},
 };
 
 // The matrix as 415clc draws it: the N9..N0 and A5..A0 heads, a TX row and
@@ -155,7 +158,7 @@ class Q415 final : public Family {
  private:
   double step_;
   Settings settings_;
-  Schema schema_{"Q-415 · matriz N/A", kColumns, {}, 4, "FRx", "FTx"};
+  Schema schema_{"Q-415 · matriz N/A", kColumns, {}, "FRx", "FTx"};
   std::string reason_;
 };
 
@@ -164,6 +167,8 @@ class Q415 final : public Family {
 constexpr Column kInverseColumns[] = {
     {"n", "N", 4, Kind::kInt},
     {"a", "A", 2, Kind::kInt},
+    {"n_board", "N9..0", 10, Kind::kText},
+    {"a_board", "A5..0", 6, Kind::kText},
     {"tx_khz", "FTx (fila TX)", 8, Kind::kKhz},
     {"tx_in_band", "TX en banda", 1, Kind::kInt},
     {"rx_khz", "FRx (fila RX)", 8, Kind::kKhz},
@@ -171,20 +176,42 @@ constexpr Column kInverseColumns[] = {
     {"twin_offset_khz", "también +kHz", 1, Kind::kNumber},
 };
 
+// The matrix points of a counter: connected (1) for each bit that is 0.
+q415::MatrixColumn PointsOf(int counter) {
+  q415::MatrixColumn points{};
+  for (size_t bit = 0; bit < points.size(); ++bit) points[bit] = (counter >> bit) & 1 ? 0 : 1;
+  return points;
+}
+
+// A counter as a number, or as its points as the matrix columns show them
+// (exactly `bits` digits 0/1, the top bit first, 1 = connect).
+std::optional<int> ReadCounter(std::string_view word, int bits, int highest) {
+  if (auto points = ReadColumn(word, bits)) return points;
+  return ReadWholeNumber(word, 0, highest);
+}
+
 Status Inverse(const Arguments& args, Answer& answer) {
   auto step = ReadStep(args, kSteps);
   if (!step) return step.fault();
   const auto& words = args.positional;
   if (words.size() != 2) return Fault::Usage("inverse lleva N y A");
-  auto n = ReadWholeNumber(words[0], 0, 1023);
-  if (!n) return Fault::Usage("N no válido: " + std::string(words[0]) + " (0 a 1023)");
-  auto a = ReadWholeNumber(words[1], 0, 63);
-  if (!a) return Fault::Usage("A no válido: " + std::string(words[1]) + " (0 a 63)");
+  auto n = ReadCounter(words[0], q415::kNBits, 1023);
+  if (!n)
+    return Fault::Usage("N no válido: " + std::string(words[0]) +
+                        " (0 a 1023, o sus 10 puntos de la matriz, 0/1)");
+  auto a = ReadCounter(words[1], q415::kABits, 63);
+  if (!a)
+    return Fault::Usage("A no válido: " + std::string(words[1]) +
+                        " (0 a 63, o sus 6 puntos de la matriz, 0/1)");
   q415::MatrixFrequency f = q415::FrequencyOfCounters(*n, *a, *step);
   if (f.refusal != q415::InverseRefusal::kNone) return Fault::Usage("N o A fuera de su rango");
+  const auto n_board = ShowColumn(PointsOf(*n), q415::kNBits - 1);
+  const auto a_board = ShowColumn(PointsOf(*a), q415::kABits - 1);
   const Value values[] = {
       Value::Int(*n),
       Value::Int(*a),
+      Value::Text(n_board.view()),
+      Value::Text(a_board.view()),
       Value::Real(f.tx_khz),
       Value::Int(f.tx_in_band),
       Value::Real(f.rx_khz),
@@ -192,7 +219,7 @@ Status Inverse(const Arguments& args, Answer& answer) {
       Value::Real(f.twin_offset_khz),
   };
   const Settings settings(*step);
-  Schema schema{"Q-415 · frecuencia de una fila de la matriz", kInverseColumns, settings.all, 4};
+  Schema schema{"Q-415 · frecuencia de una fila de la matriz", kInverseColumns, settings.all};
   schema.channels = false;
   return answer.Write(schema, values, nullptr);
 }

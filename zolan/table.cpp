@@ -26,7 +26,7 @@ void PadTo(Out& out, std::string_view text, int width, bool right) {
 
 // A number value as text, in `buf`.
 template <size_t N>
-std::string_view FormatNumber(char (&buf)[N], const Value& v, Kind kind, int mhz_decimals) {
+std::string_view FormatNumber(char (&buf)[N], const Value& v, Kind kind) {
   std::to_chars_result r{buf, {}};
   switch (v.tag) {
     case Value::Tag::kNone:
@@ -37,16 +37,14 @@ std::string_view FormatNumber(char (&buf)[N], const Value& v, Kind kind, int mhz
       break;
     case Value::Tag::kReal:
       r = kind == Kind::kKhz
-              ? std::to_chars(buf, buf + N, v.d / 1000, std::chars_format::fixed, mhz_decimals)
+              ? std::to_chars(buf, buf + N, v.d / 1000, std::chars_format::fixed, kMhzDecimals)
               : std::to_chars(buf, buf + N, v.d);
       break;
   }
   return std::string_view(buf, static_cast<size_t>(r.ptr - buf));
 }
 
-int FrequencyWidth(int decimals) {
-  return 3 + 1 + decimals;  // 145.005, 450.0125
-}
+constexpr int kFrequencyWidth = 3 + 1 + kMhzDecimals;  // 450.0125
 
 // The cells a row takes from its entry alone (number, line, name, the
 // channel's frequencies), kept as written for the next row: a family that
@@ -115,8 +113,8 @@ class TextWriter final : public Writer {
     if (schema_.channels) {
       Cell("Canal", 5, true);
       if (schema_.from_plan) Cell("Línea", 5, true);
-      Cell(schema_.rx_heading, FrequencyWidth(schema_.mhz_decimals), true);
-      Cell(schema_.tx_heading, FrequencyWidth(schema_.mhz_decimals), true);
+      Cell(schema_.rx_heading, kFrequencyWidth, true);
+      Cell(schema_.tx_heading, kFrequencyWidth, true);
     }
     for (const Column& c : schema_.columns)
       if (c.ForPeople())
@@ -127,23 +125,16 @@ class TextWriter final : public Writer {
 
   void Row(const Entry& entry, std::span<const Value> values, const Refusal* refused,
            const Board*) override {
-    if (schema_.channels) {
-      if (entry_cells_.Repeat(entry, out_)) {
-        first_ = false;
-      } else {
-        const size_t mark = out_.Pending();
-        Number(entry.number, 5);
-        if (schema_.from_plan) Number(entry.line, 5);
-        const int fw = FrequencyWidth(schema_.mhz_decimals);
-        if (entry.channel) {
-          Frequency(entry.channel->rx_khz, fw);
-          Frequency(entry.channel->tx_khz, fw);
-        } else {
-          Cell("", fw, true);
-          Cell("", fw, true);
-        }
-        entry_cells_.Keep(entry, out_, mark);
-      }
+    const bool alternative = alternatives_left_ > 0;
+    if (alternative) {
+      // Under the channel's line, an "o" (or) before every alternative but
+      // the first, at the end of the channel's cells.
+      out_.Spaces(EntryWidth() - 1);
+      out_ << (alternatives_left_ < alternatives_ ? 'o' : ' ');
+      first_ = false;
+      --alternatives_left_;
+    } else if (schema_.channels) {
+      WriteEntryCells(entry);
     }
     if (refused) {
       static constexpr std::string_view kRefused = "rechazado: ";
@@ -164,22 +155,55 @@ class TextWriter final : public Writer {
         } else {
           // Numbers are ASCII, one column a byte, and right aligned: the gap
           // and the padding are one run of blanks.
-          const std::string_view number = FormatNumber(tmp_, v, c.kind, schema_.mhz_decimals);
+          const std::string_view number = FormatNumber(tmp_, v, c.kind);
           out_.Spaces(gap + std::max(0, widths_[i] - static_cast<int>(number.size())));
           out_ << number;
         }
       }
     }
-    if (schema_.from_plan) {
+    if (schema_.from_plan && !alternative) {
       Separate();
       AppendPlainText(out_, entry.name);
     }
     EndLine();
   }
 
+  void Alternatives(const Entry& entry, std::span<const std::string_view> names,
+                    std::string_view what) override {
+    WriteEntryCells(entry);
+    Cell(what, 0, false);
+    if (schema_.from_plan) {
+      Separate();
+      AppendPlainText(out_, entry.name);
+    }
+    EndLine();
+    alternatives_ = alternatives_left_ = static_cast<int>(names.size());
+  }
+
   void End() override { out_.Flush(); }
 
  private:
+  // The cells of the entry: number, line, frequencies.
+  void WriteEntryCells(const Entry& entry) {
+    if (entry_cells_.Repeat(entry, out_)) {
+      first_ = false;
+      return;
+    }
+    const size_t mark = out_.Pending();
+    Number(entry.number, 5);
+    if (schema_.from_plan) Number(entry.line, 5);
+    if (entry.channel) {
+      Frequency(entry.channel->rx_khz, kFrequencyWidth);
+      Frequency(entry.channel->tx_khz, kFrequencyWidth);
+    } else {
+      Cell("", kFrequencyWidth, true);
+      Cell("", kFrequencyWidth, true);
+    }
+    entry_cells_.Keep(entry, out_, mark);
+  }
+  int EntryWidth() const {
+    return 5 + (schema_.from_plan ? kGap + 5 : 0) + 2 * (kGap + kFrequencyWidth);
+  }
   void Separate() {
     if (!first_) out_.Spaces(kGap);
     first_ = false;
@@ -194,7 +218,7 @@ class TextWriter final : public Writer {
     Cell(n > 0 ? std::string_view(tmp, r.ptr - tmp) : std::string_view(), width, true);
   }
   void Frequency(double khz, int width) {
-    Cell(FormatNumber(tmp_, Value::Real(khz), Kind::kKhz, schema_.mhz_decimals), width, true);
+    Cell(FormatNumber(tmp_, Value::Real(khz), Kind::kKhz), width, true);
   }
   void EndLine() {
     out_.TrimTrailingBlanks();
@@ -208,6 +232,8 @@ class TextWriter final : public Writer {
   std::vector<int> widths_;  // of each column, its heading's included
   int refused_span_ = 0;     // the columns a refusal's reason spans
   EntryCells entry_cells_;
+  int alternatives_ = 0;       // rows of the current alternatives
+  int alternatives_left_ = 0;  // of them, still to come
   bool first_ = true;
   char tmp_[400];
 };
@@ -393,7 +419,7 @@ class JsonWriter final : public Writer {
 
 }  // namespace
 
-void AppendText(Out& out, const Value& v, Kind kind, int mhz_decimals) {
+void AppendText(Out& out, const Value& v, Kind kind) {
   switch (v.tag) {
     case Value::Tag::kNone:
       break;
@@ -402,7 +428,7 @@ void AppendText(Out& out, const Value& v, Kind kind, int mhz_decimals) {
       break;
     case Value::Tag::kReal:
       if (kind == Kind::kKhz) {
-        out.Fixed(v.d / 1000, mhz_decimals);
+        out.Fixed(v.d / 1000, kMhzDecimals);
       } else {
         out.Shortest(v.d);
       }
@@ -416,7 +442,7 @@ void AppendText(Out& out, const Value& v, Kind kind, int mhz_decimals) {
 void AppendSetting(Out& out, const Setting& setting, int label_width) {
   out << setting.label << ':';
   out.Spaces(std::max(1, label_width - 1 - DisplayWidth(setting.label)));
-  AppendText(out, setting.value, Kind::kNumber, 0);
+  AppendText(out, setting.value, Kind::kNumber);
   if (!setting.unit.empty()) out << ' ' << setting.unit;
 }
 

@@ -17,9 +17,13 @@
 
 namespace zolan {
 
+// Frequencies for people are in MHz with four decimals in every family, as
+// the finest steps (6.25 and 12.5 kHz) need them; the data formats give kHz.
+inline constexpr int kMhzDecimals = 4;
+
 enum class Kind : uint8_t {
   kInt,     // a whole number
-  kKhz,     // a frequency: kHz in csv and json, MHz in text with the schema's decimals
+  kKhz,     // a frequency: kHz in csv and json, MHz (kMhzDecimals) for people
   kNumber,  // any other number, shortest everywhere
   kText,    // text, diode and matrix columns included ("010010101")
 };
@@ -42,6 +46,13 @@ struct Column {
 // Two tables of columns as one, for a family whose outputs share columns.
 template <size_t A, size_t B>
 constexpr std::array<Column, A + B> Join(const Column (&a)[A], const Column (&b)[B]) {
+  std::array<Column, A + B> all{};
+  for (size_t i = 0; i < A; ++i) all[i] = a[i];
+  for (size_t i = 0; i < B; ++i) all[A + i] = b[i];
+  return all;
+}
+template <size_t A, size_t B>
+constexpr std::array<Column, A + B> Join(const std::array<Column, A>& a, const Column (&b)[B]) {
   std::array<Column, A + B> all{};
   for (size_t i = 0; i < A; ++i) all[i] = a[i];
   for (size_t i = 0; i < B; ++i) all[A + i] = b[i];
@@ -78,7 +89,6 @@ struct Schema {
   std::string_view title;           // the job sheet's title, e.g. "MT-318 · diodos"
   std::span<const Column> columns;  // the family's result columns
   std::span<const Setting> settings = {};
-  int mhz_decimals = 3;  // frequencies in text, as the family's screen shows them
   std::string_view rx_heading = "Frec.RX";
   std::string_view tx_heading = "Frec.TX";
   bool from_plan = false;  // entries come with plan lines and names
@@ -117,6 +127,13 @@ class Writer {
   // values: one per schema column (ignored when refused).
   virtual void Row(const Entry& entry, std::span<const Value> values, const Refusal* refused,
                    const Board* board) = 0;
+  // The next rows, one for each of `names`, are of `entry` and are
+  // alternatives, one of them to be chosen (LX-27's crystal bands without
+  // --band): for people they go under the channel, `what` saying what to
+  // choose ("a elegir una banda: 1, 2 o 3"), each named on the sheet. The
+  // data formats keep a row each, the channel in every one.
+  virtual void Alternatives(const Entry& /*entry*/, std::span<const std::string_view> /*names*/,
+                            std::string_view /*what*/) {}
   virtual void End() = 0;
 };
 
@@ -126,7 +143,7 @@ std::unique_ptr<Writer> MakeWriter(Format format, Out& out);
 std::unique_ptr<Writer> MakeHtmlWriter(Out& out);
 
 // Text of a value as the text table and the job sheet show it.
-void AppendText(Out& out, const Value& v, Kind kind, int mhz_decimals);
+void AppendText(Out& out, const Value& v, Kind kind);
 
 // "Paso: 12.5 kHz": a setting for people, its label padded to `label_width`.
 void AppendSetting(Out& out, const Setting& setting, int label_width);

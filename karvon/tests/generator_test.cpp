@@ -598,14 +598,21 @@ TEST_F(KarvonGenerator, OverwriteAndKeepPaths) {
   EXPECT_FALSE(std::filesystem::exists("nuevo"));
 }
 
+// A letter of the PC's set in the name is kept: on the screen as typed, on
+// disk in the host's UTF-8.
 TEST_F(KarvonGenerator, CreatingShowsTheNameAndOk) {
-  Plan(con, "1", 1);
-  con.Type("s").Type("450000").Enter().Enter().Type("s").Type("eprom1").Enter().Type("s").Type("s");
-  RunToEnd();
-  EXPECT_EQ(con.Line(6), Pad(" Creando File \" eprom1 \" ----> OK !")) << con.Snapshot();
-  EXPECT_EQ(con.AttrAt(2, 6), 0x0F);
-  EXPECT_EQ(con.Line(24), Pad("Presione <SPACE> para continuar . . .", 79) + " ");
-  EXPECT_EQ(ReadBytes("eprom1").size(), 256u);
+  for (const char* name : {"eprom1", "año1", "Ñuñoa"}) {
+    SCOPED_TRACE(name);
+    HeadlessConsole con;
+    Plan(con, "1", 1);
+    con.Type("s").Type("450000").Enter().Enter().Type("s").Type(name).Enter().Type("s").Type("s");
+    EXPECT_THROW(con.Run("karvon5913", BodyOf(Model::k5913)), ScriptExhausted);
+    EXPECT_EQ(con.Line(6), Pad(std::string(" Creando File \" ") + name + " \" ----> OK !"))
+        << con.Snapshot();
+    EXPECT_EQ(con.AttrAt(2, 6), 0x0F);
+    EXPECT_EQ(con.Line(24), Pad("Presione <SPACE> para continuar . . .", 79) + " ");
+    EXPECT_EQ(ReadBytes(name).size(), 256u);
+  }
 }
 
 // The error screen's lines after a refused file operation.

@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "kit/console.h"
+#include "kit/posix/charset.h"
 #include "kit/posix/screen_segment.h"
 #include "kit/posix/signals.h"
 #include "kit/posix/terminal.h"
@@ -19,36 +21,47 @@
 
 namespace kit::posix {
 
+namespace {
+
+// A message on standard error, in the terminal's character set.
+[[gnu::format(printf, 2, 3)]] void Complain(const char* program_name, const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::fprintf(stderr, "%s: %s\n", program_name, ForTheTerminal(text).c_str());
+}
+
+}  // namespace
+
 int Main(int argc, char** argv, const char* program_name, void (*body)()) {
   (void)argc;
   (void)argv;
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) {
-    std::fprintf(stderr, "%s: este programa necesita una terminal (entrada y salida).\n",
-                 program_name);
+    Complain(program_name, "este programa necesita una terminal (entrada y salida).");
     return 1;
   }
   const JoinedScreen joined = JoinScreen();
   SharedScreen* screen = joined.screen;
   const bool root = joined.root;
   if (!screen) {
-    std::fprintf(stderr, "%s: no se pudo crear la memoria de pantalla: %s\n", program_name,
-                 std::strerror(errno));
+    Complain(program_name, "no se pudo crear la memoria de pantalla: %s", std::strerror(errno));
     return 1;
   }
   // A run starts only on a terminal large enough; a program started inside
   // a run that has since shrunk shows the notice to enlarge it instead.
   auto [cols, lines] = QuerySize();
   if (root && (cols < kColumns || lines < kLines)) {
-    std::fprintf(stderr,
-                 "%s: la terminal mide %dx%d; se necesitan al menos 80 columnas y 25 líneas.\n",
-                 program_name, cols, lines);
+    Complain(program_name, "la terminal mide %dx%d; se necesitan al menos 80 columnas y 25 líneas.",
+             cols, lines);
     return 1;
   }
   std::string workshop_error;
   std::string workshop = EnterWorkshop(workshop_error);
   if (workshop.empty()) {
-    std::fprintf(stderr, "%s: no se pudo entrar en la carpeta de trabajo: %s\n", program_name,
-                 workshop_error.c_str());
+    Complain(program_name, "no se pudo entrar en la carpeta de trabajo: %s",
+             workshop_error.c_str());
     return 1;
   }
   ++screen->programs_started;
@@ -62,9 +75,10 @@ int Main(int argc, char** argv, const char* program_name, void (*body)()) {
     screen->can_repeat = traits.can_repeat;
     screen->pending_wrap = traits.pending_wrap;
     screen->erase_in_colour = traits.erase_in_colour;
+    screen->charset = DecideTerminalCharset(ChooseCharset(), traits);
   }
   if (!OpenSignalPipe()) {
-    std::fprintf(stderr, "%s: %s\n", program_name, std::strerror(errno));
+    Complain(program_name, "%s", std::strerror(errno));
     return 1;
   }
   PrepareFatalRestore(screen, have_mode ? &found : nullptr);

@@ -3,8 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <string_view>
 
+#include "kit/charset.h"
 #include "kit/posix/terminal.h"
 
 namespace kit::posix {
@@ -25,6 +28,9 @@ int g_signal_pipe[2] = {-1, -1};
 SharedScreen* g_fatal_screen = nullptr;
 struct termios g_fatal_mode;
 bool g_fatal_has_mode = false;
+// Out of the alternate character set, should the program die inside it.
+char g_fatal_leave[32];
+size_t g_fatal_leave_size = 0;
 
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 constexpr int kHandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGWINCH, SIGQUIT, SIGTSTP, SIGCONT};
@@ -63,6 +69,7 @@ void OnSignal(int sig, siginfo_t* info, void*) {
 
 void OnFatalSignal(int sig) {
   if (g_fatal_has_mode) ::tcsetattr(STDIN_FILENO, TCSANOW, &g_fatal_mode);
+  if (g_fatal_leave_size) (void)!::write(STDOUT_FILENO, g_fatal_leave, g_fatal_leave_size);
   (void)!::write(STDOUT_FILENO, restore::kAfterCrash.data(), restore::kAfterCrash.size());
   if (g_fatal_screen) g_fatal_screen->shown_valid = 0;
   ::signal(sig, SIG_DFL);
@@ -83,6 +90,14 @@ void PrepareFatalRestore(SharedScreen* screen, const struct termios* found_mode)
   g_fatal_screen = screen;
   g_fatal_has_mode = found_mode != nullptr;
   if (found_mode) g_fatal_mode = *found_mode;
+  g_fatal_leave_size = 0;
+  if (screen) {
+    const std::string_view leave = GlyphTable(screen->charset).LeaveAlternate();
+    if (leave.size() <= sizeof g_fatal_leave) {
+      std::copy(leave.begin(), leave.end(), g_fatal_leave);
+      g_fatal_leave_size = leave.size();
+    }
+  }
 }
 
 void InstallSignalHandlers() {

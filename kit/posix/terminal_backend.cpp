@@ -37,7 +37,10 @@ TerminalBackend::TerminalBackend(TerminalPlace place)
       tone_log_(settings_.tone_log, program_),
       speaker_(settings_.sound == Settings::Sound::kOff ? nullptr : MakeSpeaker(settings_)),
       program_dir_(std::move(place.program_dir)),
-      workshop_dir_(std::move(place.workshop_dir)) {
+      workshop_dir_(std::move(place.workshop_dir)),
+      glyphs_(screen_->charset) {
+  caps_.glyphs = &glyphs_;
+  decoder_.SetCharset(screen_->charset.charset);
   caps_.can_repeat = screen_->can_repeat != 0;
   caps_.pending_wrap = screen_->pending_wrap != 0;
   caps_.erase_in_colour = screen_->erase_in_colour != 0;

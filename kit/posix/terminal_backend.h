@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kit/backend.h"
+#include "kit/charset.h"
 #include "kit/keys.h"
 #include "kit/posix/tone_log.h"
 #include "kit/render.h"
@@ -89,6 +90,7 @@ class TerminalBackend final : public Backend {
   std::unique_ptr<Speaker> speaker_;
   std::string program_dir_;   // where the suite's programs are started from
   std::string workshop_dir_;  // where the user's files are kept ("c:\equipos")
+  GlyphTable glyphs_;         // the run's character set (the shared screen's)
   RenderCaps caps_;
   KeyDecoder decoder_;
   std::string out_;

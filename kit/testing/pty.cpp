@@ -85,11 +85,14 @@ PtySession::PtySession(std::vector<std::string> args, const std::string& cwd,
   for (char** e = environ; *e; ++e) {
     std::string s(*e);
     if (s.rfind("TERM=", 0) == 0 || s.rfind("ZOLAN_", 0) == 0 || s.rfind("COLUMNS=", 0) == 0 ||
-        s.rfind("LINES=", 0) == 0 || has(s.substr(0, s.find('=')).c_str()))
+        s.rfind("LINES=", 0) == 0 || s.rfind("LANG=", 0) == 0 || s.rfind("LC_", 0) == 0 ||
+        has(s.substr(0, s.find('=')).c_str()))
       continue;
     env_store.push_back(s);
   }
   if (!has("TERM")) env_store.push_back("TERM=xterm-256color");
+  // The emulator is a UTF-8 terminal, whatever locale the tests run in.
+  if (!has("LANG") && !has("LC_ALL") && !has("LC_CTYPE")) env_store.push_back("LANG=C.UTF-8");
   if (!has("ZOLAN_TIME_SCALE")) env_store.push_back("ZOLAN_TIME_SCALE=0");
   if (!has("ZOLAN_SOUND")) env_store.push_back("ZOLAN_SOUND=off");
   if (!has("ZOLAN_WORKSHOP")) env_store.push_back("ZOLAN_WORKSHOP=" + cwd);
@@ -146,7 +149,13 @@ bool PtySession::Pump(int timeout_ms) {
     received_ += static_cast<size_t>(n);
     output_.append(buf, static_cast<size_t>(n));
     TrackModes(std::string_view(buf, static_cast<size_t>(n)));
-    vterm_input_write(vt_->vt, buf, static_cast<size_t>(n));
+    if (latin1_) {
+      std::string utf8;
+      for (ssize_t i = 0; i < n; ++i) AppendUtf8(utf8, static_cast<unsigned char>(buf[i]));
+      vterm_input_write(vt_->vt, utf8.data(), utf8.size());
+    } else {
+      vterm_input_write(vt_->vt, buf, static_cast<size_t>(n));
+    }
   }
   if (!exited_ && ::waitpid(pid_, &status_, WNOHANG) == pid_) exited_ = true;
   return any;

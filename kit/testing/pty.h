@@ -20,15 +20,20 @@ using namespace std::chrono_literals;
 class PtySession {
  public:
   // Starts `program` (a path) with working directory `cwd` in a pseudo-
-  // terminal of cols x rows, TERM=xterm-256color, ZOLAN_TIME_SCALE=0,
-  // ZOLAN_SOUND=off and `cwd` as the workshop folder (ZOLAN_WORKSHOP) unless
-  // extra_env ("NAME=value") says otherwise.
+  // terminal of cols x rows, TERM=xterm-256color, LANG=C.UTF-8 (the
+  // locale variables of the tests' own environment left out),
+  // ZOLAN_TIME_SCALE=0, ZOLAN_SOUND=off and `cwd` as the workshop folder
+  // (ZOLAN_WORKSHOP) unless extra_env ("NAME=value") says otherwise.
   PtySession(const std::string& program, const std::string& cwd,
              std::vector<std::string> extra_env = {}, int cols = 80, int rows = 25);
   // The same with arguments: argv[0] is the program's path.
   PtySession(std::vector<std::string> argv, const std::string& cwd,
              std::vector<std::string> extra_env = {}, int cols = 80, int rows = 25);
   ~PtySession();  // kills the program if it still runs
+
+  // The emulator reads the program's output as a terminal set to ISO-8859-1
+  // does, one character a byte (Output() keeps the bytes as they came).
+  void ReadAsLatin1() { latin1_ = true; }
 
   void Send(std::string_view bytes);
   // Reads output until the screen shows `utf8_text` somewhere; false on timeout.
@@ -74,6 +79,7 @@ class PtySession {
   std::string output_;
   int cols_, rows_;
   bool autowrap_ = true;
+  bool latin1_ = false;
   std::string mode_tail_;  // end of the last read, for sequences split across reads
 };
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+#include <string_view>
 
 #include "kit/attr.h"
+#include "kit/charset.h"
 #include "kit/cp437.h"
 
 extern "C" {
@@ -144,6 +147,11 @@ class Emulator {
     return {ch,
             pc(c.fg.indexed.idx) | (pc(c.bg.indexed.idx) & 7) << 4 | (c.attrs.blink ? 0x80 : 0)};
   }
+  bool Reversed(int x, int y) const {
+    VTermScreenCell c{};
+    vterm_screen_get_cell(screen_, VTermPos{y, x}, &c);
+    return c.attrs.reverse;
+  }
   std::string Row(int y) const {
     std::string out;
     for (int x = 0; x < kColumns; ++x) {
@@ -164,52 +172,116 @@ class Emulator {
   VTermScreen* screen_;
 };
 
+// What xterm's description says of its alternate character set.
+TerminalTraits XtermTraits() {
+  TerminalTraits t;
+  t.enter_acs = "\x1b(0";
+  t.leave_acs = "\x1b(B";
+  t.acs_pairs = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  return t;
+}
+
+// The character a VT100 shows for a byte of its line-drawing set.
+char32_t DecGraphic(char c) {
+  static const char32_t kSet[] = {
+      0x25C6, 0x2592, 0x2409, 0x240C, 0x240D, 0x240A, 0x00B0, 0x00B1,  // ` a b c d e f g
+      0x2424, 0x240B, 0x2518, 0x2510, 0x250C, 0x2514, 0x253C, 0x23BA,  // h i j k l m n o
+      0x23BB, 0x2500, 0x23BC, 0x23BD, 0x251C, 0x2524, 0x2534, 0x252C,  // p q r s t u v w
+      0x2502, 0x2264, 0x2265, 0x03C0, 0x2260, 0x00A3, 0x00B7};         // x y z { | } ~
+  return c >= '`' && c <= '~' ? kSet[c - '`'] : static_cast<char32_t>(c);
+}
+
+// A frame in UTF-8 (no table), in ASCII and in Latin-1 on a terminal with
+// xterm's alternate character set: the cell as the terminal shows it.
+struct Charset {
+  const char* name;
+  std::optional<GlyphTable> glyphs;
+  // The bytes as the emulator, a UTF-8 terminal, is to read them.
+  std::string ForEmulator(const std::string& out) const {
+    if (!glyphs || std::string_view(name) != "latin1") return out;
+    std::string utf8;
+    for (unsigned char b : out) {
+      if (b < 0x80) {
+        utf8.push_back(static_cast<char>(b));
+      } else {
+        utf8.push_back(static_cast<char>(0xC0 | (b >> 6)));
+        utf8.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+      }
+    }
+    return utf8;
+  }
+  // What a cell should show: its code point, or as the table sends it.
+  std::pair<char32_t, bool> Shows(uint8_t ch) const {
+    if (!glyphs) return {Cp437ToUnicode(ch), false};
+    const Glyph& g = (*glyphs)[ch];
+    const auto byte = static_cast<unsigned char>(g.bytes[0]);
+    return {g.alternate ? DecGraphic(static_cast<char>(byte)) : byte, g.reversed};
+  }
+};
+
 // Random frames (runs up to the last column, the bottom-right cell, blanks of
 // every kind, blink on and off, the cursor parked after them) must leave the
-// emulated terminal showing exactly video memory, with every capability mix.
+// emulated terminal showing exactly video memory, with every capability mix
+// and in every character set.
 TEST(Render, RandomFramesShowOnATerminalExactlyAsInVideoMemory) {
-  constexpr uint8_t kGlyphs[] = {' ', 0,  255, 'A',  'z',  1,    3,    7,    8,   10,
-                                 13,  27, 127, 0xB0, 0xB2, 0xC4, 0xCD, 0xA4, 0xE1};
-  constexpr uint8_t kAttrs[] = {0x07, 0x0F, 0x70, 0x8F, 0x87, 0x1E, 0x4C, 0xF0, 0x00, 0x77, 0x08};
-  for (int mode = 0; mode < 8; ++mode) {
-    const RenderCaps caps{(mode & 1) != 0, (mode & 2) != 0, (mode & 4) != 0};
-    std::mt19937 rng(20261223 + mode);
-    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    auto cell = [&] { return Cell{kGlyphs[pick(sizeof kGlyphs)], kAttrs[pick(sizeof kAttrs)]}; };
-    Emulator term;
-    ScreenBuffer video = Blank(), shown;
-    int32_t shown_attr = -1;
-    for (int frame = 0; frame < 500; ++frame) {
-      for (int n = pick(6); n > 0; --n) {
-        const int y = pick(4) == 0 ? kLines - 1 : pick(kLines), x = pick(kColumns);
-        const int len = pick(3) == 0 ? kColumns - x : 1 + pick(12);
-        const Cell same = cell();
-        const bool repeated = pick(2) == 0;
-        for (int i = x; i < std::min(kColumns, x + len); ++i)
-          video.cells[y][i] = repeated ? same : cell();
-      }
-      video.cursor_x = static_cast<uint8_t>(pick(3) == 0 ? kColumns - 1 : pick(kColumns));
-      video.cursor_y = static_cast<uint8_t>(pick(kLines));
-      if (pick(40) == 0) {  // an outside program reset the colours
-        term.Feed("\x1b[0m");
-        shown_attr = -1;
-      }
-      std::string out;
-      RenderFrame(video, shown, shown_attr, frame == 0 || pick(60) == 0, caps, out);
-      for (unsigned char b : out)
-        ASSERT_TRUE((b >= 0x20 && b != 0x7F) || b == 0x1B || b == '\r' || b == '\n')
-            << "raw control " << int(b);
-      term.Feed(out);
-      for (int y = 0; y < kLines; ++y)
-        for (int x = 0; x < kColumns; ++x) {
-          const Cell want = video.cells[y][x];
-          ASSERT_EQ(term.At(x, y), (std::pair<char32_t, int>{Cp437ToUnicode(want.ch), want.attr}))
-              << "mode " << mode << " frame " << frame << " at " << x + 1 << "," << y + 1
-              << "\nterminal " << term.Row(y) << "\nvideo    " << VideoRow(video, y) << "\nsent "
-              << Visible(out);
+  const Charset charsets[] = {
+      {"utf8", std::nullopt},
+      {"ascii", GlyphTable(MakeTerminalCharset(kit::Charset::kAscii, "xterm", XtermTraits()))},
+      {"latin1", GlyphTable(MakeTerminalCharset(kit::Charset::kLatin1, "xterm", XtermTraits()))},
+  };
+  for (const Charset& set : charsets) {
+    SCOPED_TRACE(set.name);
+    constexpr uint8_t kGlyphs[] = {' ',  0,    255,  'A',  'z',  1,    3,    7,    8,
+                                   10,   13,   27,   127,  0xB0, 0xB2, 0xC4, 0xCD, 0xA4,
+                                   0xE1, 0xDB, 0xC9, 0xBA, 0xD9, 0xA2, 0xAB, 0xF8};
+    constexpr uint8_t kAttrs[] = {0x07, 0x0F, 0x70, 0x8F, 0x87, 0x1E, 0x4C, 0xF0, 0x00, 0x77, 0x08};
+    for (int mode = 0; mode < 8; ++mode) {
+      const RenderCaps caps{(mode & 1) != 0, (mode & 2) != 0, (mode & 4) != 0,
+                            set.glyphs ? &*set.glyphs : nullptr};
+      std::mt19937 rng(20261223 + mode);
+      auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+      auto cell = [&] { return Cell{kGlyphs[pick(sizeof kGlyphs)], kAttrs[pick(sizeof kAttrs)]}; };
+      Emulator term;
+      ScreenBuffer video = Blank(), shown;
+      int32_t shown_attr = -1;
+      for (int frame = 0; frame < 500; ++frame) {
+        for (int n = pick(6); n > 0; --n) {
+          const int y = pick(4) == 0 ? kLines - 1 : pick(kLines), x = pick(kColumns);
+          const int len = pick(3) == 0 ? kColumns - x : 1 + pick(12);
+          const Cell same = cell();
+          const bool repeated = pick(2) == 0;
+          for (int i = x; i < std::min(kColumns, x + len); ++i)
+            video.cells[y][i] = repeated ? same : cell();
         }
-      ASSERT_EQ(term.Cursor(), (std::pair<int, int>{video.cursor_x, video.cursor_y}))
-          << "frame " << frame;
+        video.cursor_x = static_cast<uint8_t>(pick(3) == 0 ? kColumns - 1 : pick(kColumns));
+        video.cursor_y = static_cast<uint8_t>(pick(kLines));
+        if (pick(40) == 0) {  // an outside program reset the colours
+          term.Feed("\x1b[0m");
+          shown_attr = -1;
+        }
+        std::string out;
+        RenderFrame(video, shown, shown_attr, frame == 0 || pick(60) == 0, caps, out);
+        for (unsigned char b : out) {
+          ASSERT_TRUE((b >= 0x20 && b != 0x7F) || b == 0x1B || b == '\r' || b == '\n')
+              << "raw control " << int(b);
+          if (std::string_view(set.name) == "ascii") {
+            ASSERT_LT(b, 0x80);
+          }
+        }
+        term.Feed(set.ForEmulator(out));
+        for (int y = 0; y < kLines; ++y)
+          for (int x = 0; x < kColumns; ++x) {
+            const Cell want = video.cells[y][x];
+            const auto [shows, reversed] = set.Shows(want.ch);
+            ASSERT_EQ(term.Reversed(x, y), reversed) << x + 1 << "," << y + 1;
+            ASSERT_EQ(term.At(x, y), (std::pair<char32_t, int>{shows, want.attr}))
+                << "mode " << mode << " frame " << frame << " at " << x + 1 << "," << y + 1
+                << "\nterminal " << term.Row(y) << "\nvideo    " << VideoRow(video, y) << "\nsent "
+                << Visible(out);
+          }
+        ASSERT_EQ(term.Cursor(), (std::pair<int, int>{video.cursor_x, video.cursor_y}))
+            << "frame " << frame;
+      }
     }
   }
 }

@@ -37,18 +37,26 @@ std::string Entry(int magic, std::vector<int> set, int nums, int rep_offset,
   return b + table;
 }
 
+TerminalTraits Traits(bool repeat, bool wrap, bool bce) {
+  TerminalTraits t;
+  t.can_repeat = repeat;
+  t.pending_wrap = wrap;
+  t.erase_in_colour = bce;
+  return t;
+}
+
 TEST(Terminfo, ReadsTheThreeCapabilities) {
   struct Case {
     std::string bytes;
     std::optional<TerminalTraits> traits;
   } cases[] = {
-      {Entry(0432, {4, 28}, 3, 0), TerminalTraits{true, true, true}},
-      {Entry(01036, {4}, 3, 0), TerminalTraits{true, true, false}},        // 32-bit numbers
-      {Entry(0432, {28}, 0, 0xFFFF), TerminalTraits{false, false, true}},  // rep absent
-      {Entry(0432, {}, 1, 0xFFFE), TerminalTraits{}},                      // rep cancelled
-      {Entry(0432, {}, 1, 9), TerminalTraits{}},                           // rep past the table
-      {Entry(0432, {}, 1, 4, "abcdefgh"), TerminalTraits{}},               // rep without its NUL
-      {Entry(0433, {4}, 1, 0), std::nullopt},  // no terminal description
+      {Entry(0432, {4, 28}, 3, 0), Traits(true, true, true)},
+      {Entry(01036, {4}, 3, 0), Traits(true, true, false)},        // 32-bit numbers
+      {Entry(0432, {28}, 0, 0xFFFF), Traits(false, false, true)},  // rep absent
+      {Entry(0432, {}, 1, 0xFFFE), TerminalTraits{}},              // rep cancelled
+      {Entry(0432, {}, 1, 9), TerminalTraits{}},                   // rep past the table
+      {Entry(0432, {}, 1, 4, "abcdefgh"), TerminalTraits{}},       // rep without its NUL
+      {Entry(0433, {4}, 1, 0), std::nullopt},                      // no terminal description
       {"", std::nullopt},
   };
   for (const Case& c : cases)
@@ -61,7 +69,8 @@ TEST(Terminfo, TruncatedDescriptionIsNone) {
     EXPECT_EQ(ParseTerminfo(whole.substr(0, n)), std::nullopt) << n;
 }
 
-// The descriptions installed here read as the terminal library reads them.
+// The descriptions installed here read as the terminal library reads them,
+// the strings of the alternate character set among them.
 TEST(Terminfo, AgreesWithTheTerminalLibrary) {
   int checked = 0;
   for (const char* term : {"xterm", "xterm-256color", "linux", "rxvt", "rxvt-unicode",
@@ -69,10 +78,19 @@ TEST(Terminfo, AgreesWithTheTerminalLibrary) {
                            "vt100", "vt220", "ansi", "dumb", "putty", "konsole", "gnome"}) {
     int err = 0;
     if (setupterm(const_cast<char*>(term), 1, &err) != OK) continue;
-    char* rep = tigetstr(const_cast<char*>("rep"));
-    TerminalTraits library{rep != nullptr && rep != reinterpret_cast<char*>(-1),
-                           tigetflag(const_cast<char*>("xenl")) > 0,
-                           tigetflag(const_cast<char*>("bce")) > 0};
+    auto string = [](const char* name) -> std::optional<std::string> {
+      char* s = tigetstr(const_cast<char*>(name));
+      if (s == nullptr || s == reinterpret_cast<char*>(-1)) return std::nullopt;
+      return s;
+    };
+    TerminalTraits library =
+        Traits(string("rep").has_value(), tigetflag(const_cast<char*>("xenl")) > 0,
+               tigetflag(const_cast<char*>("bce")) > 0);
+    // The alternate character set, which a terminal outside UTF-8 draws with.
+    library.enter_acs = string("smacs").value_or("");
+    library.leave_acs = string("rmacs").value_or("");
+    library.enable_acs = string("enacs").value_or("");
+    library.acs_pairs = string("acsc").value_or("");
     del_curterm(cur_term);
     std::optional<TerminalTraits> ours;
     for (const std::string& path : TerminfoCandidates(term, "", "", "")) {

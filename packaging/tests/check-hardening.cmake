@@ -1,21 +1,25 @@
-# Reads every program the package installs (as the fixture unpacked it into
-# OUT/root) for the hardening Debian builds with: position-independent,
-# relocations read-only and bound at start (RELRO, BIND_NOW), the stack
-# protector and the fortified C library calls in use; and stripped as Debian
-# strips, .comment included.
+# Reads every program the package installs, and the kit's library, as the
+# fixture unpacked them into OUT/root, for the hardening Debian builds with:
+# position-independent programs, relocations read-only and bound at start
+# (RELRO, BIND_NOW), the stack protector and the fortified C library calls
+# in use; and stripped as Debian strips, .comment included.
+# The kit's code is in its library: a program built over it may have no
+# array on its stack and no call of its own to fortify, and then shows the
+# library's (which must have both).
+cmake_minimum_required(VERSION 3.25)
 file(GLOB programs ${OUT}/root/usr/libexec/zolan/*)
+file(GLOB libraries ${OUT}/root/usr/lib/zolan/*.so)
 set(failures "")
-foreach(program ${programs})
-  get_filename_component(name ${program} NAME)
-  execute_process(COMMAND ${READELF} -h -l -d -S --dyn-syms -W ${program}
+
+# Reads one file; sets <prefix>_elf to readelf's report and appends to
+# failures what the file lacks that every file must have.
+function(read_elf file prefix)
+  get_filename_component(name ${file} NAME)
+  execute_process(COMMAND ${READELF} -h -l -d -S --dyn-syms -W ${file}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE elf ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    string(APPEND failures "${name}: readelf ${rc} ${err}\n")
-    continue()
-  endif()
   set(missing "")
-  if(NOT elf MATCHES "Type: +DYN " OR NOT elf MATCHES "FLAGS_1[^\n]* PIE")
-    list(APPEND missing "PIE")
+  if(NOT rc EQUAL 0)
+    set(missing "readelf ${rc} ${err}")
   endif()
   if(NOT elf MATCHES "GNU_RELRO")
     list(APPEND missing "RELRO")
@@ -23,14 +27,61 @@ foreach(program ${programs})
   if(NOT elf MATCHES "\\(FLAGS\\)[^\n]*BIND_NOW")
     list(APPEND missing "BIND_NOW")
   endif()
-  if(NOT elf MATCHES " __stack_chk_fail")
-    list(APPEND missing "stack protector (__stack_chk_fail)")
-  endif()
-  if(NOT elf MATCHES " __[a-z_]+_chk(@| )" )
-    list(APPEND missing "fortified calls (__*_chk)")
-  endif()
   if(elf MATCHES "\\] \\.comment ")
     list(APPEND missing "stripped .comment")
+  endif()
+  if(missing)
+    string(REPLACE ";" ", " missing "${missing}")
+    set(failures "${failures}${name}: no ${missing}\n" PARENT_SCOPE)
+  endif()
+  set(${prefix}_elf "${elf}" PARENT_SCOPE)
+endfunction()
+
+# Whether readelf's report shows the stack protector and fortified calls.
+function(protected elf out_stack out_fortify)
+  set(${out_stack} FALSE PARENT_SCOPE)
+  set(${out_fortify} FALSE PARENT_SCOPE)
+  if(elf MATCHES " __stack_chk_fail")
+    set(${out_stack} TRUE PARENT_SCOPE)
+  endif()
+  if(elf MATCHES " __[a-z_]+_chk(@| )")
+    set(${out_fortify} TRUE PARENT_SCOPE)
+  endif()
+endfunction()
+
+list(LENGTH libraries count)
+if(NOT count EQUAL 1)
+  string(APPEND failures "${count} libraries in usr/lib/zolan, not the kit's one\n")
+else()
+  read_elf(${libraries} kit)
+  get_filename_component(kit_name ${libraries} NAME)
+  protected("${kit_elf}" kit_stack kit_fortify)
+  if(NOT kit_stack OR NOT kit_fortify)
+    string(APPEND failures "${kit_name}: no stack protector or no fortified calls\n")
+  endif()
+endif()
+
+foreach(program ${programs})
+  get_filename_component(name ${program} NAME)
+  read_elf(${program} program)
+  set(missing "")
+  if(NOT program_elf MATCHES "Type: +DYN " OR NOT program_elf MATCHES "FLAGS_1[^\n]* PIE")
+    list(APPEND missing "PIE")
+  endif()
+  protected("${program_elf}" stack fortify)
+  if(program_elf MATCHES "Shared library: \\[${kit_name}\\]")
+    if(kit_stack)
+      set(stack TRUE)
+    endif()
+    if(kit_fortify)
+      set(fortify TRUE)
+    endif()
+  endif()
+  if(NOT stack)
+    list(APPEND missing "stack protector (__stack_chk_fail)")
+  endif()
+  if(NOT fortify)
+    list(APPEND missing "fortified calls (__*_chk)")
   endif()
   if(missing)
     string(REPLACE ";" ", " missing "${missing}")
@@ -44,4 +95,4 @@ endif()
 if(failures)
   message(FATAL_ERROR "${failures}")
 endif()
-message(STATUS "${count} programs hardened")
+message(STATUS "${count} programs and the kit's library hardened")

@@ -28,16 +28,15 @@ foreach(unwanted "libstdc++" "libgcc" "libtinfo" "libasound")
     string(APPEND failures "Depends names ${unwanted}\n")
   endif()
 endforeach()
-# Installed-Size is in KiB: at most 12 MB (12 000 000 bytes) installed
-# (zolan serve's TLS took the package past 10).
+# Installed-Size is in KiB: at most 10 MB (10 000 000 bytes) installed.
 string(REGEX MATCH "Installed-Size: ([0-9]+)" size "${fields}")
-if(NOT size OR CMAKE_MATCH_1 GREATER 11718)
-  string(APPEND failures "Installed-Size ${CMAKE_MATCH_1} KiB: more than 12 MB\n")
+if(NOT size OR CMAKE_MATCH_1 GREATER 9765)
+  string(APPEND failures "Installed-Size ${CMAKE_MATCH_1} KiB: more than 10 MB\n")
 endif()
 set(doc "./usr/share/doc/zolan")
 foreach(want "./usr/bin/voxmar -> ../libexec/zolan/voxmar" "./usr/libexec/zolan/voxmar\n"
              "./usr/bin/zolan -> ../libexec/zolan/zolan" "./usr/libexec/zolan/zolan\n"
-             "./usr/libexec/zolan/calculo\n" ${wanted_pages}
+             "./usr/libexec/zolan/calculo\n" "./usr/lib/zolan/libzolan_kit.so\n" ${wanted_pages}
              "${doc}/README.md.gz\n" "${doc}/copyright\n" "${doc}/changelog.gz\n"
              "./usr/share/lintian/overrides/zolan\n")
   string(FIND "${contents}" "${want}" at)

@@ -93,6 +93,8 @@ TEST_F(Installed, CommandsInBinTheOtherProgramsInTheProgramFolderAndTheManualPag
         "info",        "q-415",       "415clc",     "qscr"})
     EXPECT_TRUE(fs::is_regular_file(programs / p) && ::access((programs / p).c_str(), X_OK) == 0)
         << p;
+  // The kit's library, found by the programs from their own place.
+  EXPECT_TRUE(fs::is_regular_file(prefix / "lib/zolan/libzolan_kit.so"));
   // Only the commands are typed: the other programs stay out of bin/.
   for (const auto& e : fs::directory_iterator(prefix / "bin"))
     EXPECT_TRUE(e.path().filename() == "voxmar" || e.path().filename() == "zolan") << e.path();
@@ -203,7 +205,7 @@ TEST_F(Installed, AUserRunsTheSuiteByNameAndItsFilesGoToTheWorkshopFolderAlone) 
                   table),
             0)
       << table;
-  EXPECT_NE(table.find("145.005  145.005  362  21"), std::string::npos) << table;
+  EXPECT_NE(table.find("145.0050  145.0050  362  21"), std::string::npos) << table;
 
   // Nothing new in the prefix nor where the suite was started; the data file
   // alone in the workshop folder, the markers erased, the folder the user's.

@@ -93,11 +93,22 @@ std::vector<std::string> SessionEnvironment(const std::string& folder, bool shel
       "ZOLAN_CONFINE=" + folder,
   };
   if (!shell_allowed) env.push_back("ZOLAN_SHELL=off");
+  // The page's terminal is a UTF-8 one, whatever the server's locale: the
+  // character set is not the host's to choose (LC_ALL would override it).
+  env.push_back("LC_CTYPE=C.UTF-8");
   static const char* const kPassed[] = {"LANG=", "LC_",
                                         "TZ=", "ZOLAN_TIME_SCALE=", "ZOLAN_TONE_LOG="};
-  for (const char* const* e = host_env; e && *e; ++e)
+  static const char* const kKept[] = {"LC_ALL=", "LC_CTYPE="};
+  auto starts = [](const char* e, const char* prefix) {
+    return std::strncmp(e, prefix, std::strlen(prefix)) == 0;
+  };
+  for (const char* const* e = host_env; e && *e; ++e) {
+    bool kept = false;
+    for (const char* prefix : kKept) kept = kept || starts(*e, prefix);
+    if (kept) continue;
     for (const char* prefix : kPassed)
-      if (std::strncmp(*e, prefix, std::strlen(prefix)) == 0) env.emplace_back(*e);
+      if (starts(*e, prefix)) env.emplace_back(*e);
+  }
   return env;
 }
 

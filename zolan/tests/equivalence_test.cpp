@@ -126,8 +126,10 @@ Shown Mt318Screen(const Case& c) {
   s["Ar5..0"] = column(16, 6, 35);
   s["k TX"] = con.Text(62, 7, 1);
   s["k RX"] = con.Text(62, 9, 1);
-  s["Frec.TX"] = con.Text(58, 12, 7);
-  s["Frec.RX"] = con.Text(58, 14, 7);
+  // The screen shows MHz with three decimals, zolan with four in every
+  // family: the same number, a 0 longer.
+  s["Frec.TX"] = con.Text(58, 12, 7) + "0";
+  s["Frec.RX"] = con.Text(58, 14, 7) + "0";
   EXPECT_EQ(con.Text(65, 12, 4), " Mhz") << con.Snapshot();
   return s;
 }

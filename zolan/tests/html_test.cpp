@@ -106,7 +106,8 @@ TEST(JobSheet, EveryPageParsesAsXhtml) {
   } cases[] = {
       {{"mt318", "--plan", "plan.csv"}, 3, 1, 2},
       {{"mt318", "145005", "134000", "146000/150005"}, 3, 1, 2},
-      {{"lx27", "--step", "12.5", "150000", "134000"}, 5, 1, 4},  // four bands program it
+      // four bands program it: one section, a board for each band
+      {{"lx27", "--step", "12.5", "150000", "134000"}, 2, 1, 4},
       {{"lx27", "--step", "5", "--band", "1", "150005", "--plan", "plan.csv"}, 4, 2, 2},
       {{"q415", "--step", "12.5", "450000", "450010", "440000/445000"}, 3, 1, 2},
       {{"mt318", "inverse", "362", "21", "1"}, 1, 0, 1},

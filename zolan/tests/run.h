@@ -69,30 +69,53 @@ inline std::map<std::string, std::string> TableSettings(std::string_view text) {
 }
 
 // The rows of a text table, each as heading -> cell. A refused row holds
-// the channel's cells and "rechazado" -> the reason.
+// the channel's cells and "rechazado" -> the reason. Alternatives under
+// their channel ("a elegir una banda: 1 o 2", then a line for each) are a
+// row each, with the channel's cells and "alternativas" -> what to choose.
 inline std::vector<std::map<std::string, std::string>> TableRows(std::string_view text) {
+  constexpr std::string_view kRefused = "rechazado: ";
+  constexpr std::string_view kChoose = "a elegir ";
   std::vector<std::map<std::string, std::string>> rows;
   std::vector<std::string> head;
+  std::map<std::string, std::string> channel;  // the cells of the alternatives' channel
+  size_t channel_cells = 0;
   size_t i = TableStart(text);
   while (i < text.size()) {
     size_t end = text.find('\n', i);
     if (end == std::string_view::npos) end = text.size();
-    std::vector<std::string> cells = Cells(text.substr(i, end - i));
+    const std::string_view line = text.substr(i, end - i);
+    std::vector<std::string> cells = Cells(line);
     i = end + 1;
     if (head.empty()) {
       head = cells;
       continue;
     }
     std::map<std::string, std::string> row;
+    // An alternative: its cells start past the channel's, after an "o".
+    if (!channel.empty() && line.starts_with("      ")) {
+      row = channel;
+      size_t c = cells.size() > 0 && cells[0] == "o" ? 1 : 0;
+      for (size_t h = channel_cells; c < cells.size() && h < head.size(); ++c, ++h)
+        row[head[h]] = cells[c];
+      rows.push_back(std::move(row));
+      continue;
+    }
+    channel.clear();
     for (size_t c = 0; c < cells.size() && c < head.size(); ++c) {
-      constexpr std::string_view kRefused = "rechazado: ";
       if (cells[c].starts_with(kRefused)) {
         row["rechazado"] = cells[c].substr(kRefused.size());
         break;
       }
+      if (cells[c].starts_with(kChoose)) {
+        row["alternativas"] = cells[c];
+        channel_cells = c;
+        if (c + 1 < cells.size()) row[head.back()] = cells[c + 1];  // the plan's name
+        channel = row;
+        break;
+      }
       row[head[c]] = cells[c];
     }
-    rows.push_back(std::move(row));
+    if (channel.empty()) rows.push_back(std::move(row));
   }
   return rows;
 }

@@ -210,7 +210,7 @@ TEST(ServeOptions, ReadsTheCommandLine) {
 
 TEST(ServeSession, ProgramsGetTheirFolderAndLittleElse) {
   const char* host[] = {"LANG=es_AR.UTF-8", "SECRETO=1",      "PATH=/opt/x", "ZOLAN_TIME_SCALE=0",
-                        "HOME=/root",       "ZOLAN_SHELL=on", nullptr};
+                        "HOME=/root",       "ZOLAN_SHELL=on", "LC_ALL=C",    nullptr};
   for (const bool shell : {false, true}) {
     const std::vector<std::string> env = SessionEnvironment("/s/f", shell, host);
     auto has = [&](const std::string& e) {
@@ -222,6 +222,9 @@ TEST(ServeSession, ProgramsGetTheirFolderAndLittleElse) {
     EXPECT_TRUE(has("HOME=/s/f"));
     EXPECT_TRUE(has("LANG=es_AR.UTF-8"));
     EXPECT_TRUE(has("ZOLAN_TIME_SCALE=0"));
+    // The browser's terminal is UTF-8, whatever the server's locale says.
+    EXPECT_TRUE(has("LC_CTYPE=C.UTF-8"));
+    EXPECT_FALSE(has("LC_ALL=C"));
     EXPECT_FALSE(has("SECRETO=1"));
     EXPECT_FALSE(has("PATH=/opt/x"));
     EXPECT_FALSE(has("ZOLAN_SHELL=on"));
