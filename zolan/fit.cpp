@@ -251,11 +251,11 @@ std::string ReasonOf(const Radio& radio, const Verdict& v, std::string_view entr
 
 // Every entry through every radio, counted as it comes: memory does not
 // grow with the plan.
-class Fitting final : public EntrySink {
+class Fitting final {
  public:
   explicit Fitting(std::vector<Radio>& radios) : radios_(radios) {}
 
-  void Take(const Entry& entry, std::string_view refusal) override {
+  void Take(const Entry& entry, std::string_view refusal) {
     ++channels_;
     double lx27_step = 0;  // the step every_ was worked out at; 0: none yet
     for (Radio& radio : radios_) {
@@ -446,7 +446,7 @@ Status Fit(const Arguments& args, Io& io) {
 
   std::vector<Radio> radios = EveryRadio();
   Fitting fitting(radios);
-  Entries entries(fitting);
+  Entries<Fitting> entries(fitting);
   entries.FromCommandLine(args.positional);
   auto empty = entries.FromPlans(*files, [] { return true; });
   if (!empty) return empty.fault();
