@@ -104,11 +104,11 @@ class HintingWriter final : public Writer {
 
 // Hands every entry that is a channel to the family, and writes every other
 // as refused in its place.
-class FamilyRows final : public EntrySink {
+class FamilyRows {
  public:
   FamilyRows(Family& family, Writer& writer) : family_(family), writer_(writer) {}
 
-  void Take(const Entry& entry, std::string_view refusal) override {
+  void Take(const Entry& entry, std::string_view refusal) {
     if (!entry.channel) {
       Refusal why{"bad_entry", refusal};
       writer_.Row(entry, {}, &why, nullptr);
@@ -166,7 +166,7 @@ Status RunChannels(const ChannelOptions& options, Family& family, Io& io) {
   HintingWriter writer(lazy);
   writer.Begin(schema);
   FamilyRows rows(family, writer);
-  Entries entries(rows);
+  Entries<FamilyRows> entries(rows);
   entries.FromCommandLine(options.channels);
   // The results of each block read go out before the next read, so a
   // plan arriving through a pipe line by line is answered line by line.
