@@ -16,8 +16,9 @@ void Complain(Io& io, std::string_view text) {
 }
 
 int ShowHelp(Io& io, std::string_view text) {
-  io.out.Write(text);
-  return kExitOk;
+  if (io.out.Write(text)) return kExitOk;
+  // Help that did not arrive is no success: a script asking for it learns so.
+  return Fail(io, CannotWriteStandardOutput(io.out), {});
 }
 
 int UsageFault(Io& io, std::string_view message, std::string_view command) {
@@ -103,11 +104,11 @@ class HintingWriter final : public Writer {
 
 // Hands every entry that is a channel to the family, and writes every other
 // as refused in its place.
-class FamilyRows final : public EntrySink {
+class FamilyRows {
  public:
   FamilyRows(Family& family, Writer& writer) : family_(family), writer_(writer) {}
 
-  void Take(const Entry& entry, std::string_view refusal) override {
+  void Take(const Entry& entry, std::string_view refusal) {
     if (!entry.channel) {
       Refusal why{"bad_entry", refusal};
       writer_.Row(entry, {}, &why, nullptr);
@@ -156,7 +157,7 @@ Status RefusePlans(const std::vector<std::string>& empty, Io& io) {
 Status RunChannels(const ChannelOptions& options, Family& family, Io& io) {
   auto plans = OpenPlans(options.plans, options.output, io.in_fd);
   if (!plans) return plans.fault();
-  auto target = Target::Open(options.output, io.out);
+  auto target = Target::Open(options.output, io.out, io.err);
   if (!target) return target.fault();
   Schema schema = family.schema();
   schema.from_plan = !plans->empty();
@@ -165,7 +166,7 @@ Status RunChannels(const ChannelOptions& options, Family& family, Io& io) {
   HintingWriter writer(lazy);
   writer.Begin(schema);
   FamilyRows rows(family, writer);
-  Entries entries(rows);
+  Entries<FamilyRows> entries(rows);
   entries.FromCommandLine(options.channels);
   // The results of each block read go out before the next read, so a
   // plan arriving through a pipe line by line is answered line by line.
@@ -185,7 +186,7 @@ Status RunChannels(const ChannelOptions& options, Family& family, Io& io) {
 }
 
 Status Answer::Write(const Schema& schema, std::span<const Value> values, const Board* board) {
-  auto target = Target::Open(options_.output, io_.out);
+  auto target = Target::Open(options_.output, io_.out, io_.err);
   if (!target) return target.fault();
   Out out(target->sink());
   auto writer = MakeWriter(options_.format, out);

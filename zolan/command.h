@@ -27,7 +27,8 @@ struct Io {
 // Ends a message on standard error: "zolan: " + text + newline.
 void Complain(Io& io, std::string_view text);
 
-// Writes help text to standard output; exit code 0.
+// Writes help text to standard output; exit code 0, or 2 with a message
+// when standard output cannot be written.
 int ShowHelp(Io& io, std::string_view text);
 // A usage fault: the message, a hint, exit code 2.
 int UsageFault(Io& io, std::string_view message, std::string_view command);

@@ -30,7 +30,13 @@ mode_t TargetMode(const std::string& path) {
   return 0666 & ~mask;
 }
 
+AtomicFile::Sync sync_call = ::fsync;
+
 }  // namespace
+
+AtomicFile::Sync AtomicFile::SetSyncForTesting(Sync sync) {
+  return std::exchange(sync_call, sync);
+}
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
   struct stat st;
@@ -46,6 +52,7 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
       if (fd_ < 0) error_ = errno;
       return;
     }
+    other_names_ = static_cast<long>(st.st_nlink) - 1;
     // Through a link, the file it points to gets the new content.
     char real[PATH_MAX];
     if (::realpath(path_.c_str(), real)) path_ = real;
@@ -87,7 +94,9 @@ bool AtomicFile::Commit() {
     if (closed != 0 && errno != EINTR) error_ = errno;
     return error_ == 0;
   }
-  if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
+  // The data reach the disk before the name does: a crash after the rename
+  // never leaves the name on an empty file.
+  if (sync_call(fd_) != 0 || ::close(fd_) != 0) {
     error_ = errno;
     fd_ = -1;
     return false;

@@ -1,7 +1,9 @@
 // Files zolan reads and writes. Output to a file is written beside it under a
 // temporary name and renamed over it only once complete and on disk, so a
 // file that existed is never left half written; through a link, the file it
-// points to is replaced. A device or a pipe is written to directly.
+// points to is replaced. A device or a pipe is written to directly. The
+// rename gives the name a new file: other hard links to the old one keep the
+// old content (other_names() says how many there were, for a notice).
 #pragma once
 
 #include <functional>
@@ -25,6 +27,13 @@ class AtomicFile final : public ByteSink {
   // Flushes to disk and renames over the target. False with error() set.
   bool Commit();
   int error() const override { return error_; }
+  // The target's hard links besides its own name, when it was a file.
+  long other_names() const { return other_names_; }
+
+  // The call that puts the data on disk before the rename (fsync); tests
+  // put one that fails in its place. Returns the previous one.
+  using Sync = int (*)(int fd);
+  static Sync SetSyncForTesting(Sync sync);
 
  private:
   std::string path_;
@@ -32,6 +41,7 @@ class AtomicFile final : public ByteSink {
   int fd_ = -1;
   int error_ = 0;
   bool direct_ = false;  // a device or a pipe
+  long other_names_ = 0;
 };
 
 // Reads fd to its end in blocks, handing each to feed until it returns

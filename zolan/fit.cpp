@@ -109,13 +109,13 @@ std::string Upper(std::string_view text) {
 
 // A radio at one setting, and how the plan went on it.
 struct Radio {
-  Family family = Family::kMt318;
-  std::string_view radio;  // the command's name: "q415"
-  std::string_view model;  // KARVON's model, else empty
-  std::string shown;       // "Q-415", "LX-27 banda 3", "KARVON 5986A"
-  double step_khz = 0;     // the raster: the MT-318's is 5
-  int band = 0;            // LX-27's crystal band, else 0
-  std::string band_text;   // "135-175 MHz"
+  Family kind = Family::kMt318;
+  std::string_view family;  // the family's command: "q415"
+  std::string_view model;   // as the family's outputs name it: "Q-415", "5986a"
+  std::string shown;        // "Q-415", "LX-27 banda 3", "KARVON 5986A"
+  double step_khz = 0;      // the raster: the MT-318's is 5
+  int band = 0;             // LX-27's crystal band, else 0
+  std::string band_text;    // "135-175 MHz"
   karvon::ModelNumbers numbers{};
 
   long fitting = 0;
@@ -128,11 +128,12 @@ struct Radio {
   bool fits() const { return why == Why::kNone; }
 };
 
-Radio MakeRadio(Family family, std::string_view radio, std::string shown, double step_khz,
-                std::string band_text) {
+Radio MakeRadio(Family kind, std::string_view family, std::string_view model, std::string shown,
+                double step_khz, std::string band_text) {
   Radio r;
+  r.kind = kind;
   r.family = family;
-  r.radio = radio;
+  r.model = model;
   r.shown = std::move(shown);
   r.step_khz = step_khz;
   r.band_text = std::move(band_text);
@@ -141,13 +142,14 @@ Radio MakeRadio(Family family, std::string_view radio, std::string shown, double
 
 std::vector<Radio> EveryRadio() {
   std::vector<Radio> radios;
-  radios.push_back(MakeRadio(Family::kMt318, "mt318", "MT-318", mt318::kStepKhz, "135-175 MHz"));
+  radios.push_back(
+      MakeRadio(Family::kMt318, "mt318", "MT-318", "MT-318", mt318::kStepKhz, "135-175 MHz"));
   for (double step : {q415::kStep125Khz, q415::kStep10Khz})
-    radios.push_back(MakeRadio(Family::kQ415, "q415", "Q-415", step, "400-520 MHz"));
+    radios.push_back(MakeRadio(Family::kQ415, "q415", "Q-415", "Q-415", step, "400-520 MHz"));
   for (double step : lx27::kStepsKhz) {
     for (int band = 1; band <= lx27::kBandCount; ++band) {
-      radios.push_back(MakeRadio(Family::kLx27, "lx27", "LX-27 banda " + std::to_string(band), step,
-                                 "135-175 MHz"));
+      radios.push_back(MakeRadio(Family::kLx27, "lx27", "LX-27",
+                                 "LX-27 banda " + std::to_string(band), step, "135-175 MHz"));
       radios.back().band = band;
     }
   }
@@ -155,10 +157,9 @@ std::vector<Radio> EveryRadio() {
     const karvon::ModelNumbers n = karvon::NumbersOf(model);
     for (int i = 1; i <= n.offered_step_count; ++i) {
       radios.push_back(
-          MakeRadio(Family::kKarvon, "karvon", "KARVON " + Upper(karvon::ModelId(model)),
-                    karvon::OfferedStep(n, i),
+          MakeRadio(Family::kKarvon, "karvon", karvon::ModelId(model),
+                    "KARVON " + Upper(karvon::ModelId(model)), karvon::OfferedStep(n, i),
                     Number(n.lowest_khz / 1000) + "-" + Number(n.highest_khz / 1000) + " MHz"));
-      radios.back().model = karvon::ModelId(model);
       radios.back().numbers = n;
     }
   }
@@ -232,7 +233,7 @@ std::string ReasonOf(const Radio& radio, const Verdict& v, std::string_view entr
     case Why::kOffRaster:
       // The Q-415 at 10 kHz takes every multiple of 5 kHz.
       return side + "no es múltiplo de " +
-             Number(radio.family == Family::kQ415 && radio.step_khz == q415::kStep10Khz
+             Number(radio.kind == Family::kQ415 && radio.step_khz == q415::kStep10Khz
                         ? 5
                         : radio.step_khz) +
              " kHz";
@@ -250,11 +251,11 @@ std::string ReasonOf(const Radio& radio, const Verdict& v, std::string_view entr
 
 // Every entry through every radio, counted as it comes: memory does not
 // grow with the plan.
-class Fitting final : public EntrySink {
+class Fitting final {
  public:
   explicit Fitting(std::vector<Radio>& radios) : radios_(radios) {}
 
-  void Take(const Entry& entry, std::string_view refusal) override {
+  void Take(const Entry& entry, std::string_view refusal) {
     ++channels_;
     double lx27_step = 0;  // the step every_ was worked out at; 0: none yet
     for (Radio& radio : radios_) {
@@ -263,7 +264,7 @@ class Fitting final : public EntrySink {
         v.why = Why::kBadEntry;
       } else {
         const Channel& c = *entry.channel;
-        switch (radio.family) {
+        switch (radio.kind) {
           case Family::kMt318:
             v = TryMt318(c);
             break;
@@ -373,10 +374,10 @@ void WriteText(const std::vector<Radio>& radios, long channels, bool from_plan,
 }
 
 void WriteCsv(const std::vector<Radio>& radios, long channels, Out& out) {
-  out << "radio,model,step_khz,band,fits,channels,fitting,refused_channel,refused_line,"
+  out << "family,model,step_khz,band,fits,channels,fitting,refused_channel,refused_line,"
          "reason_code,reason\n";
   for (const Radio& r : radios) {
-    out << r.radio << ',' << r.model << ',';
+    out << r.family << ',' << r.model << ',';
     out.Shortest(r.step_khz) << ',';
     if (r.band) out.Int(r.band);
     out << ',';
@@ -399,13 +400,7 @@ void WriteCsv(const std::vector<Radio>& radios, long channels, Out& out) {
 
 void WriteJson(const std::vector<Radio>& radios, long channels, Out& out) {
   for (const Radio& r : radios) {
-    out << "{\"radio\":\"" << r.radio << "\",\"model\":";
-    if (r.model.empty()) {
-      out << "null";
-    } else {
-      out << '"' << r.model << '"';
-    }
-    out << ",\"step_khz\":";
+    out << "{\"family\":\"" << r.family << "\",\"model\":\"" << r.model << "\",\"step_khz\":";
     out.Shortest(r.step_khz);
     out << ",\"band\":";
     if (r.band) {
@@ -451,13 +446,13 @@ Status Fit(const Arguments& args, Io& io) {
 
   std::vector<Radio> radios = EveryRadio();
   Fitting fitting(radios);
-  Entries entries(fitting);
+  Entries<Fitting> entries(fitting);
   entries.FromCommandLine(args.positional);
   auto empty = entries.FromPlans(*files, [] { return true; });
   if (!empty) return empty.fault();
   if (entries.count() == 0) return RefusePlans(*empty, io);
 
-  auto target = Target::Open(*output, io.out);
+  auto target = Target::Open(*output, io.out, io.err);
   if (!target) return target.fault();
   {
     Out out(target->sink());

@@ -64,45 +64,11 @@ Result<std::vector<InputFile>> OpenPlans(std::span<const std::string> names,
   return plans;
 }
 
-void Entries::FromCommandLine(std::span<const std::string_view> channels) {
-  for (std::string_view text : channels) {
-    Entry entry;
-    entry.number = ++number_;
-    const std::optional<Channel> channel = ParseChannel(text);
-    if (!channel) {
-      sink_.Take(entry, "no es un canal: " + std::string(text) + " (se espera F o RX/TX)");
-      continue;
-    }
-    entry.channel = &*channel;
-    sink_.Take(entry, {});
-  }
+std::string NotAChannel(std::string_view text) {
+  return "no es un canal: " + std::string(text) + " (se espera F o RX/TX)";
 }
 
-namespace {
-
-// A plan's rows as entries.
-class PlanRows final : public PlanReader::Sink {
- public:
-  PlanRows(EntrySink& sink, long& number) : sink_(sink), number_(number) {}
-
-  void Entry(const PlanEntry& row) override {
-    zolan::Entry entry;
-    entry.number = ++number_;
-    entry.line = row.line;
-    entry.name = row.name.empty() ? row.location : row.name;
-    if (row.channel) entry.channel = &*row.channel;
-    sink_.Take(entry, row.refusal);
-  }
-
- private:
-  EntrySink& sink_;
-  long& number_;
-};
-
-}  // namespace
-
-Status Entries::FromPlan(const InputFile& plan, const std::function<bool()>& go_on) {
-  PlanRows rows(sink_, number_);
+Status ReadPlan(const InputFile& plan, PlanReader::Sink& rows, const std::function<bool()>& go_on) {
   PlanReader reader(rows);
   bool stopped = false;
   Status read = plan.Read([&](std::string_view block) {
@@ -118,18 +84,6 @@ Status Entries::FromPlan(const InputFile& plan, const std::function<bool()>& go_
                        fault->reason);
   }
   return {};
-}
-
-Result<std::vector<std::string>> Entries::FromPlans(std::span<const InputFile> plans,
-                                                    const std::function<bool()>& go_on) {
-  std::vector<std::string> empty;
-  for (const InputFile& plan : plans) {
-    if (!go_on()) break;
-    const long before = number_;
-    if (Status read = FromPlan(plan, go_on); !read) return read.fault();
-    if (number_ == before) empty.push_back(plan.shown() + ": el plan no tiene canales");
-  }
-  return empty;
 }
 
 }  // namespace zolan

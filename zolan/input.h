@@ -52,39 +52,82 @@ class InputFile {
 Result<std::vector<InputFile>> OpenPlans(std::span<const std::string> names,
                                          const std::optional<std::string>& output, int stdin_fd);
 
-// Where the entries of a command go, one by one as they are read.
-class EntrySink {
- public:
-  virtual ~EntrySink() = default;
-  // entry.channel is null when the entry is no channel, and refusal says
-  // why (for people, in Spanish).
-  virtual void Take(const Entry& entry, std::string_view refusal) = 0;
-};
+// The rows of a plan into `rows`. After each block read, `go_on` says
+// whether to read on (the caller's output has gone out, or the caller has
+// enough); a plan it stops is not finished, so its cut last line is not
+// taken for a row. A fault: the plan could not be read, or is not a plan.
+Status ReadPlan(const InputFile& plan, PlanReader::Sink& rows, const std::function<bool()>& go_on);
 
+// Why a CHANNEL argument is no channel.
+std::string NotAChannel(std::string_view text);
+
+// The entries of a command, numbered 1, 2, ... into a Sink: a class with
+//   void Take(const Entry& entry, std::string_view refusal);
+// where entry.channel is null when the entry is no channel and refusal says
+// why (for people, in Spanish). The Sink is a template argument, not a
+// virtual class: a plan of a million rows makes a million calls.
+template <class Sink>
 class Entries {
  public:
-  explicit Entries(EntrySink& sink) : sink_(sink) {}
+  explicit Entries(Sink& sink) : sink_(sink) {}
 
   // The CHANNEL arguments.
-  void FromCommandLine(std::span<const std::string_view> channels);
+  void FromCommandLine(std::span<const std::string_view> channels) {
+    for (std::string_view text : channels) {
+      Entry entry;
+      entry.number = ++number_;
+      const std::optional<Channel> channel = ParseChannel(text);
+      if (!channel) {
+        sink_.Take(entry, NotAChannel(text));
+        continue;
+      }
+      entry.channel = &*channel;
+      sink_.Take(entry, {});
+    }
+  }
 
-  // The rows of a plan. After each block read, `go_on` says whether to read
-  // on (the caller's output has gone out, or the caller has enough); a plan
-  // it stops is not finished, so its cut last line is not taken for a row.
-  // A fault: the plan could not be read, or is not a plan.
-  Status FromPlan(const InputFile& plan, const std::function<bool()>& go_on);
+  // The rows of a plan, as ReadPlan reads them.
+  Status FromPlan(const InputFile& plan, const std::function<bool()>& go_on) {
+    PlanRows rows(*this);
+    return ReadPlan(plan, rows, go_on);
+  }
 
   // The rows of every plan, in order. The value: a message for each plan
   // without a single row ("vacio.csv: el plan no tiene canales"), which
   // every command refuses (exit 1) as it refuses a channel.
   Result<std::vector<std::string>> FromPlans(std::span<const InputFile> plans,
-                                             const std::function<bool()>& go_on);
+                                             const std::function<bool()>& go_on) {
+    std::vector<std::string> empty;
+    for (const InputFile& plan : plans) {
+      if (!go_on()) break;
+      const long before = number_;
+      if (Status read = FromPlan(plan, go_on); !read) return read.fault();
+      if (number_ == before) empty.push_back(plan.shown() + ": el plan no tiene canales");
+    }
+    return empty;
+  }
 
   // Entries taken so far.
   long count() const { return number_; }
 
  private:
-  EntrySink& sink_;
+  class PlanRows final : public PlanReader::Sink {
+   public:
+    explicit PlanRows(Entries& entries) : entries_(entries) {}
+    void Entry(const PlanEntry& row) override {
+      zolan::Entry entry;
+      entry.number = ++entries_.number_;
+      entry.line = row.line;
+      entry.name = row.name.empty() ? row.location : row.name;
+      if (row.channel) entry.channel = &*row.channel;
+      entries_.sink_.Take(entry, row.refusal);
+    }
+
+   private:
+    Entries& entries_;
+  };
+
+  Sink& sink_;
   long number_ = 0;
 };
 

@@ -136,10 +136,10 @@ struct PlannedChannel {
 constexpr size_t kMaxPlanRows = 1000;
 
 // Keeps every entry: the plan is checked whole before anything is written.
-class Collect final : public EntrySink {
+class Collect {
  public:
   explicit Collect(std::vector<PlannedChannel>& rows) : rows_(rows) {}
-  void Take(const Entry& entry, std::string_view refusal) override {
+  void Take(const Entry& entry, std::string_view refusal) {
     PlannedChannel& row = rows_.emplace_back();
     row.number = entry.number;
     row.line = entry.line;
@@ -230,7 +230,7 @@ Status Encode(const Arguments& args, Io& io) {
 
   std::vector<PlannedChannel> rows;
   Collect collect(rows);
-  Entries entries(collect);
+  Entries<Collect> entries(collect);
   entries.FromCommandLine(args.positional);
   auto empty = entries.FromPlans(*files, [&] { return rows.size() <= kMaxPlanRows; });
   if (!empty) return empty.fault();
@@ -248,7 +248,7 @@ Status Encode(const Arguments& args, Io& io) {
   const karvon::PlanImage image = karvon::ComputePlan(n, *step, channels);
   // Every check above passed: nothing is left to refuse.
   if (!image.ok()) return Fault::Refused("el plan no se puede grabar");
-  return Deliver(*output, karvon::EncodeImage(image.image, *format), io.out);
+  return Deliver(*output, karvon::EncodeImage(image.image, *format), io.out, io.err);
 }
 
 // ---- decode
@@ -728,7 +728,7 @@ Status Decode(const Arguments& args, Io& io) {
     }
     out.Flush();
   }
-  return Deliver(*output, text.text, io.out);
+  return Deliver(*output, text.text, io.out, io.err);
 }
 
 }  // namespace

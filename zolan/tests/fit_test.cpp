@@ -52,7 +52,7 @@ std::vector<Row> CsvRows(const std::string& text) {
 // fit it should give.
 Row FamilysOwn(const Row& radio, const std::string& plan) {
   Row own;
-  const std::string& family = radio.at("radio");
+  const std::string& family = radio.at("family");
   if (family == "karvon") {
     // encode names each refused channel, then how many of how many.
     Result r = Zolan({"karvon", "encode", "--model", radio.at("model"), "--step",
@@ -115,7 +115,7 @@ TEST(Fit, EveryRadioAgreesWithItsFamilysCommand) {
     ASSERT_EQ(radios.size(), 1u + 2 + 4 * 7 + (4 + 3 + 3 + 2)) << fit.out;
     int fitting_whole = 0;
     for (const Row& radio : radios) {
-      SCOPED_TRACE(name + ": " + radio.at("radio") + " " + radio.at("model") + " " +
+      SCOPED_TRACE(name + ": " + radio.at("family") + " " + radio.at("model") + " " +
                    radio.at("step_khz") + " " + radio.at("band"));
       const Row own = FamilysOwn(radio, name);
       for (const auto& [key, value] : own) EXPECT_EQ(radio.at(key), value) << key;
@@ -174,11 +174,11 @@ TEST(Fit, TableAndExitCodes) {
   }
   ASSERT_EQ(lines.size(), 43u);
   EXPECT_EQ(lines[1],
-            "{\"radio\":\"q415\",\"model\":null,\"step_khz\":12.5,\"band\":null,\"fits\":1,"
+            "{\"family\":\"q415\",\"model\":\"Q-415\",\"step_khz\":12.5,\"band\":null,\"fits\":1,"
             "\"channels\":1,\"fitting\":1,\"refused_channel\":null,\"refused_line\":null,"
             "\"reason_code\":null,\"reason\":null}");
   EXPECT_EQ(lines[33],
-            "{\"radio\":\"karvon\",\"model\":\"5913\",\"step_khz\":15,\"band\":null,\"fits\":0,"
+            "{\"family\":\"karvon\",\"model\":\"5913\",\"step_khz\":15,\"band\":null,\"fits\":0,"
             "\"channels\":1,\"fitting\":0,\"refused_channel\":1,\"refused_line\":null,"
             "\"reason_code\":\"off_raster\",\"reason\":\"RX: no es múltiplo de 15 kHz\"}");
 
@@ -206,6 +206,11 @@ TEST(Fit, TableAndExitCodes) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
+  Result help = Zolan({"fit", "--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_TRUE(help.out.starts_with("Uso: zolan fit ")) << help.out;
+  EXPECT_NE(Zolan({"--help"}).out.find("\nfit dice qué radios"), std::string::npos);
+
   Result empty = Zolan({"fit", "--plan", "vacio.csv", "-o", "radios.txt"});
   EXPECT_EQ(empty.code, 1);
   EXPECT_EQ(empty.err, "zolan: vacio.csv: el plan no tiene canales\n");

@@ -1,10 +1,16 @@
 // zolan -o where the file cannot be written: a clear message, exit code 2,
-// and the file that was there as it was.
+// and the file that was there as it was; standard output on a full disk;
+// a file replaced whose other hard links keep the old content.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +18,7 @@
 
 #include "kit/testing/workshop.h"
 #include "zolan/cli.h"
+#include "zolan/files.h"
 #include "zolan/out.h"
 
 namespace zolan {
@@ -106,6 +113,128 @@ TEST(ZolanOutput, AWriteFaultPartWayThroughAPlanIsTheFaultReported) {
   Io io{0, out, err};
   EXPECT_EQ(Main(args, io), 2);
   EXPECT_EQ(err.text, "zolan: no se puede escribir /dev/full: no queda espacio en el disco\n");
+}
+
+Result RunZolan(const std::vector<std::string_view>& args) {
+  StringSink out, err;
+  Io io{0, out, err};
+  const int code = Main(args, io);
+  return {code, err.text};
+}
+
+// The built program with its standard output on a full disk: help and
+// version too, and an EPROM image to -o -, end with a message and exit 2.
+TEST(ZolanOutput, StandardOutputOnAFullDiskSaysWhy) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  const std::string program =
+      std::filesystem::absolute(kit::testing::SuiteProgram("zolan")).string();
+  TempDir dir;
+  for (const char* args :
+       {"--help", "--version", "mt318 --help", "lx27 inverse --help", "karvon --help",
+        "karvon encode --help", "serve --help", "mt318 145005",
+        "karvon encode --model 5913 --step 12.5 450000 -o -", "mt318 inverse 362 21 1"}) {
+    SCOPED_TRACE(args);
+    const std::string command = program + " " + args + " > /dev/full 2> err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(ReadFile("err.txt"),
+              "zolan: no se puede escribir la salida estándar: no queda espacio en el disco\n");
+  }
+}
+
+// -o replaces the file by a new one under its name: its other hard links
+// keep the old content, and a notice on standard error says so.
+TEST(ZolanOutput, AFileWithOtherHardLinksIsReplacedAndTheNoticeSaysSo) {
+  TempDir dir;
+  std::ofstream("hoja.txt") << "vieja";
+  ASSERT_EQ(::link("hoja.txt", "copia.txt"), 0);
+  Result r = RunZolan({"mt318", "145005", "-o", "hoja.txt"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err,
+            "zolan: aviso: hoja.txt tenía otro nombre (un enlace duro), que conserva el contenido "
+            "anterior\n");
+  EXPECT_NE(ReadFile("hoja.txt").find("145.0050"), std::string::npos);
+  EXPECT_EQ(ReadFile("copia.txt"), "vieja");
+
+  // A whole image as well; a file with no other name gets no notice.
+  ASSERT_EQ(::link("hoja.txt", "otra.txt"), 0);
+  ASSERT_EQ(::link("hoja.txt", "tercera.txt"), 0);
+  r = RunZolan(
+      {"karvon", "encode", "--model", "5913", "--step", "12.5", "450000", "-o", "hoja.txt"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err,
+            "zolan: aviso: hoja.txt tenía otros 2 nombres (enlaces duros), que conservan el "
+            "contenido anterior\n");
+  EXPECT_EQ(ReadFile("hoja.txt").size(), 256u);
+  EXPECT_NE(ReadFile("otra.txt").find("145.0050"), std::string::npos);
+  r = RunZolan({"mt318", "145005", "-o", "hoja.txt"});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.err, "");
+}
+
+// What the sync finds when it is called, and whether it fails.
+struct SyncSeen {
+  bool fail = false;
+  long calls = 0;
+  off_t bytes = -1;   // of the file it syncs
+  std::string named;  // what the target's name held at that moment
+};
+SyncSeen seen;
+const char* target_name = nullptr;
+
+int RecordingSync(int fd) {
+  ++seen.calls;
+  struct stat st;
+  if (::fstat(fd, &st) == 0) seen.bytes = st.st_size;
+  seen.named = ReadFile(target_name);
+  if (seen.fail) {
+    errno = EIO;
+    return -1;
+  }
+  return ::fsync(fd);
+}
+
+// The data of -o are on disk before the rename: the sync sees the whole
+// new file while the name still holds the old one; and when the sync
+// fails, the old file stays and no temporary is left.
+TEST(ZolanOutput, TheDataAreOnDiskBeforeTheRename) {
+  TempDir dir;
+  const std::string old(300, 'v');
+  std::ofstream("viejo.txt") << old;
+  target_name = "viejo.txt";
+  const AtomicFile::Sync previous = AtomicFile::SetSyncForTesting(RecordingSync);
+  StringSink table, no_err;
+  Io io{0, table, no_err};
+  const std::string_view channel[] = {"mt318", "145005"};
+  ASSERT_EQ(Main(channel, io), 0);
+  struct Case {
+    std::vector<std::string_view> args;
+    size_t bytes;  // the new file's size
+  } cases[] = {
+      {{"mt318", "145005", "-o", "viejo.txt"}, table.text.size()},
+      {{"karvon", "encode", "--model", "5913", "--step", "12.5", "450000", "-o", "viejo.txt"}, 256},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    seen = {};
+    Result r = RunZolan(c.args);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.bytes, static_cast<off_t>(c.bytes));
+    EXPECT_EQ(seen.named, old);
+    EXPECT_EQ(ReadFile("viejo.txt").size(), c.bytes);
+    std::ofstream("viejo.txt") << old;
+
+    seen = {};
+    seen.fail = true;
+    r = RunZolan(c.args);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_EQ(r.err, "zolan: no se puede escribir viejo.txt: error de entrada/salida\n");
+    EXPECT_EQ(ReadFile("viejo.txt"), old);
+    EXPECT_EQ(Files("."), std::vector<std::string>{"viejo.txt"});
+  }
+  AtomicFile::SetSyncForTesting(previous);
 }
 
 }  // namespace

@@ -98,16 +98,20 @@ class ServeTest : public ::testing::Test {
     setup.keep_folders = keep_folders;
     setup.limits = limits;
     setup.tls = std::move(tls);
-    server_ = std::make_unique<Server>(io_, o, std::move(setup));
+    // A new io_context for each server: what the last one left queued is
+    // never run against a server that is gone.
+    server_.reset();
+    io_ = std::make_unique<boost::asio::io_context>();
+    server_ = std::make_unique<Server>(*io_, o, std::move(setup));
     ASSERT_EQ(server_->Start(), "");
     port_ = server_->endpoint().port();
-    thread_ = std::thread([this] { io_.run(); });
+    thread_ = std::thread([this] { io_->run(); });
   }
 
   void TearDown() override {
     if (!server_) return;
     if (thread_.joinable()) {
-      boost::asio::post(io_, [this] { server_->Stop(); });
+      boost::asio::post(*io_, [this] { server_->Stop(); });
       thread_.join();
     }
     // Whatever a session started is gone with it.
@@ -117,7 +121,7 @@ class ServeTest : public ::testing::Test {
   template <typename F>
   auto OnServer(F f) {
     std::promise<decltype(f())> p;
-    boost::asio::post(io_, [&] { p.set_value(f()); });
+    boost::asio::post(*io_, [&] { p.set_value(f()); });
     return p.get_future().get();
   }
   size_t Sessions() {
@@ -135,7 +139,7 @@ class ServeTest : public ::testing::Test {
 
   kit::testing::TempDir dir_;
   fs::path folder_;
-  boost::asio::io_context io_;
+  std::unique_ptr<boost::asio::io_context> io_;
   std::unique_ptr<Server> server_;
   std::thread thread_;
   unsigned short port_ = 0;
@@ -275,33 +279,38 @@ TEST_F(ServeTest, AConsoleOpensOnlyOnTheOpenMessage) {
 
 // Connections that send nothing hold a place for a short while only, and
 // one address cannot take every place: a complete request from elsewhere is
-// answered meanwhile, and a connection turned away is told why.
+// answered meanwhile, one more from that address waits for a place, and one
+// past those is told why it is turned away.
 TEST_F(ServeTest, HalfOpenConnectionsLockNoOneOut) {
   Limits limits;
   limits.connections = 12;
   limits.per_address = 8;
   limits.request_time = 1s;
+  limits.waiting = 2;
+  limits.waiting_per_address = 1;
   Start({}, false, limits);
   using testing::RawSocket;
   std::vector<std::unique_ptr<RawSocket>> silent;
   for (size_t i = 0; i < limits.per_address; ++i)
     silent.push_back(std::make_unique<RawSocket>(RawSocket::Plain{}, port_, "127.0.0.2"));
   ASSERT_TRUE(Eventually([&] { return Connections() == limits.per_address; }));
+  RawSocket waits(RawSocket::Plain{}, port_, "127.0.0.2");
   const testing::HttpReply turned = HttpGet(port_, "/", "GET", Cookie(), "127.0.0.2");
   EXPECT_EQ(turned.status, 503);
   EXPECT_EQ(turned.body, "Hay demasiadas conexiones desde esta dirección; pruebe en un momento.\n");
   EXPECT_EQ(turned.retry_after, "10");
   EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie()).status, 200);
-  // Past the short deadline the silent ones are let go.
+  // Past the short deadline the silent ones are let go, and the one that
+  // waited is served.
+  EXPECT_EQ(waits.Get("/", Cookie()).status, 200);
   for (auto& s : silent) EXPECT_TRUE(s->ClosedByServer(5s));
-  EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie(), "127.0.0.2").status, 200);
 
-  // Every place taken, from many addresses: a newcomer is told the server
-  // is busy.
+  // Every place taken, from many addresses, and as many waiting as may: a
+  // newcomer is told the server is busy.
   silent.clear();
-  for (size_t i = 0; i < limits.connections; ++i)
+  for (size_t i = 0; i < limits.connections + limits.waiting; ++i)
     silent.push_back(std::make_unique<RawSocket>(RawSocket::Plain{}, port_,
-                                                 "127.0.1." + std::to_string(1 + i % 4)));
+                                                 "127.0.1." + std::to_string(1 + i % 7)));
   ASSERT_TRUE(Eventually([&] { return Connections() == limits.connections; }));
   const testing::HttpReply busy = HttpGet(port_, "/", "GET", Cookie(), "127.0.2.1");
   EXPECT_EQ(busy.status, 503);
@@ -742,8 +751,6 @@ TEST_F(ServeTest, TheShellNeedsTheShellKey) {
       EXPECT_EQ(a.WaitFor("dentro-42", c.shell ? 10s : 1s), c.shell) << a.ScreenText();
     }
     TearDown();
-    server_.reset();
-    io_.restart();
     fs::remove_all(folder_);
   }
 }
