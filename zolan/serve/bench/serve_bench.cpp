@@ -6,6 +6,10 @@
 // all sit idle and the server's wake-ups are counted. Plain HTTP and TLS.
 //
 //   serve_bench [--benchmark_filter=...]   (ZOLAN_SUITE_DIR: the built suite)
+//
+// ZOLAN_BENCH_SUITE=dir measures another build's suite (its zolan and
+// programs); ZOLAN_BENCH_NO_OPEN=1 leaves out the page's open message, for
+// a build from before it (whose consoles start on the WebSocket alone).
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -46,14 +50,15 @@ using namespace std::chrono_literals;
 class ServerProcess {
  public:
   ServerProcess(int sessions, bool tls) {
-    const char* suite_env = std::getenv("ZOLAN_SUITE_DIR");
+    const char* other = std::getenv("ZOLAN_BENCH_SUITE");
+    const char* suite_env = other ? other : std::getenv("ZOLAN_SUITE_DIR");
     const std::string suite = suite_env ? suite_env : "build/suite";
     config_ = fs::temp_directory_path() / ("serve-bench-" + std::to_string(::getpid()));
     fs::create_directories(config_);
-    std::vector<std::string> args = {
-        suite + "/zolan",         "serve",   "--listen", "127.0.0.1:0", "--sessions",
-        std::to_string(sessions), "--suite", suite,      "--config",    config_.string()};
-    if (tls) args.push_back("--tls");
+    std::vector<std::string> args = {suite + "/zolan", "serve",      "--listen",
+                                     "127.0.0.1:0",    "--sessions", std::to_string(sessions),
+                                     "--suite",        suite};
+    if (tls) args.insert(args.end(), {"--tls", "--config", config_.string()});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
