@@ -3,7 +3,8 @@
 // lone-Esc wait, and a mix. Whatever arrives, the keys handed out are plain
 // codes or 0 followed by a scan code the programs know, a lone Esc is given
 // out once its wait is over, and text without escapes, controls or UTF-8
-// comes out as typed.
+// comes out as typed. A terminal of a single-byte set (Latin-1) holds to the
+// same, and gives at most one key a byte of text.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -47,8 +48,10 @@ void CheckKeys(const std::string& keys) {
   }
 }
 
-std::string Decode(const uint8_t* data, size_t size, int timing) {
+std::string Decode(const uint8_t* data, size_t size, int timing,
+                   kit::Charset charset = kit::Charset::kUtf8) {
   kit::KeyDecoder decoder;
+  decoder.SetCharset(charset);
   std::string keys;
   for (size_t i = 0; i < size; ++i) {
     milliseconds since{0};
@@ -73,5 +76,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckKeys(keys);
     if (plain) FUZZ_CHECK(keys == std::string(reinterpret_cast<const char*>(data), size));
   }
+  bool text = true;
+  for (size_t i = 0; i < size; ++i)
+    if (data[i] < 0x20 || (data[i] >= 0x7F && data[i] < 0xA0)) text = false;
+  const std::string latin1 = Decode(data, size, 0, kit::Charset::kLatin1);
+  CheckKeys(latin1);
+  if (text) FUZZ_CHECK(latin1.size() <= size);
+  if (plain) FUZZ_CHECK(latin1 == std::string(reinterpret_cast<const char*>(data), size));
   return 0;
 }

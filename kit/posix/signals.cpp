@@ -92,7 +92,8 @@ void PrepareFatalRestore(SharedScreen* screen, const struct termios* found_mode)
   if (found_mode) g_fatal_mode = *found_mode;
   g_fatal_leave_size = 0;
   if (screen) {
-    const std::string_view leave = GlyphTable(screen->charset).LeaveAlternate();
+    const GlyphTable glyphs(screen->charset);
+    const std::string_view leave = glyphs.LeaveAlternate();
     if (leave.size() <= sizeof g_fatal_leave) {
       std::copy(leave.begin(), leave.end(), g_fatal_leave);
       g_fatal_leave_size = leave.size();

@@ -67,8 +67,9 @@ class Idler {
 struct Registry {
   size_t connections = 0;  // not sessions
   std::map<std::string, size_t> per_address;
-  std::list<Idler*> idle;  // oldest first
-  size_t refusing = 0;     // connections being told why they are refused
+  std::list<Idler*> idle;       // oldest first
+  size_t refusing = 0;          // connections being told why they are refused
+  std::function<void()> freed;  // a place was given back
 
   void ListIdle(Idler* c, const std::string& address);
   void UnlistIdle(Idler* c);

@@ -38,8 +38,7 @@ Console::Console(Server& server, Slot slot, bool shell_offered)
       shell_offered_(shell_offered),
       pty_(server.io()),
       tones_(server.io()),
-      idle_(server.io()),
-      stall_(server.io()) {}
+      idle_(server.io()) {}
 
 // Nothing of the server is touched here: a console can outlive it in the
 // io_context's queue.
@@ -108,41 +107,40 @@ void Console::OnMessage(beast::error_code ec, bool binary, std::string_view in) 
 
 void Console::Heard() {
   received_at_message_ = BytesReceived();
+  maybe_stalled_ = false;
   pinged_ = false;
 }
 
+// Bytes arrived; a whole message may follow at once, or not: the server's
+// sweep looks at this console until one does.
 void Console::Arrived() {
-  if (!stall_armed_ && !closed_) ArmStallCheck();
-}
-
-void Console::ArmStallCheck() {
-  stall_armed_ = true;
-  received_at_check_ = BytesReceived();
-  stall_.expires_after(server_.limits().stall_time);
-  stall_.async_wait([self = shared_from_this()](beast::error_code ec) {
-    self->stall_armed_ = false;
-    if (!ec) self->OnStallCheck();
-  });
+  if (maybe_stalled_ || closed_) return;
+  maybe_stalled_ = true;
+  server_.WatchStalls();
 }
 
 // Bytes that arrived and made no whole message: a client still sending is
 // left alone, a silent one is pinged, and dropped when it stays silent.
-void Console::OnStallCheck() {
-  if (closed_) return;
+// True while the console is still to be watched.
+bool Console::CheckStall() {
+  if (!maybe_stalled_ || closed_) return false;
   const uint64_t now = BytesReceived();
-  if (now == received_at_message_) return;  // nothing pending: quiet until the next bytes
+  if (now == received_at_message_) {  // nothing pending after all
+    maybe_stalled_ = false;
+    return false;
+  }
   if (now != received_at_check_) {
-    ArmStallCheck();
-    return;
+    received_at_check_ = now;
+    return true;
   }
   if (pinged_) {
     CloseNow();
     Gone();
-    return;
+    return false;
   }
   pinged_ = true;
   Ping();
-  ArmStallCheck();
+  return true;
 }
 
 void Console::OnOpen(const std::string& shell_key) {
@@ -245,7 +243,6 @@ void Console::EndRun(const std::string& reason) {
 void Console::CloseTab() {
   if (state_ == State::kClosed && id_.empty() && folder_.empty()) return;
   idle_.cancel();
-  stall_.cancel();
   beast::error_code ec;
   if (pty_.is_open()) pty_.close(ec);
   if (tones_.is_open()) tones_.close(ec);

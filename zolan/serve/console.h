@@ -32,6 +32,9 @@ class Console : public std::enable_shared_from_this<Console> {
   const std::string& folder() const { return folder_; }
   // The server is stopping: the run ends, the tab is told, the socket closes.
   void Shutdown(const std::string& reason);
+  // For the server's sweep over consoles whose client sent part of a
+  // message: false once this one needs no more looking at.
+  bool CheckStall();
 
  protected:
   Console(Server& server, Slot slot, bool shell_offered);
@@ -75,8 +78,6 @@ class Console : public std::enable_shared_from_this<Console> {
   void Touch();
   void ArmIdle();
   void OnIdleTimer();
-  void ArmStallCheck();
-  void OnStallCheck();
   void SendFiles();
 
   Slot slot_;  // while no session yet
@@ -87,12 +88,12 @@ class Console : public std::enable_shared_from_this<Console> {
   pid_t pid_ = -1, last_pid_ = -1;
   int watch_ = -1;
   boost::asio::posix::stream_descriptor pty_, tones_;
-  boost::asio::steady_timer idle_, stall_;
+  boost::asio::steady_timer idle_;
   std::chrono::steady_clock::time_point last_active_;
   bool warned_ = false;
   bool idle_armed_ = false;
   std::chrono::steady_clock::time_point idle_due_;
-  bool stall_armed_ = false, pinged_ = false;
+  bool maybe_stalled_ = false, pinged_ = false;
   uint64_t received_at_check_ = 0, received_at_message_ = 0;
   std::deque<Out> out_;
   size_t queued_ = 0;

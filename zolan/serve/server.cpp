@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <boost/asio/ip/address.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/core/error.hpp>
 
 #include "kit/posix/pty.h"
@@ -93,7 +94,8 @@ void Slot::Release() {
   --registry_->connections;
   const auto it = registry_->per_address.find(address_);
   if (it != registry_->per_address.end() && --it->second == 0) registry_->per_address.erase(it);
-  registry_.reset();
+  const std::shared_ptr<Registry> registry = std::move(registry_);
+  if (registry->freed) registry->freed();
 }
 
 Server::Server(net::io_context& io, ServeOptions options, ServerSetup setup)
@@ -104,9 +106,25 @@ Server::Server(net::io_context& io, ServeOptions options, ServerSetup setup)
       watch_(std::make_unique<FolderWatch>(io)),
       acceptor_(io),
       stop_signals_(io),
-      stop_timer_(io) {}
+      stop_timer_(io),
+      waiting_timer_(io),
+      stall_timer_(io) {
+  registry_->freed = [this] {
+    if (waiting_count_ == 0 || letting_in_) return;
+    letting_in_ = true;  // once the one giving its place back is done
+    net::post(io_, [this] { LetWaitingIn(); });
+  };
+}
 
-Server::~Server() = default;
+Server::~Server() {
+  registry_->freed = nullptr;
+}
+
+// A connection waiting for a place: accepted, not yet read.
+struct Server::Waiting {
+  tcp::socket socket;
+  std::chrono::steady_clock::time_point since;
+};
 
 std::string Server::Start() {
   beast::error_code ec;
@@ -151,12 +169,28 @@ void Server::Accept() {
 }
 
 // A new connection takes a place if one is free: kept-alive connections
-// that wait for nothing make room first. Otherwise it is told why not.
+// that wait for nothing make room first. Otherwise it waits for one, or,
+// when too many wait, it is told why not.
 void Server::Admit(tcp::socket socket) {
   TuneSocket(socket);
+  const std::string address = AddressKey(socket);
+  const std::string refusal = NoPlace(address);
+  if (refusal.empty()) {
+    Begin(std::move(socket), address, {});
+    return;
+  }
+  const auto queue = waiting_.find(address);
+  const size_t from_address = queue == waiting_.end() ? 0 : queue->second.size();
+  if (waiting_count_ < setup_.limits.waiting && from_address < setup_.limits.waiting_per_address) {
+    Wait(std::move(socket), address);
+  } else {
+    Begin(std::move(socket), address, refusal);
+  }
+}
+
+std::string Server::NoPlace(const std::string& address) {
   Registry& r = *registry_;
   const Limits& limits = setup_.limits;
-  const std::string address = AddressKey(socket);
   while (r.connections >= limits.connections - limits.connections / 4 && r.CloseOneIdle()) {
   }
   auto from_address = [&] {
@@ -164,12 +198,14 @@ void Server::Admit(tcp::socket socket) {
     return it == r.per_address.end() ? size_t{0} : it->second;
   };
   if (from_address() >= limits.per_address) r.CloseOneIdle(address);
-  std::string refusal;
-  if (from_address() >= limits.per_address) {
-    refusal = "Hay demasiadas conexiones desde esta dirección; pruebe en un momento.";
-  } else if (r.connections >= limits.connections) {
-    refusal = "El servidor está ocupado; pruebe en un momento.";
-  }
+  if (from_address() >= limits.per_address)
+    return "Hay demasiadas conexiones desde esta dirección; pruebe en un momento.";
+  if (r.connections >= limits.connections) return "El servidor está ocupado; pruebe en un momento.";
+  return {};
+}
+
+void Server::Begin(tcp::socket socket, const std::string& address, const std::string& refusal) {
+  Registry& r = *registry_;
   Slot slot;
   if (!refusal.empty()) {
     if (r.refusing >= kMaxRefusing) return;  // closed with the socket
@@ -182,6 +218,61 @@ void Server::Admit(tcp::socket socket) {
   } else {
     StartPlain(*this, std::move(socket), std::move(slot), refusal);
   }
+}
+
+void Server::Wait(tcp::socket socket, const std::string& address) {
+  waiting_[address].push_back({std::move(socket), std::chrono::steady_clock::now()});
+  ++waiting_count_;
+  if (waiting_timer_armed_) return;
+  waiting_timer_armed_ = true;
+  waiting_timer_.expires_after(setup_.limits.request_time / 4);
+  waiting_timer_.async_wait([this](beast::error_code ec) {
+    waiting_timer_armed_ = false;
+    if (!ec) ExpireWaiting();
+  });
+}
+
+// Places were given back: the connections that waited longest for one take
+// them, each address in turn as its own bound allows.
+void Server::LetWaitingIn() {
+  letting_in_ = false;
+  while (waiting_count_ > 0 && !stopping_) {
+    auto oldest = waiting_.end();
+    for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
+      if (!NoPlace(it->first).empty()) continue;
+      if (oldest == waiting_.end() || it->second.front().since < oldest->second.front().since)
+        oldest = it;
+    }
+    if (oldest == waiting_.end()) return;
+    tcp::socket socket = std::move(oldest->second.front().socket);
+    const std::string address = oldest->first;
+    oldest->second.pop_front();
+    if (oldest->second.empty()) waiting_.erase(oldest);
+    --waiting_count_;
+    Begin(std::move(socket), address, {});
+  }
+}
+
+// Those that waited a whole request time are told why, and let go.
+void Server::ExpireWaiting() {
+  const auto now = std::chrono::steady_clock::now();
+  for (auto it = waiting_.begin(); it != waiting_.end();) {
+    auto& queue = it->second;
+    while (!queue.empty() && now - queue.front().since >= setup_.limits.request_time) {
+      tcp::socket socket = std::move(queue.front().socket);
+      queue.pop_front();
+      --waiting_count_;
+      Begin(std::move(socket), it->first, NoPlace(it->first));
+    }
+    it = queue.empty() ? waiting_.erase(it) : std::next(it);
+  }
+  if (waiting_count_ == 0 || waiting_timer_armed_) return;
+  waiting_timer_armed_ = true;
+  waiting_timer_.expires_after(setup_.limits.request_time / 4);
+  waiting_timer_.async_wait([this](beast::error_code ec) {
+    waiting_timer_armed_ = false;
+    if (!ec) ExpireWaiting();
+  });
 }
 
 void Server::StopOnSignals() {
@@ -199,6 +290,10 @@ void Server::Stop() {
   beast::error_code ec;
   acceptor_.close(ec);
   stop_signals_.cancel(ec);
+  waiting_timer_.cancel();
+  stall_timer_.cancel();
+  waiting_.clear();  // their sockets close
+  waiting_count_ = 0;
   const auto sessions = sessions_;
   for (const auto& [id, weak] : sessions)
     if (auto s = weak.lock()) s->Shutdown("El servidor se detuvo.");
@@ -219,6 +314,24 @@ void Server::WaitToStop(std::chrono::steady_clock::time_point started) {
 
 void Server::Add(const std::string& id, const std::shared_ptr<Console>& s) {
   sessions_[id] = s;
+}
+
+void Server::WatchStalls() {
+  if (stall_timer_armed_) return;
+  stall_timer_armed_ = true;
+  stall_timer_.expires_after(setup_.limits.stall_time);
+  stall_timer_.async_wait([this](beast::error_code ec) {
+    stall_timer_armed_ = false;
+    if (!ec) SweepStalls();
+  });
+}
+
+void Server::SweepStalls() {
+  bool again = false;
+  const auto sessions = sessions_;  // a console dropped here leaves the map
+  for (const auto& [id, weak] : sessions)
+    if (auto s = weak.lock()) again |= s->CheckStall();
+  if (again) WatchStalls();
 }
 void Server::Remove(const std::string& id) {
   sessions_.erase(id);

@@ -13,6 +13,7 @@
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,6 +38,11 @@ inline constexpr std::chrono::seconds kGrace{2};     // from the hang-up to the 
 struct Limits {
   size_t connections = 256;  // at once, from every address
   size_t per_address = 32;   // at once, from one address
+  // Connections past those wait, unread, for a place (a tablet's burst of
+  // requests, many consoles opened at once from one address); past these
+  // too, or after request_time waiting, they are told why not (503).
+  size_t waiting = 1024;
+  size_t waiting_per_address = 256;
   // A new connection: to send its whole request (under TLS, the handshake
   // too); a new console: to send its open message; a WebSocket: to close.
   std::chrono::milliseconds request_time{10'000};
@@ -98,6 +104,9 @@ class Server {
   bool Full() const { return static_cast<int>(sessions_.size()) >= options_.max_sessions; }
   size_t SessionCount() const { return sessions_.size(); }
   void Add(const std::string& id, const std::shared_ptr<Console>& s);
+  // A console got part of a message: one sweep every stall_time looks at
+  // such consoles, and stops once none is left.
+  void WatchStalls();
   void Remove(const std::string& id);
   std::shared_ptr<Console> Find(const std::string& id) const;
   // Ends every process of session sid: a hang-up first, the kill after the
@@ -114,8 +123,17 @@ class Server {
 
  private:
   struct Burial;
+  struct Waiting;
   void Accept();
   void Admit(boost::asio::ip::tcp::socket socket);
+  // Why a connection from `address` cannot have a place now; empty: it can.
+  std::string NoPlace(const std::string& address);
+  void Begin(boost::asio::ip::tcp::socket socket, const std::string& address,
+             const std::string& refusal);
+  void Wait(boost::asio::ip::tcp::socket socket, const std::string& address);
+  void LetWaitingIn();
+  void SweepStalls();
+  void ExpireWaiting();
   void Tend(const std::shared_ptr<Burial>& b);
   void WaitToStop(std::chrono::steady_clock::time_point started);
 
@@ -129,6 +147,11 @@ class Server {
   boost::asio::steady_timer stop_timer_;
   std::map<std::string, std::weak_ptr<Console>> sessions_;
   std::map<pid_t, std::shared_ptr<Burial>> burials_;
+  std::map<std::string, std::deque<Waiting>> waiting_;  // by address, oldest first
+  size_t waiting_count_ = 0;
+  boost::asio::steady_timer waiting_timer_, stall_timer_;
+  bool stall_timer_armed_ = false;
+  bool letting_in_ = false, waiting_timer_armed_ = false;
   bool stopping_ = false;
 };
 

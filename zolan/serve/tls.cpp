@@ -177,6 +177,9 @@ std::shared_ptr<boost::asio::ssl::context> ServerTlsContext(const std::string& c
     why = key_file + ": " + ec.message();
     return nullptr;
   }
+  // A quiet console holds no record buffers (they are most of what a TLS
+  // connection costs).
+  SSL_CTX_set_mode(ctx->native_handle(), SSL_MODE_RELEASE_BUFFERS);
   if (SSL_CTX_check_private_key(ctx->native_handle()) != 1) {
     why = key_file + ": no es la clave de " + cert_file;
     return nullptr;

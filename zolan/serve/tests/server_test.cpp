@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/asio/post.hpp>
@@ -98,16 +99,20 @@ class ServeTest : public ::testing::Test {
     setup.keep_folders = keep_folders;
     setup.limits = limits;
     setup.tls = std::move(tls);
-    server_ = std::make_unique<Server>(io_, o, std::move(setup));
+    // A new io_context for each server: what the last one left queued is
+    // never run against a server that is gone.
+    server_.reset();
+    io_ = std::make_unique<boost::asio::io_context>();
+    server_ = std::make_unique<Server>(*io_, o, std::move(setup));
     ASSERT_EQ(server_->Start(), "");
     port_ = server_->endpoint().port();
-    thread_ = std::thread([this] { io_.run(); });
+    thread_ = std::thread([this] { io_->run(); });
   }
 
   void TearDown() override {
     if (!server_) return;
     if (thread_.joinable()) {
-      boost::asio::post(io_, [this] { server_->Stop(); });
+      boost::asio::post(*io_, [this] { server_->Stop(); });
       thread_.join();
     }
     // Whatever a session started is gone with it.
@@ -117,7 +122,7 @@ class ServeTest : public ::testing::Test {
   template <typename F>
   auto OnServer(F f) {
     std::promise<decltype(f())> p;
-    boost::asio::post(io_, [&] { p.set_value(f()); });
+    boost::asio::post(*io_, [&] { p.set_value(f()); });
     return p.get_future().get();
   }
   size_t Sessions() {
@@ -135,7 +140,7 @@ class ServeTest : public ::testing::Test {
 
   kit::testing::TempDir dir_;
   fs::path folder_;
-  boost::asio::io_context io_;
+  std::unique_ptr<boost::asio::io_context> io_;
   std::unique_ptr<Server> server_;
   std::thread thread_;
   unsigned short port_ = 0;
@@ -275,33 +280,38 @@ TEST_F(ServeTest, AConsoleOpensOnlyOnTheOpenMessage) {
 
 // Connections that send nothing hold a place for a short while only, and
 // one address cannot take every place: a complete request from elsewhere is
-// answered meanwhile, and a connection turned away is told why.
+// answered meanwhile, one more from that address waits for a place, and one
+// past those is told why it is turned away.
 TEST_F(ServeTest, HalfOpenConnectionsLockNoOneOut) {
   Limits limits;
   limits.connections = 12;
   limits.per_address = 8;
   limits.request_time = 1s;
+  limits.waiting = 2;
+  limits.waiting_per_address = 1;
   Start({}, false, limits);
   using testing::RawSocket;
   std::vector<std::unique_ptr<RawSocket>> silent;
   for (size_t i = 0; i < limits.per_address; ++i)
     silent.push_back(std::make_unique<RawSocket>(RawSocket::Plain{}, port_, "127.0.0.2"));
   ASSERT_TRUE(Eventually([&] { return Connections() == limits.per_address; }));
+  RawSocket waits(RawSocket::Plain{}, port_, "127.0.0.2");
   const testing::HttpReply turned = HttpGet(port_, "/", "GET", Cookie(), "127.0.0.2");
   EXPECT_EQ(turned.status, 503);
   EXPECT_EQ(turned.body, "Hay demasiadas conexiones desde esta dirección; pruebe en un momento.\n");
   EXPECT_EQ(turned.retry_after, "10");
   EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie()).status, 200);
-  // Past the short deadline the silent ones are let go.
+  // Past the short deadline the silent ones are let go, and the one that
+  // waited is served.
+  EXPECT_EQ(waits.Get("/", Cookie()).status, 200);
   for (auto& s : silent) EXPECT_TRUE(s->ClosedByServer(5s));
-  EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie(), "127.0.0.2").status, 200);
 
-  // Every place taken, from many addresses: a newcomer is told the server
-  // is busy.
+  // Every place taken, from many addresses, and as many waiting as may: a
+  // newcomer is told the server is busy.
   silent.clear();
-  for (size_t i = 0; i < limits.connections; ++i)
+  for (size_t i = 0; i < limits.connections + limits.waiting; ++i)
     silent.push_back(std::make_unique<RawSocket>(RawSocket::Plain{}, port_,
-                                                 "127.0.1." + std::to_string(1 + i % 4)));
+                                                 "127.0.1." + std::to_string(1 + i % 7)));
   ASSERT_TRUE(Eventually([&] { return Connections() == limits.connections; }));
   const testing::HttpReply busy = HttpGet(port_, "/", "GET", Cookie(), "127.0.2.1");
   EXPECT_EQ(busy.status, 503);
@@ -682,6 +692,111 @@ TEST_F(ServeTest, TlsWithItsOwnCertificate) {
   EXPECT_NE(c.messages().front().find("\"type\":\"hello\""), std::string::npos);
 }
 
+// `zolan serve` itself: it says where it listens and who can reach it,
+// refuses the shell to a server run as root, and ends on a signal sent to
+// it (exit 0).
+struct CommandRun {
+  int status = -1;
+  std::string out, err;
+};
+CommandRun ServeCommand(const std::vector<std::string>& options, bool stop_after_start) {
+  const char* suite_env = std::getenv("ZOLAN_SUITE_DIR");
+  const std::string suite = suite_env ? suite_env : ".";
+  std::vector<std::string> args = {suite + "/zolan", "serve", "--suite", suite};
+  args.insert(args.end(), options.begin(), options.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  int out[2], err[2];
+  CommandRun run;
+  if (::pipe(out) != 0 || ::pipe(err) != 0) return run;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    ::close(out[0]);
+    ::close(err[0]);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  auto read_line = [](int fd, std::string& into) {
+    for (char c; ::read(fd, &c, 1) == 1;) {
+      into.push_back(c);
+      if (c == '\n') return true;
+    }
+    return false;
+  };
+  if (stop_after_start && read_line(out[0], run.out)) {
+    // The last line it writes at start is the sessions'.
+    std::string line;
+    while (line.find("sesiones") == std::string::npos) {
+      line.clear();
+      if (!read_line(err[0], line)) break;
+      run.err += line;
+    }
+    ::kill(pid, SIGTERM);
+  }
+  for (char buf[512];;) {
+    const ssize_t n = ::read(out[0], buf, sizeof buf);
+    if (n <= 0) break;
+    run.out.append(buf, static_cast<size_t>(n));
+  }
+  for (char buf[512];;) {
+    const ssize_t n = ::read(err[0], buf, sizeof buf);
+    if (n <= 0) break;
+    run.err.append(buf, static_cast<size_t>(n));
+  }
+  ::close(out[0]);
+  ::close(err[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+TEST(ServeCommand, SaysWhoCanReachItAndStopsOnASignal) {
+  kit::testing::TempDir dir;
+  const CommandRun plain = ServeCommand({"--listen", "127.0.0.1:0"}, true);
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out.rfind("http://127.0.0.1:", 0), 0u) << plain.out;
+  EXPECT_NE(plain.out.find("/?token="), std::string::npos);
+  EXPECT_NE(plain.err.find("solo desde esta máquina, con HTTP sin cifrar"), std::string::npos)
+      << plain.err;
+  EXPECT_NE(plain.err.find("\"Shell al DOS\" cerrado"), std::string::npos) << plain.err;
+
+  const std::string config = (dir.path() / "config").string();
+  const std::string token = (dir.path() / "etc" / "token").string();
+  const CommandRun tls = ServeCommand(
+      {"--listen", "127.0.0.1:0", "--tls", "--config", config, "--token-file", token}, true);
+  EXPECT_EQ(tls.status, 0) << tls.err;
+  EXPECT_EQ(tls.out.rfind("https://127.0.0.1:", 0), 0u) << tls.out;
+  const std::string fingerprint = CertificateFingerprint(config + "/cert.pem");
+  ASSERT_FALSE(fingerprint.empty()) << tls.err;
+  EXPECT_NE(tls.err.find("huella SHA-256 " + fingerprint), std::string::npos) << tls.err;
+  std::string why;
+  EXPECT_NE(tls.out.find("token=" + LoadOrMakeSecret(token, 16, why) + "\n"), std::string::npos);
+  EXPECT_NE(tls.err.find("la clave de acceso está en " + token), std::string::npos);
+
+  // Beyond the loopback plain HTTP is only on request.
+  const CommandRun insecure = ServeCommand({"--listen", "0.0.0.0:0", "--insecure-http"}, true);
+  EXPECT_EQ(insecure.status, 0) << insecure.err;
+  EXPECT_NE(insecure.err.find("desde toda la red, con HTTP sin cifrar"), std::string::npos)
+      << insecure.err;
+
+  const CommandRun shell =
+      ServeCommand({"--listen", "127.0.0.1:0", "--allow-shell"}, ::geteuid() != 0);
+  if (::geteuid() == 0) {
+    EXPECT_EQ(shell.status, 1);
+    EXPECT_NE(shell.err.find("--allow-shell no se permite"), std::string::npos) << shell.err;
+    EXPECT_EQ(shell.out, "");
+  } else {
+    EXPECT_EQ(shell.status, 0) << shell.err;
+    EXPECT_NE(shell.err.find("clave del shell de esta ejecución: "), std::string::npos);
+  }
+}
+
 // The secrets kept on disk: made once, mode 0600, read back as they were;
 // one others can read is refused.
 TEST(ServeSecrets, MadeOnceAndKeptPrivate) {
@@ -742,8 +857,6 @@ TEST_F(ServeTest, TheShellNeedsTheShellKey) {
       EXPECT_EQ(a.WaitFor("dentro-42", c.shell ? 10s : 1s), c.shell) << a.ScreenText();
     }
     TearDown();
-    server_.reset();
-    io_.restart();
     fs::remove_all(folder_);
   }
 }
