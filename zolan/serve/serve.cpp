@@ -1,10 +1,14 @@
 // `zolan serve`: the suite in a browser.
+#include <arpa/inet.h>
+#include <ifaddrs.h>
 #include <limits.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <cstring>
@@ -38,6 +42,29 @@ std::string HostName() {
 
 bool IsWildcard(const std::string& host) {
   return host == "0.0.0.0" || host == "::";
+}
+
+// The machine's own addresses (for the certificate's names): what a tablet
+// on the network may type.
+std::vector<std::string> LocalAddresses() {
+  std::vector<std::string> out;
+  ifaddrs* list = nullptr;
+  if (::getifaddrs(&list) != 0) return out;
+  for (ifaddrs* i = list; i; i = i->ifa_next) {
+    if (!i->ifa_addr || (i->ifa_addr->sa_family != AF_INET && i->ifa_addr->sa_family != AF_INET6))
+      continue;
+    char text[INET6_ADDRSTRLEN] = {};
+    const void* raw =
+        i->ifa_addr->sa_family == AF_INET
+            ? static_cast<const void*>(&reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr)
+            : static_cast<const void*>(&reinterpret_cast<sockaddr_in6*>(i->ifa_addr)->sin6_addr);
+    if (!::inet_ntop(i->ifa_addr->sa_family, raw, text, sizeof text)) continue;
+    const std::string a = text;
+    if (a.rfind("fe80:", 0) == 0) continue;  // link-local: not typed in an address bar
+    if (std::find(out.begin(), out.end(), a) == out.end()) out.push_back(a);
+  }
+  ::freeifaddrs(list);
+  return out;
 }
 
 std::string UrlHost(const std::string& host, const std::vector<std::string>& names) {
@@ -127,8 +154,8 @@ bool SetUpTls(const serve::ServeOptions& o, Io& io, Tls& t) {
       names.push_back(HostName());
       names.push_back("localhost");
       if (!IsWildcard(o.host)) names.push_back(o.host);
-      names.push_back("127.0.0.1");
-      names.push_back("::1");
+      for (const std::string& a : LocalAddresses())
+        if (std::find(names.begin(), names.end(), a) == names.end()) names.push_back(a);
       if (std::string why = serve::MakeSelfSigned(cert, key, names); !why.empty()) {
         Complain(io, "no pude crear el certificado propio: " + why);
         return false;
@@ -175,6 +202,10 @@ int RunServe(std::span<const std::string_view> args, Io& io) {
   const std::string fault = serve::ParseServeOptions(words, options);
   if (!fault.empty()) return UsageFault(io, fault, "zolan serve");
   if (options.help) return ShowHelp(io, serve::kServeUsage);
+  // On every address, the address printed names the machine: the page is
+  // served under that name too.
+  if (IsWildcard(options.host) && HostName() != "localhost")
+    options.host_names.push_back(HostName());
   if (options.allow_shell && ::geteuid() == 0) {
     // Whoever had the key would have the machine.
     Complain(io, "--allow-shell no se permite a un servidor que corre como superusuario");
