@@ -44,7 +44,8 @@ int RunCommand(const CommandLine& line, std::span<const std::string_view> args, 
 namespace {
 
 // Begins the output with its first row, or at its end: a plan found faulty
-// before its first channel leaves no heading behind.
+// before its first channel leaves no heading behind. A channel refused as
+// out of band gets the hint of MhzHint.
 class LazyWriter final : public Writer {
  public:
   explicit LazyWriter(std::unique_ptr<Writer> writer) : writer_(std::move(writer)) {}
@@ -52,6 +53,14 @@ class LazyWriter final : public Writer {
   void Row(const Entry& entry, std::span<const Value> values, const Refusal* refused,
            const Board* board) override {
     Start();
+    if (refused && entry.channel && refused->code == "out_of_band") {
+      if (std::string hint = MhzHint(*entry.channel); !hint.empty()) {
+        reason_.assign(refused->reason).append("; ").append(hint);
+        const Refusal hinted{refused->code, reason_};
+        writer_->Row(entry, values, &hinted, board);
+        return;
+      }
+    }
     writer_->Row(entry, values, refused, board);
   }
   void Alternatives(const Entry& entry, std::span<const std::string_view> names,
@@ -72,34 +81,7 @@ class LazyWriter final : public Writer {
   std::unique_ptr<Writer> writer_;
   Schema schema_;
   bool begun_ = false;
-};
-
-// Adds the hint of MhzHint to a channel refused as out of band.
-class HintingWriter final : public Writer {
- public:
-  explicit HintingWriter(Writer& writer) : writer_(writer) {}
-  void Begin(const Schema& schema) override { writer_.Begin(schema); }
-  void Row(const Entry& entry, std::span<const Value> values, const Refusal* refused,
-           const Board* board) override {
-    if (refused && entry.channel && refused->code == "out_of_band") {
-      if (std::string hint = MhzHint(*entry.channel); !hint.empty()) {
-        reason_.assign(refused->reason).append("; ").append(hint);
-        const Refusal hinted{refused->code, reason_};
-        writer_.Row(entry, values, &hinted, board);
-        return;
-      }
-    }
-    writer_.Row(entry, values, refused, board);
-  }
-  void Alternatives(const Entry& entry, std::span<const std::string_view> names,
-                    std::string_view what) override {
-    writer_.Alternatives(entry, names, what);
-  }
-  void End() override { writer_.End(); }
-
- private:
-  Writer& writer_;
-  std::string reason_;
+  std::string reason_;  // a refusal's reason with its hint
 };
 
 // Hands every entry that is a channel to the family, and writes every other
@@ -162,8 +144,7 @@ Status RunChannels(const ChannelOptions& options, Family& family, Io& io) {
   Schema schema = family.schema();
   schema.from_plan = !plans->empty();
   Out out(target->sink());
-  LazyWriter lazy(MakeWriter(options.format, out));
-  HintingWriter writer(lazy);
+  LazyWriter writer(MakeWriter(options.format, out));
   writer.Begin(schema);
   FamilyRows rows(family, writer);
   Entries<FamilyRows> entries(rows);

@@ -324,9 +324,13 @@ class CsvWriter final : public Writer {
       } else {
         out_ << ",,,";
       }
+      // The settings go with the entry's cells: kept with them, one copy
+      // for every row after the first.
+      out_ << settings_;
       entry_cells_.Keep(entry, out_, mark);
+    } else if (!schema_.channels) {
+      out_ << settings_;
     }
-    out_ << settings_;
     for (size_t i = 0; i < schema_.columns.size(); ++i) {
       if (!schema_.columns[i].ForData()) continue;
       if (!refused && i < values.size()) AppendCsvValue(out_, values[i]);
@@ -387,10 +391,11 @@ class JsonWriter final : public Writer {
       } else {
         out_ << ",\"mode\":null,\"rx_khz\":null,\"tx_khz\":null";
       }
-      out_ << ',';
+      out_ << ',' << settings_;  // kept with the entry's cells, as in CSV
       entry_cells_.Keep(entry, out_, mark);
+    } else if (!schema_.channels) {
+      out_ << settings_;
     }
-    out_ << settings_;
     if (refused) {
       out_ << "\"status\":\"refused\",\"reason_code\":\"" << refused->code << "\",\"reason\":";
       AppendJsonString(out_, refused->reason);
