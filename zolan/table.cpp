@@ -171,7 +171,8 @@ class TextWriter final : public Writer {
   void Alternatives(const Entry& entry, std::span<const std::string_view> names,
                     std::string_view what) override {
     WriteEntryCells(entry);
-    Cell(what, 0, false);
+    Separate();
+    out_ << what;  // the family's own words, the last cell but the name
     if (schema_.from_plan) {
       Separate();
       AppendPlainText(out_, entry.name);
