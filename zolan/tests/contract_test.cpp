@@ -215,6 +215,7 @@ TEST(Contract, TheManualListsEveryKeyOfEveryCommand) {
       {"q415", {"q415", "--step", "10", "450000"}},
       {"q415 inverse", {"q415", "inverse", "--step", "10", "703", "8"}},
       {"karvon decode", {"karvon", "decode", "eprom.bin"}},
+      {"fit", {"fit", "145000"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.listed_as);
@@ -228,11 +229,14 @@ TEST(Contract, TheManualListsEveryKeyOfEveryCommand) {
     std::vector<std::string> keys;
     const std::string object = Lines(json.out)[0];
     for (const auto& member : Members(object)) keys.push_back(member.first);
-    // An object of a channel computed has no reason.
+    // An object of a channel computed has no reason; fit's rows keep every
+    // key, null where the radio takes the whole plan.
     std::vector<std::string> expected = listed[c.listed_as];
     if (c.listed_as == "karvon decode") expected = listed["karvon decode --format json"];
-    std::erase_if(expected,
-                  [](const std::string& k) { return k == "reason_code" || k == "reason"; });
+    if (c.listed_as != "fit") {
+      std::erase_if(expected,
+                    [](const std::string& k) { return k == "reason_code" || k == "reason"; });
+    }
     EXPECT_EQ(keys, expected) << object;
   }
 }
