@@ -7,6 +7,7 @@
 #include <string>
 
 #include "kit/testing/pty.h"
+#include "kit/testing/walk.h"
 #include "kit/testing/workshop.h"
 #include "kit/text.h"
 
@@ -114,27 +115,8 @@ TEST(VoxmarTerminal, ALatin1LocaleGetsItsOwnLettersAndTypesThem) {
                             "bil"),
             std::string::npos);
   EXPECT_EQ(s.Output().find("\xC3"), std::string::npos) << "no UTF-8";
-  struct Step {
-    const char* wait_for;
-    const char* send;
-  } steps[] = {
-      {" MAIN MENU ", "k"},
-      {"Salir del Programa", "\r"},
-      {"CUANTOS CANALES", "1\r"},
-      {"Separación mín. entre Canales", "\x1b[B\r"},
-      {"Son estos datos correctos", "s"},
-      {"SIMPLEX  presione", "s"},
-      {"FREQ.DE OPERACION CH1", "450000\r"},
-      {"DATA>15", "\r"},
-      {"Desea crear un archivo", "s"},
-      {"Ingrese el nombre del archivo", "a\xF1o1\r"},  // "año1" as Latin-1 types it
-      {"Es un nuevo archivo", "s"},
-      {"Si el ARCHIVO existe", "s"},
-  };
-  for (const Step& st : steps) {
-    ASSERT_TRUE(s.WaitFor(st.wait_for)) << st.wait_for << "\n" << s.ScreenText();
-    s.Send(st.send);
-  }
+  ASSERT_TRUE(Walk(s, {{" MAIN MENU ", "k"}}));
+  ASSERT_TRUE(Walk(s, KarvonOneChannelToFile("a\xF1o1")));  // "año1" as Latin-1 types it
   ASSERT_TRUE(s.WaitFor("----> OK !")) << s.ScreenText();
   EXPECT_NE(s.ScreenText().find("Creando File \" año1 \""), std::string::npos) << s.ScreenText();
   EXPECT_EQ(dir.FileSize("año1"), 256) << "the name on disk in UTF-8";

@@ -17,12 +17,15 @@
 
 #include "kit/testing/headless.h"
 #include "kit/testing/pty.h"
+#include "kit/testing/walk.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using kit::testing::KarvonOneChannelToFile;
 using kit::testing::PtySession;
 using kit::testing::TempDir;
+using kit::testing::Walk;
 
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNoGroup = 65534;
@@ -152,33 +155,13 @@ TEST_F(Installed, AUserRunsTheSuiteByNameAndItsFilesGoToTheWorkshopFolderAlone) 
   PtySession s(start.string(), elsewhere.string(),
                {"HOME=" + home.string(), "XDG_DATA_HOME=", "ZOLAN_WORKSHOP="});
   const struct termios found = s.Mode();
-  struct Step {
-    const char* wait_for;
-    const char* send;
-  } steps[] = {
-      {"Presione una tecla para continuar . . .", " "},
-      {" MAIN MENU ", "k"},
-      // The KARVON series menu and its 5913 generator, one channel to a file.
-      {"Salir del Programa", "\r"},
-      {"CUANTOS CANALES", "1\r"},
-      {"Separación mín. entre Canales", "\x1b[B\r"},
-      {"Son estos datos correctos", "s"},
-      {"SIMPLEX  presione", "s"},
-      {"FREQ.DE OPERACION CH1", "450000\r"},
-      {"DATA>15", "\r"},
-      {"Desea crear un archivo", "s"},
-      {"Ingrese el nombre del archivo", "canal1.bin\r"},
-      {"Es un nuevo archivo", "s"},
-      {"Si el ARCHIVO existe", "s"},
-      {"----> OK !", " "},
-      {"MENU  PRINCIPAL", "\x1b[A\r"},
-      {"VOXMAR - Versión 1.01", "s"},
-      {"Información del Sistema", ""},
-  };
-  for (const Step& st : steps) {
-    ASSERT_TRUE(s.WaitFor(st.wait_for)) << st.wait_for << "\n" << s.ScreenText();
-    s.Send(st.send);
-  }
+  ASSERT_TRUE(Walk(s, {{"Presione una tecla para continuar . . .", " "}, {" MAIN MENU ", "k"}}));
+  // The KARVON series menu and its 5913 generator, one channel to a file.
+  ASSERT_TRUE(Walk(s, KarvonOneChannelToFile("canal1.bin")));
+  ASSERT_TRUE(Walk(s, {{"----> OK !", " "},
+                       {"MENU  PRINCIPAL", "\x1b[A\r"},
+                       {"VOXMAR - Versión 1.01", "s"},
+                       {"Información del Sistema", ""}}));
   EXPECT_NE(s.Line(19).find("Carpeta de trabajo :"), std::string::npos) << s.ScreenText();
   EXPECT_NE(s.Line(19).find(".local/share/zolan"), std::string::npos) << s.ScreenText();
   s.Send("\r");

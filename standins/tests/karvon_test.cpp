@@ -12,6 +12,7 @@
 #include "kit/testing/headless.h"
 #include "kit/testing/lines.h"
 #include "kit/testing/pty.h"
+#include "kit/testing/walk.h"
 #include "kit/testing/workshop.h"
 #include "kit/text.h"
 
@@ -123,28 +124,8 @@ TEST(KarvonMenu, OneChannelInAPseudoTerminal) {
   Workshop dir;
   dir.LinkPrograms({"karvon", "karvon5913"});
   PtySession s((dir.path() / "karvon").string(), dir.path().string());
-  struct Step {
-    const char* wait_for;
-    const char* send;
-  } steps[] = {
-      {"Salir del Programa", "\r"},
-      {"CUANTOS CANALES", "1\r"},
-      {"Separación mín. entre Canales", "\x1b[B\r"},
-      {"Son estos datos correctos", "s"},
-      {"SIMPLEX  presione", "s"},
-      {"FREQ.DE OPERACION CH1", "450000\r"},
-      {"DATA>15", "\r"},
-      {"Desea crear un archivo", "s"},
-      {"Ingrese el nombre del archivo", "pty.bin\r"},
-      {"Es un nuevo archivo", "s"},
-      {"Si el ARCHIVO existe", "s"},
-      {"----> OK !", " "},
-      {"MENU  PRINCIPAL", "\x1b[A\r"},
-  };
-  for (const Step& st : steps) {
-    ASSERT_TRUE(s.WaitFor(st.wait_for)) << st.wait_for << "\n" << s.ScreenText();
-    s.Send(st.send);
-  }
+  ASSERT_TRUE(Walk(s, KarvonOneChannelToFile("pty.bin")));
+  ASSERT_TRUE(Walk(s, {{"----> OK !", " "}, {"MENU  PRINCIPAL", "\x1b[A\r"}}));
   const int status = s.WaitExit();
   ASSERT_TRUE(WIFEXITED(status)) << s.ScreenText();
   EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kit/testing/pty.h"
+#include "kit/testing/walk.h"
 #include "kit/testing/workshop.h"
 
 namespace kit::posix {
@@ -16,26 +17,14 @@ namespace {
 using namespace kit::testing;
 using namespace std::chrono_literals;
 
-struct Step {
-  const char* wait_for;
-  const char* send;
-};
-
-void Walk(PtySession& s, std::initializer_list<Step> steps) {
-  for (const Step& st : steps) {
-    ASSERT_TRUE(s.WaitFor(st.wait_for)) << st.wait_for << "\n" << s.ScreenText();
-    s.Send(st.send);
-  }
-}
-
 // The launcher up to its main menu, then the family chosen by its letter.
 void OpenFamily(PtySession& s, const char* letter, const char* menu_shows) {
-  Walk(s, {{"Presione una tecla para continuar", "x"}, {" MAIN MENU ", letter}});
+  ASSERT_TRUE(Walk(s, {{"Presione una tecla para continuar", "x"}, {" MAIN MENU ", letter}}));
   ASSERT_TRUE(s.WaitFor(menu_shows)) << s.ScreenText();
 }
 
 void LeaveLauncher(PtySession& s) {
-  Walk(s, {{"VOXMAR - Versión 1.01", "f"}, {"Está seguro (s/n)? ", "s"}});
+  ASSERT_TRUE(Walk(s, {{"VOXMAR - Versión 1.01", "f"}, {"Está seguro (s/n)? ", "s"}}));
   const int status = s.WaitExit();
   ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << s.ScreenText();
   EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -53,21 +42,8 @@ TEST(TwoRuns, OneLeavesItsKarvonMenuAndTheOtherStillWritesItsDataFile) {
   ASSERT_TRUE(second.WaitFor("VOXMAR - Versión 1.01")) << second.ScreenText();
   EXPECT_TRUE(dir.Has(marker::kKarvon)) << "the first run's KARVON menu still holds it";
 
-  Walk(first, {
-                  {"Salir del Programa", "\r"},  // KARVON 5913
-                  {"CUANTOS CANALES", "1\r"},
-                  {"Separación mín. entre Canales", "\x1b[B\r"},
-                  {"Son estos datos correctos", "s"},
-                  {"SIMPLEX  presione", "s"},
-                  {"FREQ.DE OPERACION CH1", "450000\r"},
-                  {"DATA>15", "\r"},
-                  {"Desea crear un archivo", "s"},
-                  {"Ingrese el nombre del archivo", "dos.bin\r"},
-                  {"Es un nuevo archivo", "s"},
-                  {"Si el ARCHIVO existe", "s"},
-                  {"----> OK !", " "},
-                  {"MENU  PRINCIPAL", "\x1b[A\r"},
-              });
+  ASSERT_TRUE(Walk(first, KarvonOneChannelToFile("dos.bin")));  // KARVON 5913
+  ASSERT_TRUE(Walk(first, {{"----> OK !", " "}, {"MENU  PRINCIPAL", "\x1b[A\r"}}));
   ASSERT_TRUE(first.WaitFor("VOXMAR - Versión 1.01")) << first.ScreenText();
   EXPECT_EQ(dir.FileSize("dos.bin"), 256);
   EXPECT_FALSE(dir.Has(marker::kKarvon)) << "the last run out erases it";
