@@ -68,7 +68,8 @@ escribe nada) o una imagen que no se puede decodificar; 2 error de uso o un
 archivo que no se puede leer o escribir. Con error no se escribe nada.
 
 Ejemplos:
-  zolan karvon encode --model 5913 --step 12.5 450000 460000/465000 -o canales.hex --format ihex
+  zolan karvon encode --model 5913 --step 12.5 450000 460000/465000 \
+      -o canales.hex --format ihex
   zolan karvon encode --model 5986a --step 5 --plan plan.csv -o eprom.bin
   zolan karvon decode canales.hex
   zolan karvon decode DATOS --format chirp > plan.csv

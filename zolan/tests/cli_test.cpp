@@ -109,6 +109,30 @@ TEST(Cli, HelpAndVersionGoToStandardOutput) {
   }
 }
 
+// Help is read in an 80-column terminal: no line wider, counted in
+// characters, not bytes.
+TEST(Cli, EveryHelpFitsEightyColumns) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"--help"},
+                                        {"mt318", "--help"},
+                                        {"mt318", "inverse", "--help"},
+                                        {"lx27", "--help"},
+                                        {"lx27", "inverse", "--help"},
+                                        {"q415", "--help"},
+                                        {"q415", "inverse", "--help"},
+                                        {"karvon", "--help"},
+                                        {"fit", "--help"},
+                                        {"serve", "--help"}}) {
+    const Result r = Zolan(args);
+    EXPECT_FALSE(r.out.empty()) << args[0] << " has a help";
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+      const auto columns =
+          std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; });
+      EXPECT_LE(columns, 80) << args[0] << ": " << line;
+    }
+  }
+}
+
 TEST(Cli, PlanFromStandardInput) {
   TempDir dir;
   std::ofstream("plan.csv") << "rx,tx\n145005,\n146000,150005\n";
