@@ -41,7 +41,7 @@ fi
 # test), from the npm registry as package-lock.json pins them.
 # The package needs the terminal component alone (npm's production
 # dependencies); a full install, marked .zolan-lock, holds it too.
-web=zolan/serve/web
+web=serve/web
 marker=.zolan-lock
 npm_omit=()
 if $for_package && ! cmp -s "$web/package-lock.json" "$web/node_modules/.zolan-lock" 2>/dev/null; then

@@ -1,80 +1,90 @@
-# Keeps the layout's include rules: a family's calc/ folder includes the
-# standard library and its own calc/ headers only, and zolan/ includes no
-# screen code (no family header outside calc/, no screen program, no drawing
-# console); the kit's own files keep its layers (below). Run as:
-# cmake -DROOT=<source dir> -P check-layout.cmake (every build does).
+# The layout's include rules, over folders: every source file of the tree
+# belongs to the folder unit it sits in (kit/core, kit/dos, ..., radio, a
+# family's calc/, a family, launcher, zolan, serve, docs), and may include
+# only the units its own unit may (the table below), and a header in angle
+# brackets only when it is the standard library's (no folder, no .h) or its
+# unit is one that may touch the system. Test code (tests/, fuzz/, bench/)
+# brings its frameworks and drives whole programs, so it is held to nothing
+# but what it tests. Run as: cmake -DROOT=<source dir> -P check-layout.cmake
+# (every build does, before the kit is compiled).
 cmake_minimum_required(VERSION 3.25)
-set(faults "")
 
-foreach(family karvon lx27 mt318 q415)
-  file(GLOB_RECURSE files ${ROOT}/${family}/calc/*.h ${ROOT}/${family}/calc/*.cpp)
-  foreach(f ${files})
-    file(RELATIVE_PATH rel ${ROOT} ${f})
-    if(rel MATCHES "/calc/tests/")
-      continue()  # the tests of calc/ bring their test framework
-    endif()
-    file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include")
-    foreach(line ${includes})
-      if(line MATCHES "\"([^\"]+)\"")
-        if(NOT CMAKE_MATCH_1 MATCHES "^${family}/calc/")
-          string(APPEND faults "${rel}: ${line}\n")
-        endif()
-      elseif(line MATCHES "<([^>]+)>")
-        # Standard headers have no folder and no .h (the C ones are <cxxx>).
-        if(CMAKE_MATCH_1 MATCHES "[/.]")
-          string(APPEND faults "${rel}: ${line}\n")
-        endif()
-      endif()
-    endforeach()
-  endforeach()
+set(families karvon lx27 mt318 q415)
+# unit: the units it may include (itself always)
+set(may_kit/core "")
+set(may_kit/dos "kit/core")
+set(may_kit/sound "kit/core")
+set(may_kit/posix "kit/core;kit/dos;kit/sound")
+set(may_kit/testing "kit/core;kit/dos;kit/posix;kit/sound")
+set(may_kit/tools "kit/core")
+set(may_radio "")
+set(may_launcher "kit/core;kit/dos")
+set(may_zolan "kit/core;kit/posix;radio")
+set(may_serve "kit/core;kit/dos;kit/posix;kit/sound;radio;zolan")
+set(may_docs "kit/core;kit/dos;kit/testing;kit/tools;launcher")
+foreach(f ${families})
+  set(may_${f}/calc "radio")
+  set(may_${f} "kit/core;kit/dos;radio;${f}/calc")
+  list(APPEND may_zolan ${f}/calc)
+  list(APPEND may_serve ${f}/calc)
+  list(APPEND may_docs ${f} ${f}/calc)
 endforeach()
+# The units that may include system headers, and the libraries' headers a
+# unit is built against.
+set(system_units kit/posix kit/sound kit/testing serve)
+set(library_headers_kit/tools "^zlib\\.h$")
+set(library_headers_kit/sound "^alsa/")
+set(library_headers_serve "^(boost|openssl)/")
 
-file(GLOB_RECURSE files ${ROOT}/zolan/*.h ${ROOT}/zolan/*.cpp)
-foreach(f ${files})
-  file(RELATIVE_PATH rel ${ROOT} ${f})
-  if(rel MATCHES "^zolan/tests/")
-    continue()  # the tests drive the screen programs to compare with them
+# The unit of a path relative to ROOT, or empty for a file outside every unit.
+function(unit_of rel out)
+  set(u "")
+  if(rel MATCHES "^kit/(core|dos|posix|sound|testing|tools)/")
+    set(u "kit/${CMAKE_MATCH_1}")
+  elseif(rel MATCHES "^(karvon|lx27|mt318|q415)/calc/")
+    set(u "${CMAKE_MATCH_1}/calc")
+  elseif(rel MATCHES "^(radio|karvon|lx27|mt318|q415|launcher|zolan|serve|docs)/")
+    set(u "${CMAKE_MATCH_1}")
   endif()
-  file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
-  foreach(line ${includes})
-    string(REGEX MATCH "\"([^\"]+)\"" _ "${line}")
-    set(h ${CMAKE_MATCH_1})
-    if(h MATCHES "^(karvon|lx27|mt318|q415)/" AND NOT h MATCHES "^(karvon|lx27|mt318|q415)/calc/")
-      string(APPEND faults "${rel}: ${line}\n")
-    elseif(h MATCHES "^(screens|standins|launcher)/" OR h STREQUAL "kit/console.h"
-           OR h STREQUAL "kit/frames.h" OR h STREQUAL "kit/errorscreen.h")
-      string(APPEND faults "${rel}: ${line}\n")
-    endif()
-  endforeach()
-endforeach()
+  set(${out} "${u}" PARENT_SCOPE)
+endfunction()
 
-# The kit: the files of kit/ itself are its pure core and the DOS runtime
-# over it. Neither includes a system header (only the standard library's,
-# without a folder or .h) nor anything of kit/posix/, kit/sound/,
-# kit/testing/ or of a program of the suite: the host is reached through
-# kit/host_files.h and the Backend, which kit/posix/ implements. The core
-# includes nothing of the runtime. kit/layers.cmake names the runtime's files.
-include(${ROOT}/kit/layers.cmake)
-file(GLOB files ${ROOT}/kit/*.h ${ROOT}/kit/*.cpp)
-foreach(f ${files})
-  file(RELATIVE_PATH rel ${ROOT} ${f})
-  get_filename_component(stem ${f} NAME_WE)
-  file(STRINGS ${f} includes REGEX "^[ \t]*#[ \t]*include")
+set(faults "")
+file(GLOB_RECURSE files RELATIVE ${ROOT} ${ROOT}/*.h ${ROOT}/*.cpp)
+foreach(rel ${files})
+  if(rel MATCHES "^(build|\\.git)|/node_modules/|(^|/)(tests|fuzz|bench)/")
+    continue()
+  endif()
+  unit_of("${rel}" unit)
+  if(unit STREQUAL "")
+    if(rel MATCHES "/")
+      string(APPEND faults "${rel}: a file outside every folder of the layout\n")
+    endif()
+    continue()
+  endif()
+  file(STRINGS ${ROOT}/${rel} includes REGEX "^[ \t]*#[ \t]*include")
   foreach(line ${includes})
-    if(line MATCHES "<([^>]+)>")
-      if(CMAKE_MATCH_1 MATCHES "[/.]")
-        string(APPEND faults "${rel}: ${line} (a system header: it belongs in kit/posix/)\n")
+    if(line MATCHES "\"([^\"]+)\"")
+      unit_of("${CMAKE_MATCH_1}" included)
+      if(included STREQUAL "")
+        string(APPEND faults "${rel}: ${line} (name the header from the tree's root)\n")
+      elseif(included STREQUAL "kit/posix" AND rel MATCHES "_main\\.cpp$")
+        # A program's entry runs it on the terminal layer (kit/posix/main.h).
+      elseif(NOT included STREQUAL unit AND NOT included IN_LIST may_${unit})
+        string(APPEND faults "${rel}: ${line} (${unit} may include ${may_${unit}} only)\n")
       endif()
-    elseif(line MATCHES "\"([^\"]+)\"")
+    elseif(line MATCHES "<([^>]+)>")
       set(h ${CMAKE_MATCH_1})
-      if(NOT h MATCHES "^kit/[^/]+\\.h$")
-        string(APPEND faults "${rel}: ${line} (the kit's core and runtime see only kit/*.h)\n")
-      elseif(NOT stem IN_LIST KIT_RUNTIME_FILES)
-        get_filename_component(included ${h} NAME_WE)
-        if(included IN_LIST KIT_RUNTIME_FILES)
-          string(APPEND faults "${rel}: ${line} (the pure core includes nothing of the runtime)\n")
-        endif()
+      if(NOT h MATCHES "[/.]" OR unit IN_LIST system_units)
+        continue()  # the standard library's, or a unit that may touch the system
       endif()
+      if(rel MATCHES "^zolan/(files|input|out)\\.cpp$")
+        continue()  # FIXME: moving to kit/posix
+      endif()
+      if(DEFINED library_headers_${unit} AND h MATCHES "${library_headers_${unit}}")
+        continue()
+      endif()
+      string(APPEND faults "${rel}: ${line} (a system header: it belongs in kit/posix/)\n")
     endif()
   endforeach()
 endforeach()
@@ -82,4 +92,4 @@ endforeach()
 if(faults)
   message(FATAL_ERROR "Includes the layout does not allow:\n${faults}")
 endif()
-message(STATUS "Layout: calc/, zolan/ and the kit's layers include only what they may")
+message(STATUS "Layout: every folder includes only what it may")

@@ -9,14 +9,14 @@
 #include <string_view>
 
 #include "karvon/generator.h"
-#include "kit/keys.h"
-#include "kit/picture/picture.h"
-#include "kit/testing/workshop.h"
+#include "kit/core/keys.h"
+#include "kit/testing/workshop_fixture.h"
+#include "kit/tools/picture.h"
+#include "launcher/screen.h"
 #include "launcher/voxmar.h"
-#include "lx27/calc.h"
+#include "lx27/calculator_screen.h"
 #include "mt318/calculo.h"
 #include "q415/clc.h"
-#include "standins/screen.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ bool Make(const Scene& s, const std::filesystem::path& out, std::string& error) 
   kit::testing::Workshop dir;
   if (s.marker) dir.PlaceMarker(s.marker);
   HeadlessConsole con;
-  con.Register("screen", standins::ScreenProgram);
+  con.Register("screen", launcher::ScreenProgram);
   con.Keys(s.keys);
   try {
     con.Run(s.program, s.body);

@@ -2,14 +2,14 @@
 #include <filesystem>
 
 #include "karvon/generator.h"
-#include "kit/console.h"
-#include "kit/cp437.h"
-#include "kit/dospath.h"
-#include "kit/files.h"
-#include "kit/frames.h"
-#include "kit/marker.h"
-#include "kit/text.h"
-#include "kit/tones.h"
+#include "kit/core/cp437.h"
+#include "kit/core/dospath.h"
+#include "kit/core/text.h"
+#include "kit/dos/console.h"
+#include "kit/dos/files.h"
+#include "kit/dos/frames.h"
+#include "kit/dos/marker.h"
+#include "kit/dos/tones.h"
 
 namespace karvon {
 namespace {

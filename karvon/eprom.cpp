@@ -1,10 +1,10 @@
 // The run's synthesizer words and EPROM image, and the address/data table.
 #include "karvon/generator.h"
-#include "kit/console.h"
-#include "kit/frames.h"
-#include "kit/numbers.h"
-#include "kit/text.h"
-#include "kit/tones.h"
+#include "kit/core/numbers.h"
+#include "kit/core/text.h"
+#include "kit/dos/console.h"
+#include "kit/dos/frames.h"
+#include "kit/dos/tones.h"
 
 namespace karvon {
 

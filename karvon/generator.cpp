@@ -2,12 +2,12 @@
 // and the entry of every channel with its checks.
 #include "karvon/generator.h"
 
-#include "kit/console.h"
-#include "kit/errorscreen.h"
-#include "kit/frames.h"
-#include "kit/marker.h"
-#include "kit/text.h"
-#include "kit/tones.h"
+#include "kit/core/text.h"
+#include "kit/dos/console.h"
+#include "kit/dos/errorscreen.h"
+#include "kit/dos/frames.h"
+#include "kit/dos/marker.h"
+#include "kit/dos/tones.h"
 
 namespace karvon {
 

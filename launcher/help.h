@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/charset.h"
+#include "kit/core/charset.h"
 
 namespace launcher {
 

@@ -3,13 +3,13 @@
 #include <cctype>
 #include <string_view>
 
-#include "kit/console.h"
-#include "kit/cp437.h"
-#include "kit/frames.h"
-#include "kit/marker.h"
-#include "kit/settings.h"
-#include "kit/text.h"
-#include "kit/tones.h"
+#include "kit/core/cp437.h"
+#include "kit/core/settings.h"
+#include "kit/core/text.h"
+#include "kit/dos/console.h"
+#include "kit/dos/frames.h"
+#include "kit/dos/marker.h"
+#include "kit/dos/tones.h"
 
 namespace launcher {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/backend.h"
+#include "kit/core/backend.h"
 
 namespace launcher {
 

@@ -1,12 +1,12 @@
 #include <cstdio>
 #include <string>
 
-#include "kit/charset.h"
-#include "kit/posix/charset.h"
+#include "kit/core/charset.h"
+#include "kit/core/settings.h"
+#include "kit/posix/locale_charset.h"
 #include "kit/posix/main.h"
-#include "kit/posix/terminfo.h"
-#include "kit/posix/workshop.h"
-#include "kit/settings.h"
+#include "kit/posix/terminal_database.h"
+#include "kit/posix/workshop_folder.h"
 #include "launcher/help.h"
 #include "launcher/voxmar.h"
 

@@ -1,10 +1,10 @@
 // The band crystal menu: seven crystal pairs in two groups, walked with the
 // cursor keys; the cell below band 7 is empty and keeps the last band.
-#include "kit/console.h"
-#include "kit/frames.h"
-#include "kit/keys.h"
-#include "kit/text.h"
-#include "lx27/calc.h"
+#include "kit/core/keys.h"
+#include "kit/core/text.h"
+#include "kit/dos/console.h"
+#include "kit/dos/frames.h"
+#include "lx27/calculator_screen.h"
 #include "lx27/draw.h"
 
 namespace lx27 {

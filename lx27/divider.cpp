@@ -1,13 +1,13 @@
 // The divider step of a run: the numbers and their split come from the
 // arithmetic; here the record is filled and either the cannot-program box or
 // the result screen is drawn.
-#include "kit/console.h"
-#include "kit/frames.h"
-#include "kit/keys.h"
-#include "kit/numbers.h"
-#include "kit/text.h"
-#include "kit/tones.h"
-#include "lx27/calc.h"
+#include "kit/core/keys.h"
+#include "kit/core/numbers.h"
+#include "kit/core/text.h"
+#include "kit/dos/console.h"
+#include "kit/dos/frames.h"
+#include "kit/dos/tones.h"
+#include "lx27/calculator_screen.h"
 #include "lx27/draw.h"
 
 namespace lx27 {

@@ -1,6 +1,6 @@
 #include "lx27/draw.h"
 
-#include "kit/console.h"
+#include "kit/dos/console.h"
 
 namespace lx27 {
 

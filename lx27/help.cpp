@@ -4,11 +4,11 @@
 // derived from them.
 #include <string>
 
-#include "kit/console.h"
-#include "kit/frames.h"
-#include "kit/keys.h"
-#include "kit/text.h"
-#include "kit/tones.h"
+#include "kit/core/keys.h"
+#include "kit/core/text.h"
+#include "kit/dos/console.h"
+#include "kit/dos/frames.h"
+#include "kit/dos/tones.h"
 #include "lx27/draw.h"
 #include "lx27/menu.h"
 

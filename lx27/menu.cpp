@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "kit/console.h"
-#include "kit/frames.h"
-#include "kit/keys.h"
-#include "kit/marker.h"
-#include "kit/text.h"
-#include "kit/tones.h"
+#include "kit/core/keys.h"
+#include "kit/core/text.h"
+#include "kit/dos/console.h"
+#include "kit/dos/frames.h"
+#include "kit/dos/marker.h"
+#include "kit/dos/tones.h"
 #include "lx27/draw.h"
 
 namespace lx27 {

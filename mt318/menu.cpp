@@ -1,9 +1,9 @@
 #include "mt318/menu.h"
 
-#include "kit/console.h"
-#include "kit/frames.h"
-#include "kit/marker.h"
-#include "kit/tones.h"
+#include "kit/dos/console.h"
+#include "kit/dos/frames.h"
+#include "kit/dos/marker.h"
+#include "kit/dos/tones.h"
 #include "mt318/screen.h"
 
 namespace mt318 {

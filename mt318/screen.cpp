@@ -1,8 +1,8 @@
 #include "mt318/screen.h"
 
-#include "kit/console.h"
-#include "kit/frames.h"
-#include "kit/tones.h"
+#include "kit/dos/console.h"
+#include "kit/dos/frames.h"
+#include "kit/dos/tones.h"
 
 namespace mt318 {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/text.h"
+#include "kit/core/text.h"
 #include "mt318/calc/synth.h"
 
 namespace mt318 {

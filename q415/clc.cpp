@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "kit/console.h"
-#include "kit/errorscreen.h"
-#include "kit/frames.h"
-#include "kit/marker.h"
-#include "kit/numbers.h"
-#include "kit/tones.h"
+#include "kit/core/numbers.h"
+#include "kit/dos/console.h"
+#include "kit/dos/errorscreen.h"
+#include "kit/dos/frames.h"
+#include "kit/dos/marker.h"
+#include "kit/dos/tones.h"
 #include "q415/text.h"
 
 namespace q415 {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "kit/console.h"
-#include "kit/frames.h"
-#include "kit/tones.h"
+#include "kit/dos/console.h"
+#include "kit/dos/frames.h"
+#include "kit/dos/tones.h"
 #include "q415/pages.h"
 #include "q415/text.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "kit/console.h"
-#include "kit/frames.h"
-#include "kit/marker.h"
+#include "kit/dos/console.h"
+#include "kit/dos/frames.h"
+#include "kit/dos/marker.h"
 #include "q415/handbook.h"
 #include "q415/text.h"
 

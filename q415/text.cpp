@@ -1,7 +1,7 @@
 #include "q415/text.h"
 
-#include "kit/console.h"
-#include "kit/frames.h"
+#include "kit/dos/console.h"
+#include "kit/dos/frames.h"
 
 namespace q415 {
 

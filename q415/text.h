@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "kit/text.h"
+#include "kit/core/text.h"
 
 namespace q415 {
 

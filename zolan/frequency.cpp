@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "kit/numbers.h"
+#include "kit/core/numbers.h"
 
 namespace zolan {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "kit/numbers.h"
+#include "kit/core/numbers.h"
 #include "mt318/calc/channel.h"
 #include "mt318/calc/inverse.h"
 #include "zolan/cli.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kit/numbers.h"
+#include "kit/core/numbers.h"
 
 namespace zolan {
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "kit/console.h"
-#include "kit/files.h"
-#include "kit/numbers.h"
+#include "kit/core/numbers.h"
+#include "kit/core/text.h"
+#include "kit/dos/console.h"
+#include "kit/dos/files.h"
 #include "kit/testing/headless.h"
 #include "kit/testing/lines.h"
-#include "kit/testing/workshop.h"
-#include "kit/text.h"
+#include "kit/testing/workshop_fixture.h"
 
 namespace karvon {
 namespace {

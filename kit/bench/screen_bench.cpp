@@ -8,11 +8,11 @@
 #include <sstream>
 #include <thread>
 
-#include "kit/console.h"
-#include "kit/cp437.h"
-#include "kit/render.h"
+#include "kit/core/cp437.h"
+#include "kit/core/render.h"
+#include "kit/dos/console.h"
 #include "kit/testing/headless.h"
-#include "kit/testing/pty.h"
+#include "kit/testing/pty_session.h"
 
 namespace {
 

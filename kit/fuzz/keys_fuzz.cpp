@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "kit/core/keys.h"
 #include "kit/fuzz/check.h"
-#include "kit/keys.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <iterator>
 #include <string>
 
+#include "kit/dos/marker.h"
 #include "kit/fuzz/check.h"
-#include "kit/marker.h"
 #include "kit/testing/headless.h"
 
 namespace {

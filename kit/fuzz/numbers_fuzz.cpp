@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "kit/console.h"
+#include "kit/core/numbers.h"
+#include "kit/dos/console.h"
 #include "kit/fuzz/check.h"
-#include "kit/numbers.h"
 #include "kit/testing/headless.h"
 
 namespace {

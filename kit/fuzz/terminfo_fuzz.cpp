@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "kit/core/terminfo.h"
 #include "kit/fuzz/check.h"
-#include "kit/terminfo.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -1,6 +1,6 @@
 // The host side of the DOS files: the system calls, and what their errors
 // mean as DOS codes.
-#include "kit/host_files.h"
+#include "kit/dos/host_files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "kit/doserror.h"
+#include "kit/core/doserror.h"
 
 namespace kit::host {
 namespace {

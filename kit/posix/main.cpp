@@ -10,14 +10,14 @@
 #include <cstring>
 #include <string>
 
-#include "kit/console.h"
-#include "kit/posix/charset.h"
+#include "kit/dos/console.h"
+#include "kit/posix/locale_charset.h"
 #include "kit/posix/screen_segment.h"
 #include "kit/posix/signals.h"
 #include "kit/posix/terminal.h"
 #include "kit/posix/terminal_backend.h"
-#include "kit/posix/terminfo.h"
-#include "kit/posix/workshop.h"
+#include "kit/posix/terminal_database.h"
+#include "kit/posix/workshop_folder.h"
 
 namespace kit::posix {
 

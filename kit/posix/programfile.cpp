@@ -1,6 +1,6 @@
 #include "kit/posix/programfile.h"
 
-#include "kit/dospath.h"
+#include "kit/core/dospath.h"
 
 namespace kit::posix {
 namespace {

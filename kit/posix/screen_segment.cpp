@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "kit/attr.h"
+#include "kit/core/attr.h"
 
 namespace kit::posix {
 namespace {

@@ -3,7 +3,7 @@
 // named in the environment.
 #pragma once
 
-#include "kit/screen.h"
+#include "kit/core/screen.h"
 
 namespace kit::posix {
 

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <string_view>
 
-#include "kit/charset.h"
+#include "kit/core/charset.h"
 #include "kit/posix/terminal.h"
 
 namespace kit::posix {

@@ -6,7 +6,7 @@
 #include <signal.h>
 #include <termios.h>
 
-#include "kit/screen.h"
+#include "kit/core/screen.h"
 
 namespace kit::posix {
 

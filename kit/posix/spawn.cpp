@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "kit/doserror.h"
+#include "kit/core/doserror.h"
 #include "kit/posix/screen_segment.h"
 #include "kit/posix/signals.h"
 

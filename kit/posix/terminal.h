@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "kit/screen.h"
+#include "kit/core/screen.h"
 
 namespace kit::posix {
 

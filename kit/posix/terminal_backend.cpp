@@ -12,8 +12,8 @@
 #include <cstring>
 #include <vector>
 
-#include "kit/doserror.h"
-#include "kit/host_files.h"
+#include "kit/core/doserror.h"
+#include "kit/dos/host_files.h"
 #include "kit/posix/programfile.h"
 #include "kit/posix/signals.h"
 #include "kit/posix/spawn.h"

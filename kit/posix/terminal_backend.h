@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "kit/backend.h"
-#include "kit/charset.h"
-#include "kit/keys.h"
+#include "kit/core/backend.h"
+#include "kit/core/charset.h"
+#include "kit/core/keys.h"
+#include "kit/core/render.h"
+#include "kit/core/settings.h"
+#include "kit/core/speaker.h"
 #include "kit/posix/tone_log.h"
-#include "kit/render.h"
-#include "kit/settings.h"
-#include "kit/speaker.h"
 
 namespace kit::posix {
 

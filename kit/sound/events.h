@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/speaker.h"
+#include "kit/core/speaker.h"
 
 namespace kit::sound {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "kit/core/speaker.h"
 #include "kit/sound/events.h"
 #include "kit/sound/speakers.h"
-#include "kit/speaker.h"
 
 namespace kit {
 

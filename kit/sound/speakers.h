@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "kit/settings.h"
+#include "kit/core/settings.h"
+#include "kit/core/speaker.h"
 #include "kit/sound/tone.h"
 #include "kit/sound/wav.h"
-#include "kit/speaker.h"
 
 namespace kit::sound {
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <sstream>
 
-#include "kit/cp437.h"
-#include "kit/dospath.h"
+#include "kit/core/cp437.h"
+#include "kit/core/dospath.h"
 
 namespace kit::testing {
 

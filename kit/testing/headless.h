@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "kit/backend.h"
-#include "kit/console.h"
+#include "kit/core/backend.h"
+#include "kit/dos/console.h"
 
 namespace kit::testing {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/core/text.h"
 #include "kit/testing/headless.h"
-#include "kit/text.h"
 
 namespace kit::testing {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/testing/pty.h"
+#include "kit/testing/pty_session.h"
 
 namespace kit::testing {
 

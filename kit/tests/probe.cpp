@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "kit/console.h"
-#include "kit/errorscreen.h"
-#include "kit/marker.h"
+#include "kit/dos/console.h"
+#include "kit/dos/errorscreen.h"
+#include "kit/dos/marker.h"
 #include "kit/posix/main.h"
 
 namespace {

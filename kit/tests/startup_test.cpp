@@ -6,8 +6,8 @@
 #include <fstream>
 #include <string>
 
-#include "kit/testing/pty.h"
-#include "kit/testing/workshop.h"
+#include "kit/testing/pty_session.h"
+#include "kit/testing/workshop_fixture.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
+#include "kit/core/text.h"
 #include "kit/testing/lines.h"
-#include "kit/testing/pty.h"
-#include "kit/testing/workshop.h"
-#include "kit/text.h"
+#include "kit/testing/pty_session.h"
+#include "kit/testing/workshop_fixture.h"
 
 namespace kit {
 namespace {

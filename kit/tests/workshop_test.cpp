@@ -1,6 +1,6 @@
 // The workshop folder: which folder a program runs in, that it is made on
 // first start, and that programs come only from the program folder.
-#include "kit/workshop.h"
+#include "kit/core/workshop.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 
 #include "kit/testing/headless.h"
 #include "kit/testing/lines.h"
-#include "kit/testing/pty.h"
+#include "kit/testing/pty_session.h"
 
 namespace kit {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "kit/testing/headless.h"
-#include "kit/testing/pty.h"
-#include "kit/testing/workshop.h"
+#include "kit/testing/pty_session.h"
+#include "kit/testing/workshop_fixture.h"
 
 namespace {
 

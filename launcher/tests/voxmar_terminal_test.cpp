@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
-#include "kit/testing/pty.h"
+#include "kit/core/text.h"
+#include "kit/testing/pty_session.h"
 #include "kit/testing/walk.h"
-#include "kit/testing/workshop.h"
-#include "kit/text.h"
+#include "kit/testing/workshop_fixture.h"
 
 namespace {
 

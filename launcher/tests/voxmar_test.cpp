@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "kit/console.h"
+#include "kit/core/text.h"
+#include "kit/dos/console.h"
 #include "kit/testing/headless.h"
 #include "kit/testing/lines.h"
-#include "kit/testing/workshop.h"
-#include "kit/text.h"
-#include "standins/screen.h"
+#include "kit/testing/workshop_fixture.h"
+#include "launcher/screen.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST(Voxmar, FirstMenuIsDrawnOverTheOpeningScreen) {
 
 TEST(Voxmar, OurOpeningScreenIsCoveredByTheBannerAndMenu) {
   LauncherRun r;
-  r.con.Register("screen.exe", standins::ScreenProgram);
+  r.con.Register("screen.exe", launcher::ScreenProgram);
   r.con.Type(" ");
   r.UntilKeysEnd();
   ExpectBanner(r.con);

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "kit/core/text.h"
 #include "kit/testing/lines.h"
-#include "kit/testing/pty.h"
-#include "kit/testing/workshop.h"
-#include "kit/text.h"
-#include "lx27/calc.h"
+#include "kit/testing/pty_session.h"
+#include "kit/testing/workshop_fixture.h"
+#include "lx27/calculator_screen.h"
+#include "lx27/choices.h"
+#include "lx27/kivra.h"
 #include "lx27/menu.h"
-#include "screens/kivra.h"
-#include "standins/menu_standin.h"
 
 namespace lx27 {
 namespace {
@@ -25,8 +25,8 @@ using namespace kit::testing;
 using namespace std::chrono_literals;
 
 void RegisterFamily(HeadlessConsole& con) {
-  con.Register("kivra.exe", screens::KivraProgram);
-  con.Register("menu.exe", standins::Lx27MenuProgram);
+  con.Register("kivra.exe", lx27::KivraProgram);
+  con.Register("menu.exe", lx27::Lx27MenuProgram);
   con.Register("main.exe", MainProgram);
 }
 

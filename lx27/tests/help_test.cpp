@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "kit/core/text.h"
 #include "kit/testing/lines.h"
-#include "kit/testing/workshop.h"
-#include "kit/text.h"
+#include "kit/testing/workshop_fixture.h"
 #include "lx27/menu.h"
 
 namespace lx27 {

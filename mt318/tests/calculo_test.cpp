@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "kit/console.h"
+#include "kit/dos/console.h"
 #include "kit/testing/headless.h"
 #include "kit/testing/lines.h"
-#include "kit/testing/workshop.h"
+#include "kit/testing/workshop_fixture.h"
 #include "mt318/screen.h"
 
 namespace mt318 {

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "kit/console.h"
+#include "kit/dos/console.h"
 #include "kit/testing/headless.h"
 #include "kit/testing/lines.h"
-#include "kit/testing/workshop.h"
+#include "kit/testing/workshop_fixture.h"
 #include "mt318/calculo.h"
+#include "mt318/mtpres.h"
 #include "mt318/screen.h"
-#include "screens/mtpres.h"
 
 namespace mt318 {
 namespace {
@@ -164,7 +164,7 @@ void CalculoAndLook() {
   g_result_tx = g_con->Text(45, 12, 24);
 }
 void MtpresAndLook() {
-  screens::MtpresProgram();
+  mt318::MtpresProgram();
   g_presentation = g_con->Line(11);
 }
 

@@ -1,14 +1,13 @@
 // The family's road through a real terminal: the built programs start one
 // another from the current directory.
-#include "kit/testing/pty.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
 
-#include "kit/testing/workshop.h"
+#include "kit/testing/pty_session.h"
+#include "kit/testing/workshop_fixture.h"
 
 namespace mt318 {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "kit/testing/headless.h"
-#include "kit/testing/pty.h"
+#include "kit/testing/pty_session.h"
 #include "kit/testing/walk.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "kit/testing/lines.h"
-#include "kit/testing/workshop.h"
+#include "kit/testing/workshop_fixture.h"
 #include "q415/tests/row.h"
 #include "q415/text.h"
 

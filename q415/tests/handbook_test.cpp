@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "kit/console.h"
+#include "kit/dos/console.h"
 #include "kit/testing/lines.h"
-#include "kit/testing/workshop.h"
+#include "kit/testing/workshop_fixture.h"
 #include "q415/tests/row.h"
 #include "q415/text.h"
 

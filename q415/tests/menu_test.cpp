@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "kit/testing/lines.h"
-#include "kit/testing/pty.h"
-#include "kit/testing/workshop.h"
+#include "kit/testing/pty_session.h"
+#include "kit/testing/workshop_fixture.h"
 #include "q415/clc.h"
+#include "q415/qscr.h"
 #include "q415/tests/row.h"
 #include "q415/text.h"
-#include "screens/qscr.h"
 
 namespace q415 {
 namespace {
@@ -161,7 +161,7 @@ TEST(Q415Menu, FinErasesTheMarkerAndSaysThanks) {
 TEST(Q415Menu, FamilyFlowHeadless) {
   Workshop dir;
   HeadlessConsole con;
-  con.Register("qscr.exe", screens::QscrProgram);
+  con.Register("qscr.exe", q415::QscrProgram);
   con.Register("415clc.exe", Clc415Program);
   con.Keys("Spc Ent Ent Ent Ent 450000 Ent ni Dn Dn Esc f");
   EXPECT_EQ(con.Run("q-415", MenuProgram), 0) << con.Snapshot();

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "kit/core/numbers.h"
 #include "kit/fuzz/check.h"
-#include "kit/numbers.h"
 #include "zolan/frequency.h"
 
 namespace {

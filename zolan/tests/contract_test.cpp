@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/testing/workshop.h"
+#include "kit/testing/workshop_fixture.h"
 #include "zolan/tests/run.h"
 
 namespace zolan {

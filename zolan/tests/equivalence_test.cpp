@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "kit/testing/workshop.h"
-#include "lx27/calc.h"
+#include "kit/testing/workshop_fixture.h"
+#include "lx27/calculator_screen.h"
 #include "mt318/calculo.h"
 #include "q415/clc.h"
 #include "zolan/tests/run.h"

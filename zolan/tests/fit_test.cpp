@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/testing/workshop.h"
+#include "kit/testing/workshop_fixture.h"
 #include "zolan/csv.h"
 #include "zolan/tests/run.h"
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "kit/numbers.h"
+#include "kit/core/numbers.h"
 
 namespace zolan {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "karvon/calc/image.h"
 #include "karvon/generator.h"
-#include "kit/numbers.h"
-#include "kit/testing/workshop.h"
+#include "kit/core/numbers.h"
+#include "kit/testing/workshop_fixture.h"
 #include "zolan/cli.h"
 
 namespace zolan {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/testing/workshop.h"
+#include "kit/testing/workshop_fixture.h"
 #include "zolan/cli.h"
 #include "zolan/files.h"
 #include "zolan/out.h"

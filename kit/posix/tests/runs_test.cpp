@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "kit/testing/pty.h"
+#include "kit/testing/pty_session.h"
 #include "kit/testing/walk.h"
-#include "kit/testing/workshop.h"
+#include "kit/testing/workshop_fixture.h"
 
 namespace kit::posix {
 namespace {

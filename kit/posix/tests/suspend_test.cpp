@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "kit/testing/pty.h"
-#include "kit/testing/workshop.h"
+#include "kit/testing/pty_session.h"
+#include "kit/testing/workshop_fixture.h"
 
 namespace kit::posix {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "kit/console.h"
+#include "kit/dos/console.h"
 #include "kit/posix/main.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "kit/settings.h"
+#include "kit/core/settings.h"
 #include "kit/sound/speakers.h"
 #include "kit/sound/tests/measure.h"
 

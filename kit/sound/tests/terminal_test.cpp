@@ -8,7 +8,7 @@
 #include "kit/sound/tests/measure.h"
 #include "kit/sound/wav.h"
 #include "kit/testing/headless.h"
-#include "kit/testing/pty.h"
+#include "kit/testing/pty_session.h"
 
 namespace kit::sound {
 namespace {

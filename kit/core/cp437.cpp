@@ -1,0 +1,126 @@
+#include "kit/core/cp437.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace kit {
+namespace {
+
+constexpr std::array<char32_t, 256> kGlyphs = [] {
+  std::array<char32_t, 256> g{};
+  constexpr char32_t low[32] = {0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,
+                                0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,
+                                0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+                                0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+  constexpr char32_t high[128] = {
+      0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8,
+      0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2,
+      0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1,
+      0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD,
+      0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562,
+      0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514, 0x2534,
+      0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560,
+      0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+      0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393,
+      0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6,
+      0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0,
+      0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x0020};
+  for (int i = 0; i < 32; ++i) g[i] = low[i];
+  for (int i = 32; i < 127; ++i) g[i] = static_cast<char32_t>(i);
+  g[127] = 0x2302;
+  for (int i = 0; i < 128; ++i) g[128 + i] = high[i];
+  return g;
+}();
+
+// Reverse map, sorted by code point, built once.
+struct Reverse {
+  std::array<std::pair<char32_t, uint8_t>, 256 + 4> entries{};
+  size_t size = 0;
+  Reverse() {
+    for (int b = 1; b < 255; ++b) entries[size++] = {kGlyphs[b], static_cast<uint8_t>(b)};
+    // Look-alikes that keyboards and editors produce for the same glyphs.
+    entries[size++] = {0x03B2, 0xE1};  // beta for sharp s
+    entries[size++] = {0x03BC, 0xE6};  // mu for micro sign
+    entries[size++] = {0x2126, 0xEA};  // ohm sign for omega
+    entries[size++] = {0x00A0, 0xFF};  // no-break space
+    std::sort(entries.begin(), entries.begin() + size);
+  }
+};
+const Reverse& ReverseMap() {
+  static const Reverse r;
+  return r;
+}
+
+}  // namespace
+
+char32_t Cp437ToUnicode(uint8_t byte) {
+  return kGlyphs[byte];
+}
+
+int Utf8Length(uint8_t byte) {
+  char32_t c = kGlyphs[byte];
+  return c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+}
+
+void AppendUtf8(std::string& out, uint8_t byte) {
+  char32_t c = kGlyphs[byte];
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+int UnicodeToCp437(char32_t cp) {
+  if (cp < 0x80) return static_cast<int>(cp);
+  const Reverse& r = ReverseMap();
+  auto end = r.entries.begin() + r.size;
+  auto it = std::lower_bound(r.entries.begin(), end, std::pair<char32_t, uint8_t>{cp, 0});
+  if (it != end && it->first == cp) return it->second;
+  return -1;
+}
+
+char32_t DecodeUtf8(std::string_view text, int& length) {
+  auto b = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
+  length = 1;
+  if (text.empty()) return 0xFFFD;
+  uint8_t c = b(0);
+  if (c < 0x80) return c;
+  int n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+  if (n == 0 || text.size() < static_cast<size_t>(n)) return 0xFFFD;
+  char32_t cp = c & (0x7F >> n);
+  for (int i = 1; i < n; ++i) {
+    if ((b(i) & 0xC0) != 0x80) return 0xFFFD;
+    cp = (cp << 6) | (b(i) & 0x3F);
+  }
+  length = n;
+  return cp;
+}
+
+std::string ToCp437(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  while (!utf8.empty()) {
+    int len = 0;
+    char32_t cp = DecodeUtf8(utf8, len);
+    utf8.remove_prefix(len);
+    int byte = UnicodeToCp437(cp);
+    out.push_back(static_cast<char>(byte < 0 ? '?' : byte));
+  }
+  return out;
+}
+
+std::string FromCp437(std::string_view cp437) {
+  std::string out;
+  out.reserve(cp437.size() * 2);
+  for (char c : cp437) AppendUtf8(out, static_cast<uint8_t>(c));
+  return out;
+}
+
+}  // namespace kit

@@ -1,0 +1,180 @@
+#include "kit/core/render.h"
+
+#include "kit/core/attr.h"
+
+namespace kit {
+namespace {
+
+void MoveTo(std::string& out, int x, int y) {  // 0-based
+  out += "\x1b[";
+  if (y != 0 || x != 0) {
+    out += std::to_string(y + 1);
+    if (x != 0) {
+      out.push_back(';');
+      out += std::to_string(x + 1);
+    }
+  }
+  out.push_back('H');
+}
+
+int Digits(int n) {
+  return n < 10 ? 1 : n < 100 ? 2 : 3;
+}
+
+// Code page 437 bytes that show as a blank.
+bool IsBlank(uint8_t ch) {
+  return ch == ' ' || ch == 0 || ch == 255;
+}
+
+const GlyphTable& Utf8Glyphs() {
+  static const GlyphTable table;
+  return table;
+}
+
+// The terminal's state beside the cursor: its SGR pen (shown_attr) and
+// whether it is in the alternate character set.
+class Pen {
+ public:
+  Pen(const GlyphTable& glyphs, int32_t& shown_attr, std::string& out)
+      : glyphs_(glyphs), shown_(shown_attr), out_(out) {}
+
+  // The pen a cell is drawn with: its attribute, and reverse video for a
+  // glyph drawn as a reversed blank.
+  int32_t For(Cell c) const { return c.attr | (glyphs_[c.ch].reversed ? kReversedPen : 0); }
+
+  [[gnu::noinline]] void Set(int32_t want) {
+    if (shown_ == want) return;
+    // From an unknown state every part is set, reverse video off among them.
+    const bool was_reversed = shown_ >= 0 && (shown_ & kReversedPen);
+    const bool reversed = want & kReversedPen;
+    if (shown_ < 0 || (shown_ & 0xFF) != (want & 0xFF))
+      AppendSgr(out_, shown_ < 0 ? -1 : (shown_ & 0xFF), static_cast<uint8_t>(want));
+    if (reversed != was_reversed) out_ += reversed ? "\x1b[7m" : "\x1b[27m";
+    shown_ = want;
+  }
+
+  [[gnu::noinline]] void Put(uint8_t ch) {
+    const Glyph& g = glyphs_[ch];
+    if (g.alternate != alternate_) Switch();
+    out_.append(g.bytes, g.size);
+  }
+  int Size(uint8_t ch) const { return glyphs_[ch].size; }
+
+  // The terminal is left in its ordinary character set after every frame.
+  void Finish() {
+    if (alternate_) Switch();
+  }
+
+ private:
+  // Into the alternate character set, or out of it.
+  [[gnu::noinline]] void Switch() {
+    alternate_ = !alternate_;
+    out_ += alternate_ ? glyphs_.EnterAlternate() : glyphs_.LeaveAlternate();
+  }
+
+  const GlyphTable& glyphs_;
+  int32_t& shown_;
+  std::string& out_;
+  bool alternate_ = false;
+};
+
+}  // namespace
+
+void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_attr, bool full,
+                 const RenderCaps& caps, std::string& out) {
+  const GlyphTable& glyphs = caps.glyphs ? *caps.glyphs : Utf8Glyphs();
+  Pen pen(glyphs, shown_attr, out);
+  // Terminal cursor position as we track it; -1 when unknown.
+  int tx = -1, ty = -1;
+  // A terminal whose clear leaves its own default colours, not the current
+  // ones, gets every cell of a full paint, blanks too: no cell may show
+  // colours the suite did not choose.
+  const bool every_cell = full && !caps.erase_in_colour;
+  if (full) {
+    // Clear in light grey on black (erase takes the current background), so
+    // the blank cells of the new frame cost nothing.
+    out += glyphs.Reset();
+    AppendSgr(out, -1, kNormalAttr);
+    shown_attr = kNormalAttr;
+    out += "\x1b[H\x1b[2J";
+    shown.Fill(Cell{' ', kNormalAttr});
+    tx = ty = 0;
+  } else {
+    tx = shown.cursor_x;
+    ty = shown.cursor_y;
+  }
+
+  for (int y = 0; y < kLines; ++y) {
+    const Cell* want = video.cells[y];
+    Cell* have = shown.cells[y];
+    int x = 0;
+    while (x < kColumns) {
+      if (!every_cell && (want[x] == have[x] || (IsBlank(want[x].ch) && IsBlank(have[x].ch) &&
+                                                 want[x].attr == have[x].attr))) {
+        ++x;
+        continue;
+      }
+      // Bring the cursor to (x, y) the cheapest way we know.
+      if (ty != y || tx != x) {
+        if (ty == y && tx < x && x - tx <= 4) {
+          // A short gap in the row: re-sending the cells is cheaper than a
+          // move when they are in the current attribute.
+          bool same = true;
+          for (int i = tx; i < x; ++i) same = same && pen.For(have[i]) == shown_attr;
+          if (same) {
+            for (int i = tx; i < x; ++i) pen.Put(have[i].ch);
+          } else {
+            out += "\x1b[" + std::to_string(x - tx) + "C";
+          }
+        } else if (ty + 1 == y && x == 0 && ty >= 0) {
+          out += "\r\n";
+        } else if (ty == y && tx < x) {
+          out += "\x1b[" + std::to_string(x - tx) + "C";
+        } else {
+          MoveTo(out, x, y);
+        }
+        tx = x;
+        ty = y;
+      }
+      // Send the run of changed cells, a repeated character once with REP.
+      const Cell c = want[x];
+      pen.Set(pen.For(c));
+      int run = 1;
+      while (x + run < kColumns && want[x + run] == c &&
+             (caps.can_repeat || every_cell || !(have[x + run] == c)))
+        ++run;
+      // A terminal that wraps at once after the last column would scroll
+      // the whole screen for the bottom-right cell: autowrap is off for it.
+      const bool corner = !caps.pending_wrap && y == kLines - 1 && x + run == kColumns;
+      if (corner) out += "\x1b[?7l";
+      const int bytes = pen.Size(c.ch);
+      pen.Put(c.ch);
+      // A repeat that stops one column short of the right edge is taken by
+      // some emulators (libvterm) as reaching it, so that the next character
+      // would wrap: the last cell of such a run goes out as itself.
+      const int tail = x + run == kColumns - 1 ? 1 : 0;
+      if (caps.can_repeat && run - tail > 1 &&
+          (run - 1 - tail) * bytes > 3 + Digits(run - 1 - tail)) {
+        out += "\x1b[" + std::to_string(run - 1 - tail) + "b";
+        if (tail) pen.Put(c.ch);
+      } else {
+        for (int i = 1; i < run; ++i) pen.Put(c.ch);
+      }
+      if (corner) out += "\x1b[?7h";
+      for (int i = 0; i < run; ++i) have[x + i] = c;
+      x += run;
+      tx = x;
+      if (tx >= kColumns && !caps.pending_wrap) {
+        // Without a pending wrap the cursor's place after the last column is
+        // not known for sure; forget it so the next move is absolute.
+        tx = ty = -1;
+      }
+    }
+  }
+  pen.Finish();
+  if (tx != video.cursor_x || ty != video.cursor_y) MoveTo(out, video.cursor_x, video.cursor_y);
+  shown.cursor_x = video.cursor_x;
+  shown.cursor_y = video.cursor_y;
+}
+
+}  // namespace kit

@@ -1,9 +1,0 @@
-// info: the MT-318 menu's "Info del Equipo", the credits of the software
-// house; it ends on SPACE.
-#pragma once
-
-namespace screens {
-
-void InfoProgram();
-
-}  // namespace screens

@@ -1,8 +1,0 @@
-// The LX-27 credits screen (program kivra.exe), drawn over the menu's screen.
-#pragma once
-
-namespace screens {
-
-void KivraProgram();
-
-}  // namespace screens

@@ -1,9 +1,0 @@
-// mtpres: the MT-318 presentation screen, started by the family menu at its
-// start; it ends on SPACE.
-#pragma once
-
-namespace screens {
-
-void MtpresProgram();
-
-}  // namespace screens

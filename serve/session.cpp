@@ -1,0 +1,140 @@
+#include "serve/session.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "kit/dos/marker.h"
+
+namespace zolan::serve {
+namespace fs = std::filesystem;
+namespace {
+
+bool IsProgram(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::string MakeSessionFolder(const std::string& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0) return folder + ": " + std::strerror(errno);
+  return {};
+}
+
+void RemoveSessionFolder(const std::string& folder) {
+  std::error_code ec;
+  fs::remove_all(folder, ec);  // a link is removed, not followed
+}
+
+std::vector<SessionFile> ListSessionFiles(const std::string& folder) {
+  std::vector<SessionFile> files;
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    std::error_code st_ec;
+    const fs::file_status st = e.symlink_status(st_ec);
+    // A name that starts with a dot is a file being written aside (the
+    // generator's ".DATOS.w0oagT"), or one that is not the technician's.
+    if (st_ec || !fs::is_regular_file(st) || kit::IsMarkerName(name) || !IsPlainFileName(name) ||
+        name.front() == '.')
+      continue;
+    files.push_back({name, static_cast<unsigned long long>(e.file_size(st_ec))});
+  }
+  std::sort(files.begin(), files.end(),
+            [](const SessionFile& a, const SessionFile& b) { return a.name < b.name; });
+  return files;
+}
+
+bool ReadSessionFile(const std::string& folder, const std::string& name, size_t max_bytes,
+                     std::string& bytes) {
+  const std::vector<SessionFile> files = ListSessionFiles(folder);
+  if (std::none_of(files.begin(), files.end(),
+                   [&](const SessionFile& f) { return f.name == name; }))
+    return false;
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  // The name was listed as a plain file of this folder; it is opened from
+  // the folder itself and never through a link, in case it changed since.
+  const int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  ::close(dir);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<unsigned long long>(st.st_size) <= max_bytes;
+  bytes.clear();
+  char buf[8192];
+  while (ok) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ok = false;
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+    if (bytes.size() > max_bytes) ok = false;
+  }
+  ::close(fd);
+  return ok;
+}
+
+std::vector<std::string> SessionEnvironment(const std::string& folder, bool shell_allowed,
+                                            const char* const* host_env) {
+  std::vector<std::string> env = {
+      "PATH=/usr/local/bin:/usr/bin:/bin",
+      "HOME=" + folder,
+      "TERM=xterm-256color",
+      "ZOLAN_SOUND=fd:3",
+      "ZOLAN_WORKSHOP=" + folder,
+      "ZOLAN_CONFINE=" + folder,
+  };
+  if (!shell_allowed) env.push_back("ZOLAN_SHELL=off");
+  // The page's terminal is a UTF-8 one, whatever the server's locale: the
+  // character set is not the host's to choose (LC_ALL would override it).
+  env.push_back("LC_CTYPE=C.UTF-8");
+  static const char* const kPassed[] = {"LANG=", "LC_",
+                                        "TZ=", "ZOLAN_TIME_SCALE=", "ZOLAN_TONE_LOG="};
+  static const char* const kKept[] = {"LC_ALL=", "LC_CTYPE="};
+  auto starts = [](const char* e, const char* prefix) {
+    return std::strncmp(e, prefix, std::strlen(prefix)) == 0;
+  };
+  for (const char* const* e = host_env; e && *e; ++e) {
+    bool kept = false;
+    for (const char* prefix : kKept) kept = kept || starts(*e, prefix);
+    if (kept) continue;
+    for (const char* prefix : kPassed)
+      if (starts(*e, prefix)) env.emplace_back(*e);
+  }
+  return env;
+}
+
+std::string RandomHex(size_t bytes) {
+  std::string raw(bytes, '\0');
+  size_t got = 0;
+  while (got < bytes) {
+    const ssize_t n = ::getrandom(raw.data() + got, bytes - got, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) std::abort();  // no randomness, no token: never serve guessable ones
+    got += static_cast<size_t>(n);
+  }
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : raw) {
+    out.push_back(kHex[c >> 4]);
+    out.push_back(kHex[c & 15]);
+  }
+  return out;
+}
+
+std::string FindSuiteDir(const std::string& given, const std::vector<std::string>& candidates) {
+  if (!given.empty()) return IsProgram(fs::path(given) / "voxmar") ? given : std::string();
+  for (const std::string& c : candidates)
+    if (IsProgram(fs::path(c) / "voxmar")) return fs::weakly_canonical(c).string();
+  return {};
+}
+
+}  // namespace zolan::serve

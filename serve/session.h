@@ -1,0 +1,42 @@
+// The folder and the programs of one browser tab's run of the suite, apart
+// from the network: the folder is the run's workshop, where its programs
+// write whatever they write.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "serve/web.h"
+
+namespace zolan::serve {
+
+// Makes `folder` (mode 0700). Returns an empty text, or what went wrong.
+std::string MakeSessionFolder(const std::string& folder);
+void RemoveSessionFolder(const std::string& folder);
+
+// The files a technician may take away: the regular files of the folder
+// (no link, no folder), not the marker files nor those whose name starts
+// with a dot, sorted by name.
+std::vector<SessionFile> ListSessionFiles(const std::string& folder);
+
+// The bytes of one of those files; false when `name` is not one of them
+// (whatever it spells, nothing outside the folder is opened) or is larger
+// than max_bytes.
+bool ReadSessionFile(const std::string& folder, const std::string& name, size_t max_bytes,
+                     std::string& bytes);
+
+// The environment of a session's launcher: the terminal type, the tone
+// descriptor (3), the folder as workshop and as the confinement of every
+// file name, the shell barred unless allowed; from host_env only what sets
+// the language and the suite's pace and tone log.
+std::vector<std::string> SessionEnvironment(const std::string& folder, bool shell_allowed,
+                                            const char* const* host_env);
+
+// A text of random hexadecimal digits, twice `bytes` long.
+std::string RandomHex(size_t bytes);
+
+// The folder of the suite's programs: the given one, else the first of
+// candidates that holds voxmar; empty when none does.
+std::string FindSuiteDir(const std::string& given, const std::vector<std::string>& candidates);
+
+}  // namespace zolan::serve

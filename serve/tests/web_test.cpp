@@ -1,0 +1,238 @@
+// The server's plain functions: what a request asks for, the options, the
+// environment a session's programs get.
+#include "serve/web.h"
+
+#include <gtest/gtest.h>
+
+#include "serve/options.h"
+#include "serve/session.h"
+
+namespace zolan::serve {
+namespace {
+
+TEST(ServeRequest, ClassifiesByPathAfterTheToken) {
+  const std::string t = "?token=abc";
+  struct Case {
+    std::string method, target;
+    Request::Kind kind;
+    std::string session, file;
+  } cases[] = {
+      {"GET", "/" + t, Request::kSetCookie, "", ""},  // the token goes into a cookie
+      {"GET", "/?a=1&token=abc&b=2", Request::kSetCookie, "", ""},
+      {"GET", "/?token=ab%63", Request::kSetCookie, "", ""},  // the value is decoded
+      {"GET", "/?token=abcd", Request::kForbidden, "", ""},
+      {"GET", "/?token=ab", Request::kForbidden, "", ""},
+      {"GET", "/?token=abc%", Request::kForbidden, "", ""},
+      {"GET", "/ws" + t, Request::kSocket, "", ""},
+      {"HEAD", "/xterm.css" + t, Request::kAsset, "", ""},
+      {"GET", "/keys.js" + t, Request::kAsset, "", ""},
+      {"GET", "/.hidden" + t, Request::kNotFound, "", ""},
+      {"GET", "/a/b.js" + t, Request::kNotFound, "", ""},
+      {"PUT", "/" + t, Request::kBadMethod, "", ""},
+      {"PUT", "/", Request::kForbidden, "", ""},  // nothing is said without the token
+      {"GET", "/files/s1/DATOS" + t, Request::kDownload, "s1", "DATOS"},
+      {"GET", "/files/s1/A%20B%C3%91" + t, Request::kDownload, "s1", "A BÑ"},
+      {"GET", "/files/s1/..%2Fx" + t, Request::kNotFound, "", ""},
+      {"GET", "/files/s1/../x" + t, Request::kNotFound, "", ""},
+      {"GET", "/files/s1/.." + t, Request::kNotFound, "", ""},
+      {"GET", "/files/s1/%00" + t, Request::kNotFound, "", ""},
+      {"GET", "/files/s1/%ff" + t, Request::kNotFound, "", ""},  // not UTF-8
+      {"GET", "/files/s1" + t, Request::kNotFound, "", ""},
+      {"GET", "/etc/passwd" + t, Request::kNotFound, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method + " " + c.target);
+    const Request r = ClassifyRequest(c.method, c.target, "abc");
+    EXPECT_EQ(r.kind, c.kind);
+    EXPECT_EQ(r.session, c.session);
+    EXPECT_EQ(r.file, c.file);
+  }
+  EXPECT_EQ(ClassifyRequest("GET", "/?token=", "").kind, Request::kForbidden);
+}
+
+// After the first visit the token comes in the cookie, and the page is
+// served without a redirect.
+TEST(ServeRequest, TakesTheTokenFromTheCookie) {
+  const struct {
+    std::string target, cookies;
+    Request::Kind kind;
+  } cases[] = {
+      {"/", "zolan_token=abc", Request::kPage},
+      {"/", "x=1; zolan_token=abc; y=2", Request::kPage},
+      {"/", "x=1;zolan_token=abc", Request::kPage},
+      {"/ws", "zolan_token=abc", Request::kSocket},
+      {"/ws?token=zzz", "zolan_token=abc", Request::kSocket},  // either one will do
+      {"/?token=abc", "zolan_token=abc", Request::kSetCookie},
+      {"/", "zolan_token=abcd", Request::kForbidden},
+      {"/", "zolan_token=", Request::kForbidden},
+      {"/", "zolan_tokens=abc", Request::kForbidden},
+      {"/", "xzolan_token=abc", Request::kForbidden},
+      {"/", "", Request::kForbidden},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.target + " / " + c.cookies);
+    EXPECT_EQ(ClassifyRequest("GET", c.target, "abc", c.cookies).kind, c.kind);
+  }
+  EXPECT_EQ(TokenCookie("abc", false), "zolan_token=abc; HttpOnly; SameSite=Strict; Path=/");
+  EXPECT_EQ(TokenCookie("abc", true), "zolan_token=abc; HttpOnly; SameSite=Strict; Path=/; Secure");
+}
+
+TEST(ServeRequest, TheHostMustBeOneOfOurNames) {
+  const std::vector<std::string> names = {"taller", "taller.local"};
+  struct Case {
+    std::string host, local;
+    bool loopback;
+    unsigned short port;
+    bool tls, ok;
+  } cases[] = {
+      {"127.0.0.1:8318", "127.0.0.1", true, 8318, false, true},
+      {"localhost:8318", "127.0.0.1", true, 8318, false, true},
+      {"[::1]:8318", "::1", true, 8318, false, true},
+      {"localhost:8318", "192.168.1.5", false, 8318, false, false},  // only on the loopback
+      {"192.168.1.5:8318", "192.168.1.5", false, 8318, false, true},
+      {"TALLER:8318", "192.168.1.5", false, 8318, false, true},
+      {"taller.local.:8318", "192.168.1.5", false, 8318, false, true},
+      {"taller", "192.168.1.5", false, 443, true, true},  // the scheme's own port
+      {"taller", "192.168.1.5", false, 80, false, true},
+      {"taller", "192.168.1.5", false, 8318, false, false},
+      {"taller:443", "192.168.1.5", false, 8318, true, false},
+      {"evil.example:8318", "192.168.1.5", false, 8318, false, false},
+      {"192.168.1.6:8318", "192.168.1.5", false, 8318, false, false},
+      {"[fe80::1]:8318", "fe80::1", false, 8318, false, true},
+      {"[fe80::1:8318", "fe80::1", false, 8318, false, false},
+      {"[fe80::1]x", "fe80::1", false, 8318, false, false},
+      {"127.0.0.1:", "127.0.0.1", true, 8318, false, false},
+      {"", "127.0.0.1", true, 8318, false, false},
+      {":8318", "127.0.0.1", true, 8318, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host + " on " + c.local);
+    EXPECT_EQ(HostMatches(c.host, c.local, c.loopback, c.port, c.tls, names), c.ok);
+  }
+}
+
+TEST(ServeMessages, ReadsWhatThePageSends) {
+  struct Case {
+    std::string text;
+    bool ok;
+    PageMessage::Type type;
+    std::string key;
+  } cases[] = {
+      {R"({"type":"open"})", true, PageMessage::kOpen, ""},
+      {R"( { "type" : "open" , "shell_key" : "k\u0041\"y" } )", true, PageMessage::kOpen, "kA\"y"},
+      {R"({"shell_key":"x","type":"open","n":1.5e3,"b":true,"z":null})", true, PageMessage::kOpen,
+       "x"},
+      {R"({"type":"restart"})", true, PageMessage::kRestart, ""},
+      {R"({"type":"alive"})", true, PageMessage::kAlive, ""},
+      {R"({"type":"otro"})", true, PageMessage::kOther, ""},
+      {R"({})", false, PageMessage::kOther, ""},
+      {R"({"type":1})", false, PageMessage::kOther, ""},
+      {R"({"type":"open"} x)", false, PageMessage::kOther, ""},
+      {R"({"type":"open",})", false, PageMessage::kOther, ""},
+      {R"({"type":{"a":1}})", false, PageMessage::kOther, ""},
+      {R"({"type":"op)", false, PageMessage::kOther, ""},
+      {R"({"type":"a\u0000"})", false, PageMessage::kOther, ""},
+      {"{\"type\":\"a\nb\"}", false, PageMessage::kOther, ""},
+      {"", false, PageMessage::kOther, ""},
+      {"[]", false, PageMessage::kOther, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto m = ParsePageMessage(c.text);
+    ASSERT_EQ(m.has_value(), c.ok);
+    if (!m) continue;
+    EXPECT_EQ(m->type, c.type);
+    EXPECT_EQ(m->shell_key, c.key);
+  }
+  EXPECT_EQ(HelloMessage("ab", true, 60),
+            R"({"type":"hello","session":"ab","shell":true,"idle_seconds":60})");
+  EXPECT_EQ(IdleMessage(30), R"({"type":"idle","seconds":30})");
+  EXPECT_EQ(RefusedMessage("Lleno \"ya\""), R"({"type":"refused","reason":"Lleno \"ya\""})");
+  EXPECT_EQ(NoticeMessage("Aviso"), R"({"type":"notice","text":"Aviso"})");
+}
+
+TEST(ServeOptions, ReadsTheCommandLine) {
+  ServeOptions o;
+  EXPECT_EQ(ParseServeOptions(
+                {"--listen", "0.0.0.0:9000", "--sessions", "3", "--idle", "5", "--allow-shell"}, o),
+            "");
+  EXPECT_EQ(o.host, "0.0.0.0");
+  EXPECT_EQ(o.port, 9000);
+  EXPECT_EQ(o.max_sessions, 3);
+  EXPECT_EQ(o.idle_timeout, std::chrono::minutes(5));
+  EXPECT_TRUE(o.allow_shell);
+
+  const ServeOptions defaults;
+  EXPECT_EQ(defaults.host, "127.0.0.1");
+  EXPECT_EQ(defaults.max_sessions, 8);
+  EXPECT_EQ(defaults.idle_timeout, std::chrono::minutes(30));
+  EXPECT_FALSE(defaults.allow_shell);
+
+  ServeOptions net;
+  EXPECT_EQ(ParseServeOptions(
+                {"--token-file", "/etc/zolan/token", "--tls-cert", "/etc/zolan/c.pem", "--tls-key",
+                 "/etc/zolan/k.pem", "--host", "taller", "--host", "taller.local", "--config",
+                 "/etc/zolan", "--allow-shell", "--shell-key-file", "/etc/zolan/shell-key"},
+                net),
+            "");
+  EXPECT_EQ(net.token_file, "/etc/zolan/token");
+  EXPECT_EQ(net.tls_cert, "/etc/zolan/c.pem");
+  EXPECT_EQ(net.tls_key, "/etc/zolan/k.pem");
+  EXPECT_EQ(net.host_names, (std::vector<std::string>{"taller", "taller.local"}));
+  EXPECT_EQ(net.config_dir, "/etc/zolan");
+  EXPECT_EQ(net.shell_key_file, "/etc/zolan/shell-key");
+
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{"--listen"},
+                                             {"--listen", "127.0.0.1"},
+                                             {"--listen", "::1:80"},
+                                             {"--listen", "[::1]"},
+                                             {"--listen", "h:99999"},
+                                             {"--sessions", "0"},
+                                             {"--sessions", "2x"},
+                                             {"--idle", "-1"},
+                                             {"--tls-cert", "c.pem"},  // without its key
+                                             {"--tls-key", "k.pem"},
+                                             {"--insecure-http", "--tls"},
+                                             {"--shell-key-file", "k"},  // without the shell
+                                             {"--host", "taller:80"},
+                                             {"--token-file"},
+                                             {"--otra"}}) {
+    ServeOptions x;
+    EXPECT_NE(ParseServeOptions(bad, x), "") << bad[0];
+  }
+  std::string host;
+  unsigned short port = 0;
+  ASSERT_TRUE(ParseListen("[::1]:8080", host, port));
+  EXPECT_EQ(host, "::1");
+  EXPECT_EQ(port, 8080);
+}
+
+TEST(ServeSession, ProgramsGetTheirFolderAndLittleElse) {
+  const char* host[] = {"LANG=es_AR.UTF-8", "SECRETO=1",      "PATH=/opt/x", "ZOLAN_TIME_SCALE=0",
+                        "HOME=/root",       "ZOLAN_SHELL=on", "LC_ALL=C",    nullptr};
+  for (const bool shell : {false, true}) {
+    const std::vector<std::string> env = SessionEnvironment("/s/f", shell, host);
+    auto has = [&](const std::string& e) {
+      return std::find(env.begin(), env.end(), e) != env.end();
+    };
+    EXPECT_TRUE(has("ZOLAN_CONFINE=/s/f"));
+    EXPECT_TRUE(has("ZOLAN_WORKSHOP=/s/f"));
+    EXPECT_TRUE(has("ZOLAN_SOUND=fd:3"));
+    EXPECT_TRUE(has("HOME=/s/f"));
+    EXPECT_TRUE(has("LANG=es_AR.UTF-8"));
+    EXPECT_TRUE(has("ZOLAN_TIME_SCALE=0"));
+    // The browser's terminal is UTF-8, whatever the server's locale says.
+    EXPECT_TRUE(has("LC_CTYPE=C.UTF-8"));
+    EXPECT_FALSE(has("LC_ALL=C"));
+    EXPECT_FALSE(has("SECRETO=1"));
+    EXPECT_FALSE(has("PATH=/opt/x"));
+    EXPECT_FALSE(has("ZOLAN_SHELL=on"));
+    EXPECT_EQ(has("ZOLAN_SHELL=off"), !shell);
+  }
+  EXPECT_EQ(RandomHex(16).size(), 32u);
+  EXPECT_NE(RandomHex(16), RandomHex(16));
+}
+
+}  // namespace
+}  // namespace zolan::serve
