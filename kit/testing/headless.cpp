@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ostream>
 #include <sstream>
 
 #include "kit/core/cp437.h"
@@ -21,6 +22,10 @@ std::string ToString(const ToneEvent& e) {
       return "delay " + std::to_string(e.value);
   }
   return "?";
+}
+
+void PrintTo(const ToneEvent& e, std::ostream* os) {
+  *os << ToString(e);
 }
 
 HeadlessConsole::HeadlessConsole() {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,9 @@ struct ToneEvent {
   bool operator==(const ToneEvent&) const = default;
 };
 std::string ToString(const ToneEvent& e);
+// How gtest prints an event ("sound 500", "delay 50", "nosound") in a failed
+// comparison of tones.
+void PrintTo(const ToneEvent& e, std::ostream* os);
 
 class HeadlessConsole final : public Backend {
  public:
