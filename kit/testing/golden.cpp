@@ -282,6 +282,10 @@ ScreenBuffer ScreenAtScriptEnd(HeadlessConsole& con, std::string_view name, void
   return *shown;
 }
 
+void PrintTo(const GoldenScene& scene, std::ostream* os) {
+  *os << scene.name << " (keys \"" << scene.keys << "\")";
+}
+
 ::testing::AssertionResult SceneMatchesGolden(const GoldenScene& scene,
                                               const std::filesystem::path& folder) {
   Workshop dir;
@@ -290,7 +294,7 @@ ScreenBuffer ScreenAtScriptEnd(HeadlessConsole& con, std::string_view name, void
   if (scene.prepare) scene.prepare(con);
   con.Keys(scene.keys);
   const ScreenBuffer screen = ScreenAtScriptEnd(con, scene.program, scene.body, scene.at_delay_ms);
-  return MatchesGolden(screen, folder / (std::string(scene.name) + ".screen"), scene.title);
+  return MatchesGolden(screen, folder / (scene.name + ".screen"), scene.title);
 }
 
 std::vector<std::string> GoldensWithoutScene(const std::filesystem::path& folder,

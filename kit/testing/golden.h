@@ -56,15 +56,18 @@ kit::ScreenBuffer ScreenAtScriptEnd(HeadlessConsole& con, std::string_view name,
 
 // One key screen of a program, as a table of goldens lists it.
 struct GoldenScene {
-  const char* name;     // the file goldens/<name>.screen and the test's name
-  const char* title;    // what the screen is, for the file's first line
-  const char* program;  // the name it runs under
+  std::string name;     // the file goldens/<name>.screen and the test's name
+  std::string title;    // what the screen is, for the file's first line
+  std::string program;  // the name it runs under
   void (*body)();
   const char* marker;        // the family menu's marker to place first, or nullptr
-  const char* keys;          // as HeadlessConsole::Keys reads them
+  std::string keys;          // as HeadlessConsole::Keys reads them
   unsigned at_delay_ms = 0;  // or the pause the screen is shown during
   void (*prepare)(HeadlessConsole&) = nullptr;  // programs to register, fixed facts
 };
+
+// A scene in a test's name line: its name and keys.
+void PrintTo(const GoldenScene& scene, std::ostream* os);
 
 // Runs a scene in a fresh workshop folder and compares its screen with
 // `folder`/<name>.screen.
