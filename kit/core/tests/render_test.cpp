@@ -9,6 +9,7 @@
 #include "kit/core/attr.h"
 #include "kit/core/charset.h"
 #include "kit/core/cp437.h"
+#include "kit/testing/printers.h"
 
 extern "C" {
 #include <vterm.h>

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/testing/printers.h"
+
 namespace kit {
 namespace {
 

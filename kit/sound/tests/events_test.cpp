@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/testing/printers.h"
+
 namespace kit::sound {
 namespace {
 

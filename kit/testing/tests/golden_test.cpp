@@ -7,11 +7,13 @@
 #include <stdlib.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "kit/dos/console.h"
 #include "kit/testing/headless.h"
 #include "kit/testing/lines.h"
+#include "kit/testing/printers.h"
 
 namespace kit {
 namespace {
@@ -177,9 +179,20 @@ TEST(GoldenScript, TheScreenWhenKeysRunOutOrDuringAPause) {
   EXPECT_THROW(ScreenAtScriptEnd(other_pause, "msg", MessageThenPrompt, 500), std::runtime_error);
 }
 
-TEST(ToneEventPrinting, ReadableInFailedComparisons) {
-  const std::vector<ToneEvent> tones = TickTones(500, 50);
-  EXPECT_EQ(::testing::PrintToString(tones), "{ sound 500, delay 50, nosound }");
+// What a failed EXPECT_EQ shows of the structs the tests compare.
+TEST(Printing, StructsReadableInFailedComparisons) {
+  EXPECT_EQ(::testing::PrintToString(TickTones(500, 50)), "{ sound 500, delay 50, nosound }");
+  using Sound = kit::sound::ToneEvent;
+  EXPECT_EQ(::testing::PrintToString(std::vector<Sound>{
+                {Sound::kSound, 440}, {Sound::kPause, 100000}, {Sound::kNoSound, 0}}),
+            "{ sound 440, pause 100000, nosound }");
+  EXPECT_EQ(::testing::PrintToString(Cell{'A', 0x70}), "'A' 70");
+  EXPECT_EQ(::testing::PrintToString(Cell{0xC9, 0x8F}), "byte 201 8F");
+  TerminalTraits t;
+  t.can_repeat = true;
+  t.acs_pairs = "qqxx";
+  EXPECT_EQ(::testing::PrintToString(std::optional<TerminalTraits>(t)),
+            "({rep 1, xenl 0, bce 0, smacs \"\", rmacs \"\", enacs \"\", acsc \"qqxx\"})");
 }
 
 }  // namespace
