@@ -21,6 +21,11 @@ using namespace kit::testing;
 
 constexpr const char* kMarker = marker::kMt318;
 
+// The board picture calculo starts when asked for it.
+void WithTheBoard(HeadlessConsole& con) {
+  con.Register("diodos.exe", DiodosProgram);
+}
+
 const std::vector<GoldenScene> kScenes = {
     {"menu", "mt-318: the family menu, its first item on the bar", "mt-318", MenuProgram, nullptr,
      ""},
@@ -39,6 +44,8 @@ const std::vector<GoldenScene> kScenes = {
     {"calculo_duplex_result",
      "calculo: the diodes of RX 146.000 / TX 150.005 MHz, the last question", "calculo",
      CalculoProgram, kMarker, "Dn Ent 146000 Ent 150005 Ent n"},
+    {"calculo_board", "calculo: the board of 145.005 MHz drawn by diodos, waiting for Esc",
+     "calculo", CalculoProgram, kMarker, "Ent 145005 Ent s", 0, WithTheBoard},
     {"calculo_out_of_range", "calculo: the box of a frequency out of the band", "calculo",
      CalculoProgram, kMarker, "Ent 134995 Ent", 1500},
     {"calculo_off_raster", "calculo: the box of a frequency off the 5 kHz raster", "calculo",
