@@ -31,12 +31,12 @@ std::string CellText(uint8_t byte) {
 
 // The byte of each character the file may hold.
 const std::map<std::string, uint8_t, std::less<>>& BytesByText() {
-  static const auto* table = [] {
-    auto* t = new std::map<std::string, uint8_t, std::less<>>;
-    for (int b = 0; b < 256; ++b) t->emplace(CellText(static_cast<uint8_t>(b)), b);
+  static const std::map<std::string, uint8_t, std::less<>> table = [] {
+    std::map<std::string, uint8_t, std::less<>> t;
+    for (int b = 0; b < 256; ++b) t.emplace(CellText(static_cast<uint8_t>(b)), b);
     return t;
   }();
-  return *table;
+  return table;
 }
 
 std::string Shown(const Cell& c) {

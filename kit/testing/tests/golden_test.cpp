@@ -157,6 +157,13 @@ TEST(Golden, AMalformedFileIsNamedByLine) {
   }
 }
 
+TEST(Golden, AGoldenNoSceneNamesIsFound) {
+  TempDir dir;
+  for (const char* name : {"menu.screen", "old.screen", "notes.txt"}) std::ofstream{name};
+  const std::vector<GoldenScene> scenes = {{"menu", "", "p", nullptr, nullptr, ""}};
+  EXPECT_EQ(GoldensWithoutScene(dir.path(), scenes), std::vector<std::string>{"old.screen"});
+}
+
 // A message shown for a second and wiped, then a prompt.
 void MessageThenPrompt() {
   kit::ClrScr();
