@@ -1,4 +1,4 @@
-// `zolan serve`: the suite in a browser.
+// zolan-serve, which `zolan serve` runs: the suite in a browser.
 #include "serve/serve.h"
 
 #include <arpa/inet.h>
@@ -23,7 +23,7 @@
 #include "serve/session.h"
 #include "serve/tls.h"
 
-namespace zolan::serve {
+namespace zolan {
 namespace {
 
 namespace fs = std::filesystem;
@@ -90,13 +90,13 @@ struct Secrets {
 
 // The token and, with the shell, the shell key: from their files (made on
 // first start), or new for this run.
-bool LoadSecrets(const ServeOptions& o, Io& io, Secrets& s) {
+bool LoadSecrets(const serve::ServeOptions& o, Io& io, Secrets& s) {
   std::string why;
   if (!o.token_file.empty()) {
-    s.token = LoadOrMakeSecret(o.token_file, 16, why);
+    s.token = serve::LoadOrMakeSecret(o.token_file, 16, why);
     s.token_note = "la clave de acceso está en " + o.token_file;
   } else {
-    s.token = RandomHex(16);
+    s.token = serve::RandomHex(16);
   }
   if (s.token.empty()) {
     Complain(io, why);
@@ -107,10 +107,10 @@ bool LoadSecrets(const ServeOptions& o, Io& io, Secrets& s) {
   if (file.empty() && !o.token_file.empty())
     file = (fs::path(o.token_file).parent_path() / "shell-key").string();
   if (file.empty()) {
-    s.shell_key = RandomHex(8);
+    s.shell_key = serve::RandomHex(8);
     s.shell_note = "clave del shell de esta ejecución: " + s.shell_key;
   } else {
-    s.shell_key = LoadOrMakeSecret(file, 8, why);
+    s.shell_key = serve::LoadOrMakeSecret(file, 8, why);
     s.shell_note = "la clave del shell está en " + file;
   }
   if (s.shell_key.empty()) {
@@ -128,13 +128,13 @@ struct Tls {
 
 // TLS when asked for, and always beyond the loopback unless plain HTTP is
 // asked for: the operator's certificate, else our own (made once).
-bool SetUpTls(const ServeOptions& o, Io& io, Tls& t) {
+bool SetUpTls(const serve::ServeOptions& o, Io& io, Tls& t) {
   const bool wanted =
       o.tls || !o.tls_cert.empty() || (!IsLoopbackAddress(o.host) && !o.insecure_http);
   if (!wanted) return true;
   std::string cert = o.tls_cert, key = o.tls_key;
   if (cert.empty()) {
-    const std::string folder = ConfigFolder(o.config_dir);
+    const std::string folder = serve::ConfigFolder(o.config_dir);
     if (folder.empty()) {
       Complain(io, "no sé dónde guardar el certificado: indique --config CARPETA o --tls-cert");
       return false;
@@ -150,7 +150,7 @@ bool SetUpTls(const ServeOptions& o, Io& io, Tls& t) {
       if (!IsWildcard(o.host)) names.push_back(o.host);
       for (const std::string& a : LocalAddresses())
         if (std::find(names.begin(), names.end(), a) == names.end()) names.push_back(a);
-      if (std::string why = MakeSelfSigned(cert, key, names); !why.empty()) {
+      if (std::string why = serve::MakeSelfSigned(cert, key, names); !why.empty()) {
         Complain(io, "no pude crear el certificado propio: " + why);
         return false;
       }
@@ -158,18 +158,18 @@ bool SetUpTls(const ServeOptions& o, Io& io, Tls& t) {
     }
   }
   std::string why;
-  t.context = ServerTlsContext(cert, key, why);
+  t.context = serve::ServerTlsContext(cert, key, why);
   if (!t.context) {
     Complain(io, why);
     return false;
   }
   t.cert = cert;
-  t.fingerprint = CertificateFingerprint(cert);
+  t.fingerprint = serve::CertificateFingerprint(cert);
   return true;
 }
 
 // Who can reach this server, and with what.
-void TellWhoCanReach(Io& io, const ServeOptions& o, unsigned short port, const Tls& tls,
+void TellWhoCanReach(Io& io, const serve::ServeOptions& o, unsigned short port, const Tls& tls,
                      const Secrets& s) {
   const std::string where = (o.host.find(':') != std::string::npos ? "[" + o.host + "]" : o.host) +
                             ":" + std::to_string(port);
@@ -190,12 +190,12 @@ void TellWhoCanReach(Io& io, const ServeOptions& o, unsigned short port, const T
 
 }  // namespace
 
-int RunServe(std::span<const std::string_view> args, Io& io) {
-  ServeOptions options;
+int serve::RunServe(std::span<const std::string_view> args, Io& io) {
+  serve::ServeOptions options;
   std::vector<std::string> words(args.begin(), args.end());
-  const std::string fault = ParseServeOptions(words, options);
+  const std::string fault = serve::ParseServeOptions(words, options);
   if (!fault.empty()) return UsageFault(io, fault, "zolan serve");
-  if (options.help) return ShowHelp(io, kServeUsage);
+  if (options.help) return ShowHelp(io, serve::kServeUsage);
   // On every address, the address printed names the machine: the page is
   // served under that name too.
   if (IsWildcard(options.host) && HostName() != "localhost")
@@ -206,8 +206,8 @@ int RunServe(std::span<const std::string_view> args, Io& io) {
     return 1;
   }
 
-  const std::string suite =
-      FindSuiteDir(options.suite_dir, {kit::posix::ProgramDir(), fs::current_path().string()});
+  const std::string suite = serve::FindSuiteDir(
+      options.suite_dir, {kit::posix::ProgramDir(), fs::current_path().string()});
   if (suite.empty()) {
     Complain(io, options.suite_dir.empty()
                      ? "no encuentro los programas de la suite (voxmar): indique --suite CARPETA"
@@ -241,14 +241,14 @@ int RunServe(std::span<const std::string_view> args, Io& io) {
   ::signal(SIGPIPE, SIG_IGN);
   RaiseDescriptorLimit();
   boost::asio::io_context ctx;
-  ServerSetup setup;
+  serve::ServerSetup setup;
   setup.suite_dir = suite;
   setup.folder = folder;
   setup.token = secrets.token;
   setup.shell_key = secrets.shell_key;
   setup.keep_folders = !temporary;
   setup.tls = tls.context;
-  Server server(ctx, options, std::move(setup));
+  serve::Server server(ctx, options, std::move(setup));
   if (std::string why = server.Start(); !why.empty()) {
     Complain(io, "no puedo escuchar en " + why);
     if (temporary) ::rmdir(folder.c_str());
@@ -268,4 +268,4 @@ int RunServe(std::span<const std::string_view> args, Io& io) {
   return 0;
 }
 
-}  // namespace zolan::serve
+}  // namespace zolan
