@@ -16,7 +16,8 @@
 // output on a pipe, in turns. Figures:
 //   first byte   fork to the first byte on the pipe;
 //   whole run    fork to the end of the process (wait4);
-//   peak RSS     the process's largest resident set (from wait4).
+//   peak RSS     the process's largest resident set (from wait4), which
+//                counts the pages of this process the fork copied too.
 // ZOLAN_BENCH_ZOLAN=path measures another build's zolan in place of this
 // build's.
 #include <benchmark/benchmark.h>

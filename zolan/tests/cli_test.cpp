@@ -241,6 +241,30 @@ TEST(Cli, ServeIsTheProgramBesideZolanRunInItsPlace) {
             "zolan: no puedo ejecutar " + (programs / "zolan-serve").string() + ": no existe\n");
 }
 
+// zolan starts as small as the screen programs: none of the server, the TLS
+// library or the kit's terminal layer is loaded for a command of its own.
+TEST(Cli, VersionPeaksUnderThreeMegabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' shadow memory";
+#endif
+  const std::string program = kit::testing::SuiteProgram("zolan");
+  // A fork, not a spawn: a spawned child's peak would count this process's
+  // memory, which it runs in until its exec.
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::execl(program.c_str(), program.c_str(), "--version", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  struct rusage usage {};
+  ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_LT(usage.ru_maxrss, 3 * 1024);
+}
+
 TEST(Cli, PlanFromStandardInput) {
   TempDir dir;
   std::ofstream("plan.csv") << "rx,tx\n145005,\n146000,150005\n";
