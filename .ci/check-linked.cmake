@@ -2,9 +2,9 @@
 # library other than the C library's own and the kit's: the C++ run-time is
 # linked in and the sound library loaded at the first tone, so that a start
 # costs the loader next to nothing. The kit's library itself takes nothing
-# of the C++ run-time but from the program that loads it. zolan alone also
-# links the system's TLS library (for `zolan serve`), so that its security
-# updates reach it.
+# of the C++ run-time but from the program that loads it. zolan-serve alone
+# also links the system's TLS library, so that its security updates reach
+# it; zolan, whose `zolan serve` runs zolan-serve in its place, does not.
 # Run as: cmake -DREADELF=<readelf> -DPROGRAMS=<file;file...> -DKIT=<library> -P check-linked.cmake
 cmake_minimum_required(VERSION 3.25)
 set(allowed "libc.so.6;libm.so.6;ld-linux-x86-64.so.2;ld-linux-aarch64.so.1;linux-vdso.so.1")
@@ -24,7 +24,7 @@ foreach(file ${PROGRAMS} ${KIT})
   string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${out}")
   foreach(n ${needed})
     string(REGEX REPLACE "Shared library: \\[([^]]+)\\]" "\\1" lib "${n}")
-    if(name STREQUAL "zolan" AND lib MATCHES "^lib(ssl|crypto)\\.so\\.3$")
+    if(name STREQUAL "zolan-serve" AND lib MATCHES "^lib(ssl|crypto)\\.so\\.3$")
       continue()
     endif()
     if(NOT lib IN_LIST may)

@@ -1,7 +1,8 @@
-// `zolan serve`: the suite in a browser.
+// zolan-serve, which `zolan serve` runs: the suite in a browser.
+#include "serve/serve.h"
+
 #include <arpa/inet.h>
 #include <ifaddrs.h>
-#include <limits.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -16,23 +17,16 @@
 #include <string>
 #include <vector>
 
+#include "kit/posix/workshop_folder.h"
 #include "serve/options.h"
 #include "serve/server.h"
 #include "serve/session.h"
 #include "serve/tls.h"
-#include "zolan/cli.h"
 
 namespace zolan {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ProgramDir() {
-  char buf[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  return fs::path(std::string(buf, static_cast<size_t>(n))).parent_path().string();
-}
 
 std::string HostName() {
   char name[256] = {};
@@ -196,7 +190,7 @@ void TellWhoCanReach(Io& io, const serve::ServeOptions& o, unsigned short port, 
 
 }  // namespace
 
-int RunServe(std::span<const std::string_view> args, Io& io) {
+int serve::RunServe(std::span<const std::string_view> args, Io& io) {
   serve::ServeOptions options;
   std::vector<std::string> words(args.begin(), args.end());
   const std::string fault = serve::ParseServeOptions(words, options);
@@ -212,8 +206,8 @@ int RunServe(std::span<const std::string_view> args, Io& io) {
     return 1;
   }
 
-  const std::string suite =
-      serve::FindSuiteDir(options.suite_dir, {ProgramDir(), fs::current_path().string()});
+  const std::string suite = serve::FindSuiteDir(
+      options.suite_dir, {kit::posix::ProgramDir(), fs::current_path().string()});
   if (suite.empty()) {
     Complain(io, options.suite_dir.empty()
                      ? "no encuentro los programas de la suite (voxmar): indique --suite CARPETA"

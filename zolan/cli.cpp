@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "kit/posix/suite_exec.h"
+#include "zolan/files.h"
+
 namespace zolan {
 namespace {
 
@@ -64,6 +67,13 @@ Más: «zolan FAMILIA --help» y man zolan.
 )";
 
 }  // namespace
+
+int RunServe(std::span<const std::string_view> args, Io& io) {
+  std::string path;
+  const int error = kit::posix::ExecSuiteProgram("zolan-serve", args, path);
+  Complain(io, "no puedo ejecutar " + path + ": " + SystemReason(error));
+  return 1;
+}
 
 int Main(std::span<const std::string_view> args, Io& io) {
   constexpr std::string_view kCommand = "zolan";

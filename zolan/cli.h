@@ -20,7 +20,9 @@ int RunQ415(std::span<const std::string_view> args, Io& io);
 int RunKarvon(std::span<const std::string_view> args, Io& io);
 // Which radios can carry a plan, over every family's arithmetic.
 int RunFit(std::span<const std::string_view> args, Io& io);
-// The suite in a browser (zolan/serve/).
+// The suite in a browser: zolan-serve of the program folder (serve/) run in
+// this process's place, `args` its arguments. Returns only when it could not
+// be started: exit code 1.
 int RunServe(std::span<const std::string_view> args, Io& io);
 
 }  // namespace zolan

@@ -10,6 +10,16 @@
 // this build's `screen` (say, to compare before and after a change);
 // ZOLAN_BENCH_ENV=NAME=value adds one setting to the programs' environment
 // (ZOLAN_SOUND=off, say).
+//
+// BM_ZolanVersion does the same for the command line: `zolan --version`
+// next to `/bin/echo` of the same line, each started with its standard
+// output on a pipe, in turns. Figures:
+//   first byte   fork to the first byte on the pipe;
+//   whole run    fork to the end of the process (wait4);
+//   peak RSS     the process's largest resident set (from wait4), which
+//                counts the pages of this process the fork copied too.
+// ZOLAN_BENCH_ZOLAN=path measures another build's zolan in place of this
+// build's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -150,6 +160,84 @@ void BM_StartUp(benchmark::State& state) {
 }
 
 BENCHMARK(BM_StartUp)->Arg(200)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+struct RunSample {
+  double first_byte_ms = -1;
+  double whole_run_ms = -1;
+  double peak_rss_kb = 0;
+};
+
+// One run of a command with its standard output on a pipe, read whole.
+RunSample MeasureRun(const std::vector<std::string>& args, char** envp) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  RunSample out;
+  int pipe_fds[2];
+  if (::pipe(pipe_fds) != 0) return out;
+  // A fork, not a spawn: a spawned child runs in this process's memory
+  // until its exec, and its peak resident set would be this process's.
+  const auto start = Clock::now();
+  auto ms = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(pipe_fds[1], 1);
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
+    ::execve(argv[0], argv.data(), envp);
+    ::_exit(127);
+  }
+  ::close(pipe_fds[1]);
+  if (pid < 0) {
+    ::close(pipe_fds[0]);
+    return out;
+  }
+  char buf[4096];
+  for (ssize_t n; (n = ::read(pipe_fds[0], buf, sizeof buf)) > 0;)
+    if (out.first_byte_ms < 0) out.first_byte_ms = ms();
+  ::close(pipe_fds[0]);
+  int status = 0;
+  rusage ru{};
+  if (::wait4(pid, &status, 0, &ru) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    out.whole_run_ms = ms();
+    out.peak_rss_kb = static_cast<double>(ru.ru_maxrss);
+  }
+  return out;
+}
+
+void BM_ZolanVersion(benchmark::State& state) {
+  const char* other = std::getenv("ZOLAN_BENCH_ZOLAN");
+  const std::string zolan = other && *other ? other : SUITE_DIR "/zolan";
+  const std::vector<std::string> subjects[] = {{"/bin/echo", "zolan 1.01"}, {zolan, "--version"}};
+  const char* names[] = {"echo", "zolan"};
+  const int runs = static_cast<int>(state.range(0));
+  std::vector<RunSample> samples[2];
+  for (auto _ : state) {
+    for (int r = 0; r < runs; ++r)
+      for (size_t i = 0; i < 2; ++i) samples[i].push_back(MeasureRun(subjects[i], environ));
+  }
+  double byte[2], whole[2];
+  for (size_t i = 0; i < 2; ++i) {
+    std::vector<double> first, run, rss;
+    for (const RunSample& s : samples[i]) {
+      if (s.first_byte_ms >= 0) first.push_back(s.first_byte_ms);
+      if (s.whole_run_ms >= 0) run.push_back(s.whole_run_ms);
+      rss.push_back(s.peak_rss_kb);
+    }
+    byte[i] = Median(first);
+    whole[i] = Median(run);
+    state.counters[std::string(names[i]) + "_first_byte_ms"] = byte[i];
+    state.counters[std::string(names[i]) + "_whole_run_ms"] = whole[i];
+    state.counters[std::string(names[i]) + "_peak_rss_kb"] =
+        *std::max_element(rss.begin(), rss.end());
+    state.counters[std::string(names[i]) + "_failed_runs"] =
+        static_cast<double>(samples[i].size() - run.size());
+  }
+  state.counters["zolan_minus_echo_first_byte_ms"] = byte[1] - byte[0];
+  state.counters["zolan_minus_echo_whole_run_ms"] = whole[1] - whole[0];
+}
+
+BENCHMARK(BM_ZolanVersion)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -36,6 +36,7 @@ endif()
 set(doc "./usr/share/doc/zolan")
 foreach(want "./usr/bin/voxmar -> ../libexec/zolan/voxmar" "./usr/libexec/zolan/voxmar\n"
              "./usr/bin/zolan -> ../libexec/zolan/zolan" "./usr/libexec/zolan/zolan\n"
+             "./usr/libexec/zolan/zolan-serve\n"
              "./usr/libexec/zolan/calculo\n" "./usr/lib/zolan/libzolan_kit.so\n" ${wanted_pages}
              "${doc}/README.md.gz\n" "${doc}/copyright\n" "${doc}/changelog.gz\n"
              "./usr/share/lintian/overrides/zolan\n")

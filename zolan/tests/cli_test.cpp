@@ -120,8 +120,7 @@ TEST(Cli, EveryHelpFitsEightyColumns) {
                                         {"q415", "--help"},
                                         {"q415", "inverse", "--help"},
                                         {"karvon", "--help"},
-                                        {"fit", "--help"},
-                                        {"serve", "--help"}}) {
+                                        {"fit", "--help"}}) {
     const Result r = Zolan(args);
     EXPECT_FALSE(r.out.empty()) << args[0] << " has a help";
     std::istringstream lines(r.out);
@@ -131,6 +130,139 @@ TEST(Cli, EveryHelpFitsEightyColumns) {
       EXPECT_LE(columns, 80) << args[0] << ": " << line;
     }
   }
+}
+
+// A built program run with `args` and `env` (NAME=value, added to this
+// process's environment), its output read whole.
+struct ProgramRun {
+  pid_t pid = -1;
+  int code = -1;
+  std::string out, err;
+};
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env = {}) {
+  std::vector<std::string> words = {program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_words(env);
+  auto set_here = [&](std::string_view e) {
+    return std::any_of(env.begin(), env.end(), [&](const std::string& mine) {
+      return e.substr(0, e.find('=')) == std::string_view(mine).substr(0, mine.find('='));
+    });
+  };
+  for (char** e = environ; *e; ++e)
+    if (!set_here(*e)) env_words.emplace_back(*e);
+  std::vector<char*> envp;
+  for (std::string& e : env_words) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  ProgramRun run;
+  int out[2], err[2];
+  if (::pipe(out) != 0 || ::pipe(err) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, err[0]);
+  const int spawned =
+      posix_spawn(&run.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  ::close(err[1]);
+  auto read_all = [](int fd, std::string& into) {
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) into.append(buf, size_t(n));
+    ::close(fd);
+  };
+  read_all(out[0], run.out);  // what is read is small: neither pipe fills
+  read_all(err[0], run.err);
+  int status = 0;
+  if (spawned == 0 && ::waitpid(run.pid, &status, 0) == run.pid && WIFEXITED(status))
+    run.code = WEXITSTATUS(status);
+  return run;
+}
+
+// `zolan serve` is zolan-serve, the program beside zolan's own file, run in
+// zolan's place: the same process (so signals reach it), its arguments,
+// environment, output and exit code; never a zolan-serve of PATH or the
+// current directory.
+TEST(Cli, ServeIsTheProgramBesideZolanRunInItsPlace) {
+  const ProgramRun help = RunProgram(kit::testing::SuiteProgram("zolan"), {"serve", "--help"});
+  const ProgramRun own = RunProgram(kit::testing::SuiteProgram("zolan-serve"), {"--help"});
+  EXPECT_EQ(help.code, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_TRUE(help.out.starts_with("uso: zolan serve ")) << help.out;
+  EXPECT_EQ(help.out, own.out);
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);)
+    EXPECT_LE(std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xC0) != 0x80; }),
+              80)
+        << line;
+  const ProgramRun wrong = RunProgram(kit::testing::SuiteProgram("zolan"), {"serve", "--frob"});
+  EXPECT_EQ(wrong.code, 2);
+  EXPECT_EQ(wrong.out, "");
+  EXPECT_EQ(wrong.err, "zolan: opción desconocida: --frob (véase «zolan serve --help»)\n");
+
+  // A program folder of zolan's own, and a command folder linking into it
+  // as the package's bin/ does; a zolan-serve that says what it was given.
+  TempDir dir;
+  const std::filesystem::path programs = dir.path() / "programs", bin = dir.path() / "bin";
+  std::filesystem::create_directories(programs);
+  std::filesystem::create_directories(bin);
+  std::filesystem::copy_file(kit::testing::SuiteProgram("zolan"), programs / "zolan");
+  std::filesystem::create_symlink(programs / "zolan", bin / "zolan");
+  const std::string probe = "#!/bin/sh\nprintf '%s|' \"$@\"; echo \"$ZOLAN_PROBE $$\"; exit 7\n";
+  auto place_probe = [&](const std::filesystem::path& file) {
+    std::ofstream(file) << probe;
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+  };
+  place_probe(programs / "zolan-serve");
+  for (const std::filesystem::path& zolan : {programs / "zolan", bin / "zolan"}) {
+    SCOPED_TRACE(zolan);
+    const ProgramRun run =
+        RunProgram(zolan, {"serve", "--listen", "a b", ""}, {"ZOLAN_PROBE=dado"});
+    EXPECT_EQ(run.code, 7) << run.err;
+    EXPECT_EQ(run.out, "--listen|a b||dado " + std::to_string(run.pid) + "\n");
+    EXPECT_EQ(run.err, "");
+  }
+
+  // None beside it: one in the current directory or on PATH is not run.
+  std::filesystem::remove(programs / "zolan-serve");
+  place_probe(dir.path() / "zolan-serve");
+  const char* path = std::getenv("PATH");
+  const ProgramRun missing =
+      RunProgram(programs / "zolan", {"serve"},
+                 {"PATH=" + dir.path().string() + ":" + (path ? path : "/usr/bin:/bin")});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err,
+            "zolan: no puedo ejecutar " + (programs / "zolan-serve").string() + ": no existe\n");
+}
+
+// zolan starts as small as the screen programs: none of the server, the TLS
+// library or the kit's terminal layer is loaded for a command of its own.
+TEST(Cli, VersionPeaksUnderThreeMegabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' shadow memory";
+#endif
+  const std::string program = kit::testing::SuiteProgram("zolan");
+  // A fork, not a spawn: a spawned child's peak would count this process's
+  // memory, which it runs in until its exec.
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    ::execl(program.c_str(), program.c_str(), "--version", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  struct rusage usage {};
+  ASSERT_EQ(::wait4(pid, &status, 0, &usage), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_LT(usage.ru_maxrss, 3 * 1024);
 }
 
 TEST(Cli, PlanFromStandardInput) {
