@@ -214,9 +214,11 @@ class HttpConnection final : public std::enable_shared_from_this<HttpConnection<
       case Request::kNotFound:
         Reply(http::status::not_found, kTextType, "No existe.\n", keep);
         return;
-      case Request::kSetCookie:
-        extra_ = {{"Set-Cookie", TokenCookie(server_.setup().token, kTls)}, {"Location", "/"}};
-        Reply(http::status::see_other, kTextType, "La página está en /.\n", keep);
+      case Request::kSetCookie: {
+        const std::string page = r.asset == "plan.html" ? "/plan" : "/";
+        extra_ = {{"Set-Cookie", TokenCookie(server_.setup().token, kTls)}, {"Location", page}};
+        Reply(http::status::see_other, kTextType, "La página está en " + page + ".\n", keep);
+      }
         return;
       case Request::kPage:
       case Request::kAsset: {
