@@ -6,6 +6,9 @@
 //
 //   api_bench [--benchmark_filter=...]   (ZOLAN_SUITE_DIR: the built suite)
 #include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -15,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,10 +165,84 @@ void BM_FitWhileOthersCall(benchmark::State& state) {
   state.counters["others"] = others;
 }
 
+// A program on the PATH, or empty.
+std::string OnPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "";
+  while (!rest.empty()) {
+    const size_t colon = rest.find(':');
+    const fs::path p = fs::path(std::string(rest.substr(0, colon))) / name;
+    if (::access(p.c_str(), X_OK) == 0) return p.string();
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return {};
+}
+
+// The page in headless Chromium, a 200-row plan with LX-27 chosen: one key
+// at a time in its middle row, each timed from the key to every answer
+// drawn (workbench_bench.js), without the key's way from the driver.
+void BM_PageRecheck200(benchmark::State& state) {
+  const std::string node = OnPath("node"), chromium = OnPath("chromium");
+  const std::string playwright = ZOLAN_WEB_MODULES "/playwright-core";
+  if (node.empty() || chromium.empty() || !fs::exists(playwright)) {
+    state.SkipWithError("no node, chromium or playwright-core (./setup.sh)");
+    return;
+  }
+  if (!Server().ok()) {
+    state.SkipWithError("zolan serve did not start (ZOLAN_SUITE_DIR?)");
+    return;
+  }
+  const std::string url =
+      "http://127.0.0.1:" + std::to_string(Server().port()) + "/plan?token=" + kToken;
+  for (auto _ : state) {
+    std::vector<std::string> args = {node, ZOLAN_BENCH_DIR "/workbench_bench.js", url};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env = {"ZOLAN_PLAYWRIGHT=" + playwright, "ZOLAN_CHROMIUM=" + chromium,
+                                    "PATH=/usr/bin:/bin",
+                                    "HOME=" + fs::temp_directory_path().string()};
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0) return;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(out[1]);
+    std::string printed;
+    char buf[512];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) printed.append(buf, n);
+    ::close(out[0]);
+    int status = 0;
+    if (spawned == 0) ::waitpid(pid, &status, 0);
+    std::smatch m;
+    const std::regex figures(
+        R"re("ms_p50":([0-9.]+),"ms_p90":([0-9.]+),"ms_max":([0-9.]+),"work_ms_p50":([0-9.]+),"work_ms_max":([0-9.]+))re");
+    if (spawned != 0 || !std::regex_search(printed, m, figures)) {
+      state.SkipWithError("the page's run failed");
+      return;
+    }
+    state.SetIterationTime(std::stod(m[1]) / 1000);
+    state.counters["key_to_drawn_ms_p50"] = std::stod(m[1]);
+    state.counters["key_to_drawn_ms_p90"] = std::stod(m[2]);
+    state.counters["key_to_drawn_ms_max"] = std::stod(m[3]);
+    state.counters["page_work_ms_p50"] = std::stod(m[4]);
+    state.counters["page_work_ms_max"] = std::stod(m[5]);
+  }
+}
+
 BENCHMARK(BM_Fit)->Arg(16)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lx27)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KarvonImage)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitWhileOthersCall)->Arg(63)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PageRecheck200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

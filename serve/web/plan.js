@@ -9,7 +9,10 @@
   let rows = [];        // {name, rx, tx} as typed
   let chosen = null;    // the radio chosen from the fit: {family, model, step, band}
   let generation = 0;   // answers to an older plan are dropped
-  let timer = 0;
+  let busy = false;     // a check is out
+  let dirty = false;    // the plan changed since the last check was asked
+  let changedAt = 0;
+  let fitShown = [];    // the fit as the table shows it, row by row    // when the last keystroke came, for the page's own figure
 
   // ---- the calls
 
@@ -59,7 +62,7 @@
       if (rows.length === 0) rows.push({ name: '', rx: '', tx: '' });
       drawRows();
       aviso(what.charAt(0).toUpperCase() + what.slice(1) + ': ' + jsonLines(t).length + ' canales.');
-      changed(0);
+      changed();
     }).catch((e) => aviso('No se pudo leer ' + what + ': ' + e.message));
   }
 
@@ -144,6 +147,7 @@
     const t = e.target;
     if (!t.dataset.field) return;
     rows[+t.dataset.row][t.dataset.field] = t.value;
+    changedAt = performance.now();
     changed();
   });
   cuerpo.addEventListener('keydown', (e) => {
@@ -186,7 +190,7 @@
       });
     });
     drawRows({ row: +t.dataset.row, field: t.dataset.field });
-    changed(0);
+    changed();
   });
   cuerpo.addEventListener('click', (e) => {
     const b = e.target.closest('button');
@@ -208,7 +212,7 @@
                                           '"][data-row="' + j + '"]');
       if (again) again.focus();
     }
-    changed(0);
+    changed();
   });
   $('anadir').addEventListener('click', () => {
     rows.push({ name: '', rx: '', tx: '' });
@@ -217,7 +221,7 @@
   $('vaciar').addEventListener('click', () => {
     rows = [{ name: '', rx: '', tx: '' }];
     drawRows({ row: 0, field: 'rx' });
-    changed(0);
+    changed();
   });
   $('usar-texto').addEventListener('click', () => loadText($('texto-plan').value, 'el texto'));
   $('archivo-plan').addEventListener('change', (e) => {
@@ -248,30 +252,53 @@
 
   // ---- the fit and the chosen radio
 
-  function changed(delay) {
-    clearTimeout(timer);
-    timer = setTimeout(update, delay === undefined ? 150 : delay);
+  // A change is checked at once; while a check is out, the changes after
+  // it wait for its answers and go in one check then.
+  function changed() {
+    dirty = true;
+    if (!busy) queueMicrotask(kick);
+  }
+  function kick() {
+    if (!dirty || busy) return;
+    dirty = false;
+    busy = true;
+    const mine = ++generation;
+    const asked = changedAt;
+    changedAt = 0;
+    work = 0;
+    const t0 = performance.now();
+    const calls = update(mine);
+    work += performance.now() - t0;
+    Promise.allSettled(calls).then(() => {
+      busy = false;
+      window.zolanPlanWorkMs = work;
+      window.zolanPlanChecked = mine; // for whoever waits on the page
+      if (asked) window.zolanPlanCheckMs = performance.now() - asked;
+      if (dirty) kick();
+    });
   }
 
-  function update() {
-    const mine = ++generation;
+  function update(mine) {
     const plan = planText();
+    const asked = [];
     const karvon = chosen && chosen.family === 'karvon';
-    api('/api/fit?format=json', plan).then((r) => r.text()).then((t) => {
+    asked.push(api('/api/fit?format=json', plan).then((r) => r.text()).then((t) => {
       if (mine !== generation) return;
       const fits = jsonLines(t);
       drawFit(fits);
       // An EPROM is made whole or not at all: the row it stops at is the one
       // the fit names.
       if (karvon) markRows(karvonChecks(fits.find((f) => sameRadio(radioOf(f), chosen))));
-    }).catch((e) => { if (mine === generation) $('resumen-ajuste').textContent = e.message; });
-    if (!karvon) {
-      api(chosen ? radioPath('json') : '/api/mt318?format=json', plan).then((r) => r.text())
+    }).catch((e) => { if (mine === generation) $('resumen-ajuste').textContent = e.message; }));
+    // With a family chosen, its table says each row's check too (drawRadio).
+    if (!chosen) {
+      asked.push(api('/api/mt318?format=json', plan)
+        .then((r) => r.text())
         .then((t) => { if (mine === generation) markRows(jsonLines(t)); })
-        .catch(() => { if (mine === generation) markRows([]); });
+        .catch(() => { if (mine === generation) markRows([]); }));
     }
-    if (chosen) drawRadio(plan, mine);
-    window.zolanPlanChecked = mine; // for whoever waits on the page
+    if (chosen) asked.push(drawRadio(plan, mine));
+    return asked;
   }
 
   function radioOf(f) {
@@ -302,37 +329,50 @@
            a.band === b.band;
   }
 
+  // The page's own work in a check (reading the answers, drawing them),
+  // apart from the waits for the server: a figure for the benchmark.
+  let work = 0, depth = 0;
+  function timed(f) {
+    return function (...args) {
+      const t0 = performance.now();
+      depth++;
+      try { return f.apply(this, args); } finally { if (--depth === 0) work += performance.now() - t0; }
+    };
+  }
+
   function drawFit(fits) {
     const tbody = $('tabla-ajuste').tBodies[0];
-    tbody.textContent = '';
     const whole = fits.filter((f) => f.fits === 1).length;
     const channels = fits.length ? fits[0].channels : 0;
     $('resumen-ajuste').textContent = channels === 0 ? 'El plan no tiene canales todavía.'
       : whole + ' de ' + fits.length + ' radios llevan los ' + channels + ' canales.';
-    fits.forEach((f) => {
+    while (tbody.rows.length > fits.length) tbody.deleteRow(-1);
+    fits.forEach((f, k) => {
       const radio = radioOf(f);
-      const tr = document.createElement('tr');
-      if (f.fits === 1) tr.className = 'lleva';
-      const cells = [label(f), f.step_khz + ' kHz', f.band == null ? '' : f.band,
-                     f.fits === 1 ? 'Sí' : 'No', f.fitting + ' de ' + f.channels,
-                     f.refused_channel == null ? '' : f.refused_channel + ': ' + f.reason];
-      cells.forEach((v) => {
-        const td = document.createElement('td');
-        td.textContent = v;
-        tr.appendChild(td);
-      });
-      const td = document.createElement('td');
-      const b = document.createElement('button');
-      b.type = 'button';
-      b.textContent = sameRadio(chosen, radio) ? 'Elegida' : 'Elegir';
-      b.setAttribute('aria-pressed', sameRadio(chosen, radio) ? 'true' : 'false');
+      let tr = tbody.rows[k];
+      if (!tr) {
+        tr = tbody.insertRow();
+        for (let i = 0; i < 6; i++) tr.insertCell();
+        const b = document.createElement('button');
+        b.type = 'button';
+        b.addEventListener('click', () => { chosen = radioOf(fitShown[k]); changed(); });
+        tr.insertCell().appendChild(b);
+      }
+      setCells(tr, [label(f), f.step_khz + ' kHz', f.band == null ? '' : f.band,
+                    f.fits === 1 ? 'Sí' : 'No', f.fitting + ' de ' + f.channels,
+                    f.refused_channel == null ? '' : f.refused_channel + ': ' + f.reason,
+                    ], 'td', false);
+      const cls = f.fits === 1 ? 'lleva' : '';
+      if (tr.className !== cls) tr.className = cls;
+      const b = tr.cells[6].firstChild;
+      const mine = sameRadio(chosen, radio);
+      const text = mine ? 'Elegida' : 'Elegir';
+      if (b.textContent !== text) b.textContent = text;
+      b.setAttribute('aria-pressed', mine ? 'true' : 'false');
       b.setAttribute('aria-label', 'Elegir ' + label(f) + ', paso ' + f.step_khz + ' kHz' +
                      (f.band == null ? '' : ', banda ' + f.band));
-      b.addEventListener('click', () => { chosen = radio; changed(0); });
-      td.appendChild(b);
-      tr.appendChild(td);
-      tbody.appendChild(tr);
     });
+    fitShown = fits;
   }
 
   // A CSV answer as rows of cells (quotes, doubled quotes, separators).
@@ -354,28 +394,34 @@
     return out;
   }
 
+  // A table drawn again only where it changed: a keystroke changes a row
+  // or two of a long plan, and the rest of the page stays as it was.
   function fillTable(table, head, body, rowClass) {
     const thead = table.tHead, tbody = table.tBodies[0];
-    thead.textContent = '';
-    tbody.textContent = '';
-    const htr = document.createElement('tr');
-    head.forEach((h) => {
-      const th = document.createElement('th');
-      th.scope = 'col';
-      th.textContent = h;
-      htr.appendChild(th);
-    });
-    thead.appendChild(htr);
+    if (thead.rows.length !== 1 || thead.rows[0].cells.length !== head.length) {
+      thead.textContent = '';
+      thead.appendChild(document.createElement('tr'));
+    }
+    setCells(thead.rows[0], head, 'th');
+    while (tbody.rows.length > body.length) tbody.deleteRow(-1);
     body.forEach((cells, k) => {
-      const tr = document.createElement('tr');
+      const tr = k < tbody.rows.length ? tbody.rows[k] : tbody.insertRow();
+      setCells(tr, cells, 'td');
       const cls = rowClass ? rowClass(cells, k) : '';
-      if (cls) tr.className = cls;
-      cells.forEach((v) => {
-        const td = document.createElement('td');
-        td.textContent = v;
-        tr.appendChild(td);
-      });
-      tbody.appendChild(tr);
+      if (tr.className !== cls) tr.className = cls;
+    });
+  }
+  function setCells(tr, values, tag, trim = true) {
+    while (trim && tr.cells.length > values.length) tr.deleteCell(-1);
+    values.forEach((v, i) => {
+      let c = tr.cells[i];
+      if (!c) {
+        c = document.createElement(tag);
+        if (tag === 'th') c.scope = 'col';
+        tr.appendChild(c);
+      }
+      const text = String(v);
+      if (c.textContent !== text) c.textContent = text;
     });
   }
 
@@ -387,7 +433,7 @@
     drawDownloads();
     if (c.family === 'karvon') {
       // The channels as the image holds them, and the image's bytes.
-      api(radioPath('bin'), plan).then((r) => r.arrayBuffer()).then((bin) => {
+      return api(radioPath('bin'), plan).then((r) => r.arrayBuffer()).then((bin) => {
         if (mine !== generation) return;
         drawEprom(new Uint8Array(bin));
         return api('/api/karvon/decode?format=csv', bin).then((r) => r.text()).then((t) => {
@@ -401,17 +447,19 @@
       return;
     }
     $('eprom').hidden = true;
-    api(radioPath('csv'), plan).then((r) => r.text()).then((t) => {
-      if (mine === generation) drawResult(t);
+    return api(radioPath('csv'), plan).then((r) => r.text()).then((t) => {
+      if (mine === generation) drawResult(t, true);
     }).catch((e) => { if (mine === generation) fillTable($('tabla-resultado'), ['Error'], [[e.message]]); });
   }
 
-  function drawResult(csv) {
+  function drawResult(csv, marks) {
     const table = csvRows(csv);
     const head = table.shift() || [];
     const status = head.indexOf('status');
+    const reason = head.indexOf('reason');
     fillTable($('tabla-resultado'), head, table,
               (cells) => (status >= 0 && cells[status] === 'refused' ? 'rechazo' : ''));
+    if (marks) markRows(table.map((c) => ({ status: c[status], reason: c[reason] })));
   }
 
   function hex(n, width) { return n.toString(16).toUpperCase().padStart(width, '0'); }
@@ -490,8 +538,14 @@
     save(new Blob([planText()], { type: 'text/csv' }), 'plan.csv');
   });
 
-  window.zolanPlan = { planText, rows: () => rows, choose: (r) => { chosen = r; changed(0); } };
+  jsonLines = timed(jsonLines);
+  markRows = timed(markRows);
+  drawFit = timed(drawFit);
+  drawResult = timed(drawResult);
+  drawEprom = timed(drawEprom);
+
+  window.zolanPlan = { planText, rows: () => rows, choose: (r) => { chosen = r; changed(); } };
   rows = [{ name: '', rx: '', tx: '' }];
   drawRows({ row: 0, field: 'rx' });
-  changed(0);
+  changed();
 })();
