@@ -8,6 +8,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "serve/api.h"
 #include "serve/assets.h"
 #include "serve/connection.h"
 #include "serve/console.h"
@@ -26,6 +27,10 @@ void StartConsole(Server& server, PlainStream&& stream, Slot slot,
                   http::request<http::string_body> req);
 void StartConsole(Server& server, TlsStream&& stream, Slot slot,
                   http::request<http::string_body> req);
+void StartApi(Server& server, PlainStream&& stream, Slot slot, beast::flat_buffer&& buffer,
+              http::request_parser<http::string_body>&& head, ApiCall call);
+void StartApi(Server& server, TlsStream&& stream, Slot slot, beast::flat_buffer&& buffer,
+              http::request_parser<http::string_body>&& head, ApiCall call);
 
 namespace {
 
@@ -62,6 +67,12 @@ class HttpConnection final : public std::enable_shared_from_this<HttpConnection<
   ~HttpConnection() override {
     registry_->UnlistIdle(this);
     if (!refusal_.empty()) --registry_->refusing;
+  }
+
+  // A connection handed back after an API call, to read its next request.
+  void Resume(beast::flat_buffer&& buffer) {
+    buffer_ = std::move(buffer);
+    Read(true);
   }
 
   void Start() {
@@ -104,18 +115,71 @@ class HttpConnection final : public std::enable_shared_from_this<HttpConnection<
   void Read(bool kept_alive) {
     parser_.emplace();
     parser_->header_limit(8 * 1024);
-    parser_->body_limit(4 * 1024);
+    // A call of the API brings its plan; every other request a few KiB at
+    // most (OnHeader holds it to that once the head says which it is).
+    parser_->body_limit(kMaxApiBody);
     if (kept_alive) {
       registry_->ListIdle(this, slot_.address());
       Lowest().expires_after(server_.limits().keep_alive);
     } else {
       Lowest().expires_after(server_.limits().request_time);
     }
-    http::async_read(stream_, buffer_, *parser_,
-                     [self = this->shared_from_this()](beast::error_code ec, size_t) {
-                       self->registry_->UnlistIdle(self.get());
-                       self->OnRead(ec);
-                     });
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                              self->registry_->UnlistIdle(self.get());
+                              self->OnHeader(ec);
+                            });
+  }
+
+  // The head of a request: an API call takes the connection over with its
+  // body still to come; every other request is read whole (a few KiB).
+  void OnHeader(beast::error_code ec) {
+    if (ec == http::error::body_limit) {
+      Reply(http::status::payload_too_large, kTextType, "El cuerpo pasa de 16 MiB.\n", false);
+      return;
+    }
+    if (!ec && View(parser_->get().target()).starts_with(kApiPrefix)) {
+      StartCall();
+      return;
+    }
+    if (ec || parser_->is_done()) {
+      OnRead(ec);
+      return;
+    }
+    constexpr uint64_t kMaxBody = 4 * 1024;
+    if (parser_->content_length().value_or(0) > kMaxBody) {
+      Reply(http::status::payload_too_large, kTextType, "Petición demasiado grande.\n", false);
+      return;
+    }
+    parser_->body_limit(kMaxBody);
+    http::async_read(
+        stream_, buffer_, *parser_,
+        [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnRead(ec); });
+  }
+
+  // A call of the API: the same Host and access rules as the page, and a
+  // POST from a page of another site refused.
+  void StartCall() {
+    const auto& req = parser_->get();
+    const bool keep = req.keep_alive() && !parser_->content_length().value_or(0);
+    head_ = false;
+    if (!HostIsOurs(req)) {
+      Reply(http::status::misdirected_request, kTextType, "Este servidor no atiende ese nombre.\n",
+            false);
+      return;
+    }
+    if (!ApiAuthorized(View(req.target()), server_.setup().token, View(req[http::field::cookie])) ||
+        !SameOrigin(req)) {
+      Reply(http::status::forbidden, {}, {}, false);
+      return;
+    }
+    auto call = ParseApiCall(View(req.method_string()), View(req.target()));
+    if (auto* refusal = std::get_if<ApiRefusal>(&call)) {
+      Reply(static_cast<http::status>(refusal->status), kTextType, refusal->message + "\n", keep);
+      return;
+    }
+    StartApi(server_, std::move(stream_), std::move(slot_), std::move(buffer_), std::move(*parser_),
+             std::move(std::get<ApiCall>(call)));
   }
 
   void OnRead(beast::error_code ec) {
@@ -150,9 +214,11 @@ class HttpConnection final : public std::enable_shared_from_this<HttpConnection<
       case Request::kNotFound:
         Reply(http::status::not_found, kTextType, "No existe.\n", keep);
         return;
-      case Request::kSetCookie:
-        extra_ = {{"Set-Cookie", TokenCookie(server_.setup().token, kTls)}, {"Location", "/"}};
-        Reply(http::status::see_other, kTextType, "La página está en /.\n", keep);
+      case Request::kSetCookie: {
+        const std::string page = r.asset == "plan.html" ? "/plan" : "/";
+        extra_ = {{"Set-Cookie", TokenCookie(server_.setup().token, kTls)}, {"Location", page}};
+        Reply(http::status::see_other, kTextType, "La página está en " + page + ".\n", keep);
+      }
         return;
       case Request::kPage:
       case Request::kAsset: {
@@ -282,6 +348,16 @@ class HttpConnection final : public std::enable_shared_from_this<HttpConnection<
 };
 
 }  // namespace
+
+void ResumeHttp(Server& server, PlainStream&& stream, Slot slot, beast::flat_buffer&& buffer) {
+  std::make_shared<HttpConnection<PlainStream>>(server, std::move(stream), std::move(slot), "")
+      ->Resume(std::move(buffer));
+}
+
+void ResumeHttp(Server& server, TlsStream&& stream, Slot slot, beast::flat_buffer&& buffer) {
+  std::make_shared<HttpConnection<TlsStream>>(server, std::move(stream), std::move(slot), "")
+      ->Resume(std::move(buffer));
+}
 
 void StartPlain(Server& server, tcp::socket socket, Slot slot, const std::string& refusal) {
   std::make_shared<HttpConnection<PlainStream>>(server, PlainStream(std::move(socket)),

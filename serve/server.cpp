@@ -5,11 +5,14 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <boost/asio/ip/address.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/beast/core/error.hpp>
+#include <thread>
 
 #include "kit/posix/pty.h"
+#include "serve/commands.h"
 #include "serve/connection.h"
 #include "serve/console.h"
 #include "serve/session.h"
@@ -96,6 +99,14 @@ void Slot::Release() {
   if (it != registry_->per_address.end() && --it->second == 0) registry_->per_address.erase(it);
   const std::shared_ptr<Registry> registry = std::move(registry_);
   if (registry->freed) registry->freed();
+}
+
+CommandPool& Server::commands() {
+  if (!commands_) {
+    const unsigned cores = std::thread::hardware_concurrency();
+    commands_ = std::make_unique<CommandPool>(std::clamp(cores / 2, 1u, 4u));
+  }
+  return *commands_;
 }
 
 Server::Server(net::io_context& io, ServeOptions options, ServerSetup setup)

@@ -22,6 +22,8 @@
 
 namespace zolan::serve {
 
+class CommandPool;
+
 class Console;
 class FolderWatch;
 struct Registry;
@@ -97,6 +99,8 @@ class Server {
   const Limits& limits() const { return setup_.limits; }
   bool tls() const { return setup_.tls != nullptr; }
   boost::asio::io_context& io() { return io_; }
+  // The workers of the plan workbench's API, started at its first call.
+  CommandPool& commands();
   bool stopping() const { return stopping_; }
   const std::shared_ptr<Registry>& registry() const { return registry_; }
   FolderWatch& watch() { return *watch_; }
@@ -153,6 +157,8 @@ class Server {
   bool stall_timer_armed_ = false;
   bool letting_in_ = false, waiting_timer_armed_ = false;
   bool stopping_ = false;
+  // Last, so that it is gone (its workers ended) before what they call back into.
+  std::unique_ptr<CommandPool> commands_;
 };
 
 }  // namespace zolan::serve

@@ -172,6 +172,10 @@ Request ClassifyRequest(std::string_view method, std::string_view target, std::s
   if (path == "/") {
     // The token leaves the address bar (and the history) for a cookie.
     r.kind = in_address ? Request::kSetCookie : Request::kPage;
+  } else if (path == "/plan") {
+    // The plan workbench; reached with the token in the address too.
+    r.kind = in_address ? Request::kSetCookie : Request::kAsset;
+    r.asset = "plan.html";
   } else if (path == "/ws") {
     r.kind = Request::kSocket;
   } else if (path.substr(0, 7) == "/files/") {

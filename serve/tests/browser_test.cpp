@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kit/testing/headless.h"
+#include "kit/testing/workshop_fixture.h"
 #include "serve/server.h"
 #include "serve/session.h"
 
@@ -151,6 +152,32 @@ TEST_F(Browser, PageSpeaksTheProtocol) {
   std::string printed;
   EXPECT_TRUE(RunScript(ZOLAN_SCRIPTS "/protocol.js", {ZOLAN_WEB_DIR, ZOLAN_XTERM_BUNDLE}, printed))
       << printed;
+}
+
+// The plan workbench on a desktop, by keyboard alone and on a tablet by
+// touch; what it downloads is what the command line makes of the same plan.
+TEST_F(Browser, PlanWorkbenchMatchesTheCommandLine) {
+  std::string printed;
+  const std::string plan_url =
+      url_.substr(0, url_.find("/?")) + "/plan" + url_.substr(url_.find('?'));
+  ASSERT_TRUE(RunScript(ZOLAN_SCRIPTS "/workbench.js",
+                        {plan_url, dir_.path().string(), PicturePath("zolan-plan.png")}, printed))
+      << printed;
+  const fs::path d = dir_.path();
+  const std::string zolan = kit::testing::SuiteProgram("zolan");
+  auto run = [&](const std::string& args, const std::string& out) {
+    const std::string line = zolan + " " + args + " > '" + (d / out).string() + "' 2>/dev/null";
+    EXPECT_NE(std::system(line.c_str()), -1);
+    return ReadAll(d / out);
+  };
+  EXPECT_EQ(ReadAll(d / "jobsheet.html"), run("lx27 --step 10 --band 1 --format html --plan '" +
+                                                  (d / "plan-vhf.csv").string() + "'",
+                                              "want.html"));
+  const std::string eprom = ReadAll(d / "eprom.bin");
+  EXPECT_EQ(eprom.size(), 256u);
+  EXPECT_EQ(eprom, run("karvon encode --model 5913 --step 12.5 -o - --plan '" +
+                           (d / "plan-uhf.csv").string() + "'",
+                       "want.bin"));
 }
 
 }  // namespace
