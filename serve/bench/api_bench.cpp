@@ -17,6 +17,8 @@
 #include <boost/beast/http.hpp>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <memory>
 #include <regex>
 #include <string>
@@ -165,6 +167,67 @@ void BM_FitWhileOthersCall(benchmark::State& state) {
   state.counters["others"] = others;
 }
 
+// The process's resident memory at its peak so far, in MB.
+double PeakRssMb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  return 0;
+}
+
+// A plan of a million channels posted as it is made and its answer read as
+// it comes, neither held whole by the caller: the benchmark's peak memory
+// grows by what the server holds for the call.
+void BM_MillionChannels(benchmark::State& state) {
+  if (!Server().ok()) {
+    state.SkipWithError("zolan serve did not start (ZOLAN_SUITE_DIR?)");
+    return;
+  }
+  constexpr int kChannels = 1'000'000;
+  auto line = [](int i) { return std::to_string(145000 + (i % 8000) * 5) + "\n"; };
+  size_t length = 6;  // "rx,tx\n"
+  for (int i = 0; i < kChannels; ++i) length += line(i).size();
+  const double before = PeakRssMb();
+  size_t answer = 0;
+  int status = 0;
+  for (auto _ : state) {
+    net::io_context io;
+    beast::tcp_stream stream(io);
+    stream.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), Server().port()));
+    const std::string head = "POST /api/mt318?format=csv&token=" + kToken +
+                             " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(Server().port()) +
+                             "\r\nContent-Length: " + std::to_string(length) + "\r\n\r\nrx,tx\n";
+    net::write(stream, net::buffer(head));
+    std::string chunk;
+    for (int i = 0; i < kChannels; ++i) {
+      chunk += line(i);
+      if (chunk.size() > 60'000 || i + 1 == kChannels) {
+        net::write(stream, net::buffer(chunk));
+        chunk.clear();
+      }
+    }
+    beast::flat_buffer buffer;
+    http::response_parser<http::buffer_body> res;
+    res.body_limit(std::numeric_limits<uint64_t>::max());
+    http::read_header(stream, buffer, res);
+    status = res.get().result_int();
+    char block[65536];
+    while (!res.is_done()) {
+      res.get().body().data = block;
+      res.get().body().size = sizeof block;
+      beast::error_code ec;
+      http::read(stream, buffer, res, ec);
+      if (ec && ec != http::error::need_buffer) break;
+      answer += sizeof block - res.get().body().size;
+    }
+  }
+  if (status != 200 && status != 422) state.SkipWithError("the call was refused");
+  state.counters["plan_mb"] = static_cast<double>(length) / 1e6;
+  state.counters["answer_mb"] = static_cast<double>(answer) / 1e6;
+  state.counters["peak_rss_growth_mb"] = PeakRssMb() - before;
+}
+
 // A program on the PATH, or empty.
 std::string OnPath(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -242,6 +305,7 @@ BENCHMARK(BM_Fit)->Arg(16)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Lx27)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KarvonImage)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FitWhileOthersCall)->Arg(63)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MillionChannels)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PageRecheck200)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
