@@ -53,7 +53,7 @@ class LazyWriter final : public Writer {
   void Row(const Entry& entry, std::span<const Value> values, const Refusal* refused,
            const Board* board) override {
     Start();
-    if (refused && entry.channel && refused->code == "out_of_band") {
+    if (refused && entry.channel && refused->code == radio::RefusalCode::kOutOfBand) {
       if (std::string hint = MhzHint(*entry.channel); !hint.empty()) {
         reason_.assign(refused->reason).append("; ").append(hint);
         const Refusal hinted{refused->code, reason_};
@@ -92,7 +92,7 @@ class FamilyRows {
 
   void Take(const Entry& entry, std::string_view refusal) {
     if (!entry.channel) {
-      Refusal why{"bad_entry", refusal};
+      Refusal why{radio::RefusalCode::kBadEntry, refusal};
       writer_.Row(entry, {}, &why, nullptr);
       ++refused_;
       return;

@@ -6,6 +6,7 @@
 // one refused, with the reason. Only the families' calc/ is asked.
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "lx27/calc/channel.h"
 #include "mt318/calc/channel.h"
 #include "q415/calc/matrix.h"
+#include "radio/refusal.h"
 #include "zolan/cli.h"
 #include "zolan/delivery.h"
 #include "zolan/escape.h"
@@ -65,30 +67,14 @@ constexpr Named<Format> kFormats[] = {
 
 enum class Family : uint8_t { kMt318, kQ415, kLx27, kKarvon };
 
-// Why a radio does not take a channel, as the families' outputs code it.
-enum class Why : uint8_t { kNone, kOutOfBand, kOffRaster, kNotProgrammable, kBadEntry, kTooMany };
-
-std::string_view CodeOf(Why why) {
-  switch (why) {
-    case Why::kNone:
-      break;
-    case Why::kOutOfBand:
-      return "out_of_band";
-    case Why::kOffRaster:
-      return "off_raster";
-    case Why::kNotProgrammable:
-      return "not_programmable";
-    case Why::kBadEntry:
-      return "bad_entry";
-    case Why::kTooMany:
-      return "too_many_channels";
-  }
-  return "";
-}
+// Why a radio does not take a channel, as the families' outputs code it;
+// none while it takes it.
+using Why = std::optional<radio::RefusalCode>;
+using radio::RefusalCode;
 
 // One radio's answer to one channel.
 struct Verdict {
-  Why why = Why::kNone;
+  Why why;
   std::string_view side;  // "RX: ", "TX: " on a duplex channel, else empty
   int divider = 0;        // LX-27: the N out of 0..2999
   std::string_view divider_side;
@@ -122,10 +108,10 @@ struct Radio {
   // The first channel it refused.
   long refused_channel = 0;
   long refused_line = 0;
-  Why why = Why::kNone;
+  Why why;
   std::string reason;
 
-  bool fits() const { return why == Why::kNone; }
+  bool fits() const { return !why; }
 };
 
 Radio MakeRadio(Family kind, std::string_view family, std::string_view model, std::string shown,
@@ -167,7 +153,7 @@ std::vector<Radio> EveryRadio() {
 }
 
 // A refusal for a verdict.
-Verdict Refused(Why why, std::string_view side) {
+Verdict Refused(RefusalCode why, std::string_view side) {
   Verdict v;
   v.why = why;
   v.side = side;
@@ -183,16 +169,14 @@ Verdict TryMt318(const Channel& c) {
   const mt318::ChannelResult r =
       c.duplex ? mt318::ComputeDuplex(c.rx_khz, c.tx_khz) : mt318::ComputeSimplex(c.rx_khz);
   if (r.ok()) return {};
-  return Refused(r.refusal == mt318::Refusal::kOutOfBand ? Why::kOutOfBand : Why::kOffRaster,
-                 SideOf(c.duplex, r.where == mt318::Where::kRx));
+  return Refused(mt318::CodeOf(r.refusal), SideOf(c.duplex, r.where == mt318::Where::kRx));
 }
 
 Verdict TryQ415(const Channel& c, double step) {
   const q415::ChannelMatrix m = c.duplex ? q415::ComputeDuplex(c.rx_khz, c.tx_khz, step)
                                          : q415::ComputeSimplex(c.rx_khz, step);
   if (m.ok()) return {};
-  return Refused(m.refusal == q415::Refusal::kOutOfBand ? Why::kOutOfBand : Why::kOffRaster,
-                 SideOf(c.duplex, m.where == q415::Where::kRx));
+  return Refused(q415::CodeOf(m.refusal), SideOf(c.duplex, m.where == q415::Where::kRx));
 }
 
 Verdict TryLx27(const lx27::EveryBand& every, int band, bool duplex) {
@@ -203,13 +187,11 @@ Verdict TryLx27(const lx27::EveryBand& every, int band, bool duplex) {
                                           : "TX: ";
   };
   if (every.entry.refusal != lx27::Refusal::kNone)
-    return Refused(
-        every.entry.refusal == lx27::Refusal::kOutOfBand ? Why::kOutOfBand : Why::kOffRaster,
-        side(every.entry.where));
+    return Refused(lx27::CodeOf(every.entry.refusal), side(every.entry.where));
   const lx27::ChannelResult& r = every.bands[band - 1];
   if (r.ok()) return {};
   const bool tx_out = r.dividers.tx.fault != lx27::DividerFault::kNone;
-  Verdict v = Refused(Why::kNotProgrammable, "");
+  Verdict v = Refused(RefusalCode::kNotProgrammable, "");
   v.divider = tx_out ? r.dividers.tx.n : r.dividers.rx.n;
   v.divider_side = tx_out ? "TX" : "RX";
   return v;
@@ -219,31 +201,27 @@ Verdict TryKarvon(const Radio& radio, const Channel& c) {
   const karvon::ChannelWords w =
       karvon::ComputeChannel(radio.numbers, radio.step_khz, {c.rx_khz, c.tx_khz});
   if (w.ok()) return {};
-  return Refused(w.refusal == karvon::Refusal::kOutOfBand ? Why::kOutOfBand : Why::kOffRaster,
-                 SideOf(c.duplex, w.where == karvon::Where::kRx));
+  return Refused(karvon::CodeOf(w.refusal), SideOf(c.duplex, w.where == karvon::Where::kRx));
 }
 
 std::string ReasonOf(const Radio& radio, const Verdict& v, std::string_view entry_refusal) {
   std::string side(v.side);
-  switch (v.why) {
-    case Why::kNone:
-      break;
-    case Why::kOutOfBand:
+  if (!v.why) return side;
+  switch (*v.why) {
+    case RefusalCode::kOutOfBand:
       return side + "fuera de banda (" + radio.band_text + ")";
-    case Why::kOffRaster:
+    case RefusalCode::kOffRaster:
       // The Q-415 at 10 kHz takes every multiple of 5 kHz.
       return side + "no es múltiplo de " +
-             Number(radio.kind == Family::kQ415 && radio.step_khz == q415::kStep10Khz
-                        ? 5
-                        : radio.step_khz) +
+             Number(radio.kind == Family::kQ415 ? q415::RasterOf(radio.step_khz) : radio.step_khz) +
              " kHz";
-    case Why::kNotProgrammable:
+    case RefusalCode::kNotProgrammable:
       // The divider takes 0 to 2999.
       return "la banda " + std::to_string(radio.band) + " no lo programa (N " +
              std::string(v.divider_side) + " " + std::to_string(v.divider) + ")";
-    case Why::kBadEntry:
+    case RefusalCode::kBadEntry:
       return std::string(entry_refusal);
-    case Why::kTooMany:
+    case RefusalCode::kTooManyChannels:
       return "la EPROM lleva " + std::to_string(karvon::kMaxChannels) + " canales";
   }
   return side;
@@ -261,7 +239,7 @@ class Fitting final {
     for (Radio& radio : radios_) {
       Verdict v;
       if (!entry.channel) {
-        v.why = Why::kBadEntry;
+        v.why = RefusalCode::kBadEntry;
       } else {
         const Channel& c = *entry.channel;
         switch (radio.kind) {
@@ -282,11 +260,12 @@ class Fitting final {
             break;
           case Family::kKarvon:
             v = TryKarvon(radio, c);
-            if (v.why == Why::kNone && radio.fitting == karvon::kMaxChannels) v.why = Why::kTooMany;
+            if (!v.why && radio.fitting == karvon::kMaxChannels)
+              v.why = RefusalCode::kTooManyChannels;
             break;
         }
       }
-      if (v.why == Why::kNone) {
+      if (!v.why) {
         ++radio.fitting;
       } else if (radio.fits()) {
         radio.why = v.why;
@@ -388,7 +367,7 @@ void WriteCsv(const std::vector<Radio>& radios, long channels, Out& out) {
       out.Int(r.refused_channel);
       out << ',';
       if (r.refused_line) out.Int(r.refused_line);
-      out << ',' << CodeOf(r.why) << ',';
+      out << ',' << radio::JsonWord(*r.why) << ',';
       AppendCsvField(out, r.reason);
     } else {
       out << ",,,";
@@ -425,7 +404,7 @@ void WriteJson(const std::vector<Radio>& radios, long channels, Out& out) {
       } else {
         out << "null";
       }
-      out << ",\"reason_code\":\"" << CodeOf(r.why) << "\",\"reason\":";
+      out << ",\"reason_code\":\"" << radio::JsonWord(*r.why) << "\",\"reason\":";
       AppendJsonString(out, r.reason);
     }
     out << "}\n";

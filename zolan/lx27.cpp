@@ -227,19 +227,15 @@ class Lx27 final : public Family {
  private:
   bool Refuse(const Entry& entry, Writer& writer, lx27::Refusal refusal, lx27::Where where,
               const lx27::DividerPair* dividers) {
-    Refusal why{"", ""};
     reason_ = SideName(where);
     switch (refusal) {
       case lx27::Refusal::kOutOfBand:
-        why.code = "out_of_band";
         reason_ += "fuera de rango (135 - 175 Mhz)";
         break;
       case lx27::Refusal::kOffStep:
-        why.code = "off_raster";
         reason_ += "no es múltiplo de " + std::string(StepText(step_)) + " khz";
         break;
       default:
-        why.code = "not_programmable";
         if (dividers) {
           reason_ = "no se puede programar el handie con los cristales de la banda " +
                     std::to_string(band_) + " (N TX " + std::to_string(dividers->tx.n) + ", N RX " +
@@ -248,7 +244,7 @@ class Lx27 final : public Family {
           reason_ = "ninguna banda de cristales puede programar el canal";
         }
     }
-    why.reason = reason_;
+    const Refusal why{lx27::CodeOf(refusal), reason_};
     writer.Row(entry, {}, &why, nullptr);
     return false;
   }

@@ -338,7 +338,7 @@ class CsvWriter final : public Writer {
       out_ << ',';
     }
     if (refused) {
-      out_ << "refused," << refused->code << ',';
+      out_ << "refused," << radio::JsonWord(refused->code) << ',';
       AppendCsvField(out_, refused->reason);
     } else {
       out_ << "ok,,";
@@ -398,7 +398,8 @@ class JsonWriter final : public Writer {
       out_ << settings_;
     }
     if (refused) {
-      out_ << "\"status\":\"refused\",\"reason_code\":\"" << refused->code << "\",\"reason\":";
+      out_ << "\"status\":\"refused\",\"reason_code\":\"" << radio::JsonWord(refused->code)
+           << "\",\"reason\":";
       AppendJsonString(out_, refused->reason);
     } else {
       for (size_t i = 0; i < schema_.columns.size(); ++i) {
