@@ -1,10 +1,10 @@
 #include "zolan/command.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "zolan/delivery.h"
 #include "zolan/input.h"
+#include "zolan/text.h"
 
 namespace zolan {
 
@@ -118,11 +118,7 @@ std::string MhzHint(const Channel& channel) {
   const auto below_1_mhz = [](double khz) { return khz > 0 && khz < 1000; };
   const bool rx = below_1_mhz(channel.rx_khz), tx = below_1_mhz(channel.tx_khz);
   if (!rx && !(channel.duplex && tx)) return {};
-  const auto shown = [](double khz, bool mhz) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g%s", khz, mhz ? "M" : "");
-    return std::string(text);
-  };
+  const auto shown = [](double khz, bool mhz) { return NumberText(khz) + (mhz ? "M" : ""); };
   std::string hint = "¿quiso decir ";
   hint.append(shown(channel.rx_khz, rx));
   if (channel.duplex) hint.append("/").append(shown(channel.tx_khz, tx));

@@ -5,7 +5,6 @@
 // EPROM): the whole plan fits, or how many of its channels do and the first
 // one refused, with the reason. Only the families' calc/ is asked.
 #include <algorithm>
-#include <charconv>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "zolan/delivery.h"
 #include "zolan/escape.h"
 #include "zolan/input.h"
+#include "zolan/text.h"
 
 namespace zolan {
 namespace {
@@ -80,19 +80,6 @@ struct Verdict {
   std::string_view divider_side;
 };
 
-std::string Number(double v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
-std::string Upper(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 // A radio at one setting, and how the plan went on it.
 struct Radio {
   Family kind = Family::kMt318;
@@ -142,10 +129,10 @@ std::vector<Radio> EveryRadio() {
   for (karvon::Model model : karvon::kModels) {
     const karvon::ModelNumbers n = karvon::NumbersOf(model);
     for (int i = 1; i <= n.offered_step_count; ++i) {
-      radios.push_back(
-          MakeRadio(Family::kKarvon, "karvon", karvon::ModelId(model),
-                    "KARVON " + Upper(karvon::ModelId(model)), karvon::OfferedStep(n, i),
-                    Number(n.lowest_khz / 1000) + "-" + Number(n.highest_khz / 1000) + " MHz"));
+      radios.push_back(MakeRadio(
+          Family::kKarvon, "karvon", karvon::ModelId(model),
+          "KARVON " + Upper(karvon::ModelId(model)), karvon::OfferedStep(n, i),
+          NumberText(n.lowest_khz / 1000) + "-" + NumberText(n.highest_khz / 1000) + " MHz"));
       radios.back().numbers = n;
     }
   }
@@ -213,7 +200,8 @@ std::string ReasonOf(const Radio& radio, const Verdict& v, std::string_view entr
     case RefusalCode::kOffRaster:
       // The Q-415 at 10 kHz takes every multiple of 5 kHz.
       return side + "no es múltiplo de " +
-             Number(radio.kind == Family::kQ415 ? q415::RasterOf(radio.step_khz) : radio.step_khz) +
+             NumberText(radio.kind == Family::kQ415 ? q415::RasterOf(radio.step_khz)
+                                                    : radio.step_khz) +
              " kHz";
     case RefusalCode::kNotProgrammable:
       // The divider takes 0 to 2999.
@@ -291,7 +279,7 @@ struct Cells {
 };
 
 Cells CellsOf(const Radio& r) {
-  return {Number(r.step_khz), r.fits() ? "sí" : "no", std::to_string(r.fitting),
+  return {NumberText(r.step_khz), r.fits() ? "sí" : "no", std::to_string(r.fitting),
           r.fits() ? "" : std::to_string(r.refused_channel),
           r.fits() || r.refused_line == 0 ? "" : std::to_string(r.refused_line)};
 }

@@ -12,6 +12,7 @@
 #include "zolan/cli.h"
 #include "zolan/delivery.h"
 #include "zolan/input.h"
+#include "zolan/text.h"
 
 namespace zolan {
 namespace {
@@ -75,41 +76,15 @@ Ejemplos:
   zolan karvon decode DATOS --format chirp > plan.csv
 )";
 
-std::string Upper(std::string_view id) {
-  std::string s(id);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-std::string Lower(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-std::string Shortest(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.10g", v);
-  return buf;
-}
-
-std::string Mhz(double khz, int decimals) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, khz / 1000);
-  return buf;
-}
-
 // "400-512 MHz"
 std::string BandOf(const karvon::ModelNumbers& n) {
-  return Shortest(n.lowest_khz / 1000) + "-" + Shortest(n.highest_khz / 1000) + " MHz";
+  return NumberText(n.lowest_khz / 1000) + "-" + NumberText(n.highest_khz / 1000) + " MHz";
 }
 
 std::string StepsOf(const karvon::ModelNumbers& n) {
   std::vector<std::string> steps;
   for (int i = 1; i <= n.offered_step_count; ++i)
-    steps.push_back(Shortest(karvon::OfferedStep(n, i)));
+    steps.push_back(NumberText(karvon::OfferedStep(n, i)));
   return ListChoices(steps);
 }
 
@@ -154,7 +129,7 @@ class Collect {
 
 std::string RefusalText(const karvon::ModelNumbers& n, double step, karvon::Refusal why) {
   if (why == karvon::Refusal::kOutOfBand) return "fuera de rango (" + BandOf(n) + ")";
-  return "no es múltiplo de " + Shortest(step) + " khz";
+  return "no es múltiplo de " + NumberText(step) + " khz";
 }
 
 Result<karvon::Model> ReadModel(const Arguments& args) {
@@ -399,11 +374,6 @@ std::vector<Finding> FindingsOf(const karvon::ImageReading& r) {
   return found;
 }
 
-std::string Capitalized(std::string s) {
-  if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
-  return s;
-}
-
 // What is wrong with an image and where, for people.
 std::string FaultText(const karvon::ImageReading& r) {
   using karvon::ImageFault;
@@ -482,7 +452,7 @@ std::string FaultText(const karvon::ImageReading& r) {
       break;
     case ImageFault::kOutOfBand: {
       what = "canal " + std::to_string(r.channel) + ": " +
-             (r.where == karvon::Where::kTx ? "TX " : "RX ") + Mhz(r.khz, 4) + " MHz ";
+             (r.where == karvon::Where::kTx ? "TX " : "RX ") + FixedText(r.khz / 1000, 4) + " MHz ";
       if (r.model) {
         what += "fuera de la banda del " + Upper(karvon::ModelId(*r.model)) + " (" +
                 BandOf(karvon::NumbersOf(*r.model)) + "), el modelo de la imagen";
@@ -492,7 +462,7 @@ std::string FaultText(const karvon::ImageReading& r) {
       break;
     }
     case ImageFault::kStepNotOffered:
-      what = "paso de " + Shortest(r.khz) + " kHz, que el " + Upper(karvon::ModelId(*r.model)) +
+      what = "paso de " + NumberText(r.khz) + " kHz, que el " + Upper(karvon::ModelId(*r.model)) +
              " (" + BandOf(karvon::NumbersOf(*r.model)) + ") no ofrece";
       break;
   }
@@ -549,16 +519,16 @@ enum class DecodeFormat { kText, kCsv, kJson, kChirp };
 void WriteChirp(const karvon::ImageReading& r, Out& out) {
   out << "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
          "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE\n";
-  char step[16];
-  std::snprintf(step, sizeof step, "%.2f", r.step_khz);
+  const std::string step = FixedText(r.step_khz, 2);
   const std::string comment = "KARVON " + Upper(karvon::ModelId(*r.model));
   for (const karvon::DecodedChannel& ch : r.decoded()) {
     const double offset = ch.tx_khz - ch.rx_khz;
-    out.Int(ch.number) << ",CANAL " << std::to_string(ch.number) << ',' << Mhz(ch.rx_khz, 6) << ','
+    out.Int(ch.number) << ",CANAL " << std::to_string(ch.number) << ','
+                       << FixedText(ch.rx_khz / 1000, 6) << ','
                        << (offset > 0   ? "+"
                            : offset < 0 ? "-"
                                         : "")
-                       << ',' << Mhz(offset < 0 ? -offset : offset, 6)
+                       << ',' << FixedText((offset < 0 ? -offset : offset) / 1000, 6)
                        << ",,88.5,88.5,023,NN,023,Tone->Tone,FM," << step << ",,," << comment
                        << ",,,,\n";
   }
@@ -590,7 +560,7 @@ void WriteChannels(const karvon::ImageReading& r, DecodeFormat format, Out& out)
     if (!r.has_last_address) out << " (direcciones 0 a 254)";
     out << "\nModelo: KARVON " << Upper(model_id) << ", "
         << (n.family == karvon::Family::kUhf ? "UHF " : "VHF ") << BandOf(n)
-        << "\nPaso:   " << Shortest(r.step_khz) << " kHz (código de referencia "
+        << "\nPaso:   " << NumberText(r.step_khz) << " kHz (código de referencia "
         << std::to_string(r.reference_code) << ")\n";
     for (const Finding& f : FindingsOf(r)) {
       if (f.label == "imagen") continue;  // said on the first line

@@ -4,7 +4,6 @@
 // --band every band whose crystals can program the channel gets a row. And
 // inverse: the channel that a band, a step and divider numbers give.
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "lx27/calc/channel.h"
 #include "zolan/cli.h"
 #include "zolan/html.h"
+#include "zolan/text.h"
 
 namespace zolan {
 namespace {
@@ -298,15 +298,7 @@ constexpr Column kNoteColumns[] = {{"note", "Nota", 0, Kind::kText}};
 constexpr auto kInverseColumns = Join(Join(kFrequencyColumns, kBoardColumns), kNoteColumns);
 
 std::string Mhz(double khz) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4f MHz", khz / 1000);
-  return text;
-}
-
-std::string Shortest(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.10g", v);
-  return text;
+  return FixedText(khz / 1000, 4) + " MHz";
 }
 
 // The channel the calculator programs with divider number n on the band at
@@ -349,7 +341,7 @@ struct InverseSide {
     if (!in_band) {
       why += " fuera de rango (135 - 175 Mhz)";
     } else {
-      why += " no es múltiplo de " + Shortest(step) + " kHz: la banda " +
+      why += " no es múltiplo de " + NumberText(step) + " kHz: la banda " +
              std::to_string(band.band) + " cuenta los pasos desde " + Mhz(band.offset_khz) +
              ", fuera del paso";
     }
