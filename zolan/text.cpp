@@ -54,4 +54,13 @@ std::string FixedText(double v, int decimals) {
   return r.ec == std::errc{} ? std::string(buf, r.ptr) : std::string();
 }
 
+std::string HexText(unsigned long v, int digits) {
+  char buf[24];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v, 16);
+  std::string text = "0x";
+  text.append(std::max(0, digits - static_cast<int>(r.ptr - buf)), '0');
+  for (const char* c = buf; c != r.ptr; ++c) text.push_back(UpperLetter(*c));
+  return text;
+}
+
 }  // namespace zolan

@@ -21,5 +21,8 @@ bool SameLetters(std::string_view a, std::string_view b);
 std::string NumberText(double v);
 // Exactly `decimals` decimals, rounded: FixedText(145.005, 4) is "145.0050".
 std::string FixedText(double v, int decimals);
+// "0x" and upper-case hex digits, at least `digits` of them: HexText(46, 2)
+// is "0x2E", HexText(0x8000, 2) "0x8000".
+std::string HexText(unsigned long v, int digits);
 
 }  // namespace zolan

@@ -22,6 +22,11 @@ TEST(ZolanText, NumbersReadAsPrintfWroteThem) {
   }
   EXPECT_EQ(FixedText(145.00006, 4), "145.0001");
   EXPECT_EQ(FixedText(12.5, 2), "12.50");
+  for (unsigned long v : {0ul, 0x2Eul, 0xFFul, 0x8000ul, 0xFFFFFFFFul}) {
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0x%02lX", v);
+    EXPECT_EQ(HexText(v, 2), hex);
+  }
 }
 
 TEST(ZolanText, CaseChangesOnlyAsciiLetters) {
