@@ -35,4 +35,13 @@ constexpr std::string_view JsonWord(RefusalCode code) {
   return "too_many_channels";
 }
 
+// The code of a refused channel entry: out of the band, off the raster, or
+// (whatever else a family refuses it for: a step, a band or a divider the
+// radio does not have) not programmable. Each family's CodeOf says which of
+// its refusals is which.
+constexpr RefusalCode EntryRefusalCode(bool out_of_band, bool off_raster) {
+  if (out_of_band) return RefusalCode::kOutOfBand;
+  return off_raster ? RefusalCode::kOffRaster : RefusalCode::kNotProgrammable;
+}
+
 }  // namespace radio

@@ -126,6 +126,17 @@ std::string MhzHint(const Channel& channel) {
   return hint;
 }
 
+Result<PlanInput> OpenPlanInput(const Arguments& args, Io& io) {
+  auto output = ReadOutput(args);
+  if (!output) return output.fault();
+  auto plans = ReadPlans(args);
+  if (!plans) return plans.fault();
+  if (Status some = RequireChannels(args.positional, !plans->empty()); !some) return some.fault();
+  auto files = OpenPlans(*plans, *output, io.in_fd);
+  if (!files) return files.fault();
+  return PlanInput{std::move(*output), std::move(*files)};
+}
+
 Status RefusePlans(const std::vector<std::string>& empty, Io& io) {
   for (size_t i = 0; i + 1 < empty.size(); ++i) Complain(io, empty[i]);
   if (empty.empty()) return {};

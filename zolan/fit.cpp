@@ -403,23 +403,19 @@ void WriteJson(const std::vector<Radio>& radios, long channels, Out& out) {
 Status Fit(const Arguments& args, Io& io) {
   auto format = ReadFormat(args, kFormats, Format::kText);
   if (!format) return format.fault();
-  auto output = ReadOutput(args);
-  if (!output) return output.fault();
-  auto plans = ReadPlans(args);
-  if (!plans) return plans.fault();
-  if (Status some = RequireChannels(args.positional, !plans->empty()); !some) return some;
-  auto files = OpenPlans(*plans, *output, io.in_fd);
-  if (!files) return files.fault();
+  auto input = OpenPlanInput(args, io);
+  if (!input) return input.fault();
+  const std::vector<InputFile>& files = input->files;
 
   std::vector<Radio> radios = EveryRadio();
   Fitting fitting(radios);
   Entries<Fitting> entries(fitting);
   entries.FromCommandLine(args.positional);
-  auto empty = entries.FromPlans(*files, [] { return true; });
+  auto empty = entries.FromPlans(files, [] { return true; });
   if (!empty) return empty.fault();
   if (entries.count() == 0) return RefusePlans(*empty, io);
 
-  auto target = Target::Open(*output, io.out, io.err);
+  auto target = Target::Open(input->output, io.out, io.err);
   if (!target) return target.fault();
   {
     Out out(target->sink());
@@ -432,8 +428,8 @@ Status Fit(const Arguments& args, Io& io) {
         break;
       default: {
         std::vector<std::string> shown;
-        for (const InputFile& f : *files) shown.push_back(f.shown());
-        WriteText(radios, fitting.channels(), !files->empty(), shown, out);
+        for (const InputFile& f : files) shown.push_back(f.shown());
+        WriteText(radios, fitting.channels(), !files.empty(), shown, out);
       }
     }
     out.Flush();

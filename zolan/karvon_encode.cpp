@@ -118,19 +118,14 @@ Status Encode(const Arguments& args, Io& io) {
   auto output_text = args.Get("output");
   if (!output_text || output_text->empty())
     return Fault::Usage("falta -o ARCHIVO (- para la salida estándar)");
-  auto output = ReadOutput(args);
-  if (!output) return output.fault();
-  auto plans = ReadPlans(args);
-  if (!plans) return plans.fault();
-  if (Status some = RequireChannels(args.positional, !plans->empty()); !some) return some;
-  auto files = OpenPlans(*plans, *output, io.in_fd);
-  if (!files) return files.fault();
+  auto input = OpenPlanInput(args, io);
+  if (!input) return input.fault();
 
   std::vector<PlannedChannel> rows;
   Collect collect(rows);
   Entries<Collect> entries(collect);
   entries.FromCommandLine(args.positional);
-  auto empty = entries.FromPlans(*files, [&] { return rows.size() <= kMaxPlanRows; });
+  auto empty = entries.FromPlans(input->files, [&] { return rows.size() <= kMaxPlanRows; });
   if (!empty) return empty.fault();
   if (rows.empty()) {
     // No channel at all: what the EPROM needs is said with the last plan.
@@ -146,7 +141,7 @@ Status Encode(const Arguments& args, Io& io) {
   const karvon::PlanImage image = karvon::ComputePlan(n, *step, channels);
   // Every check above passed: nothing is left to refuse.
   if (!image.ok()) return Fault::Refused("el plan no se puede grabar");
-  return Deliver(*output, karvon::EncodeImage(image.image, *format), io.out, io.err);
+  return Deliver(input->output, karvon::EncodeImage(image.image, *format), io.out, io.err);
 }
 
 }  // namespace

@@ -25,18 +25,8 @@ enum class Refusal : uint8_t {
 // The kind of a refusal (not kNone) as every face tells scripts: a step the
 // model does not offer cannot be programmed, whatever the channel.
 constexpr radio::RefusalCode CodeOf(Refusal refusal) {
-  switch (refusal) {
-    case Refusal::kOutOfBand:
-      return radio::RefusalCode::kOutOfBand;
-    case Refusal::kOffStep:
-      return radio::RefusalCode::kOffRaster;
-    case Refusal::kChannelCount:
-      return radio::RefusalCode::kTooManyChannels;
-    case Refusal::kNone:
-    case Refusal::kStepNotOffered:
-      break;
-  }
-  return radio::RefusalCode::kNotProgrammable;
+  if (refusal == Refusal::kChannelCount) return radio::RefusalCode::kTooManyChannels;
+  return radio::EntryRefusalCode(refusal == Refusal::kOutOfBand, refusal == Refusal::kOffStep);
 }
 
 // Which entry of a channel a refusal is about: kStep, kRx or kTx. A simplex

@@ -24,15 +24,7 @@ enum class Refusal : uint8_t {
 // off the list, a band that does not exist and a divider out of range all
 // leave a channel the calculator cannot program.
 constexpr radio::RefusalCode CodeOf(Refusal refusal) {
-  switch (refusal) {
-    case Refusal::kOutOfBand:
-      return radio::RefusalCode::kOutOfBand;
-    case Refusal::kOffStep:
-      return radio::RefusalCode::kOffRaster;
-    default:
-      break;
-  }
-  return radio::RefusalCode::kNotProgrammable;
+  return radio::EntryRefusalCode(refusal == Refusal::kOutOfBand, refusal == Refusal::kOffStep);
 }
 
 // The entry a refusal belongs to. A simplex channel has one frequency, so

@@ -20,8 +20,7 @@ enum class Refusal : uint8_t { kNone, kOutOfBand, kOffStep };
 
 // The kind of a refusal (not kNone) as every face tells scripts.
 constexpr radio::RefusalCode CodeOf(Refusal refusal) {
-  return refusal == Refusal::kOutOfBand ? radio::RefusalCode::kOutOfBand
-                                        : radio::RefusalCode::kOffRaster;
+  return radio::EntryRefusalCode(refusal == Refusal::kOutOfBand, refusal == Refusal::kOffStep);
 }
 
 // 135000 to 175000 kHz, both ends included.

@@ -21,8 +21,8 @@ enum class Refusal { kNone, kOutOfBand, kOffStep10, kOffStep125 };
 // The kind of a refusal (not kNone) as every face tells scripts: off either
 // raster is off the raster.
 constexpr radio::RefusalCode CodeOf(Refusal refusal) {
-  return refusal == Refusal::kOutOfBand ? radio::RefusalCode::kOutOfBand
-                                        : radio::RefusalCode::kOffRaster;
+  return radio::EntryRefusalCode(refusal == Refusal::kOutOfBand,
+                                 refusal == Refusal::kOffStep10 || refusal == Refusal::kOffStep125);
 }
 
 // True for the two steps the synthesizer has; every other function here

@@ -44,5 +44,13 @@ TEST(RadioRefusal, EveryCodeHasItsWord) {
   for (const auto& [code, word] : words) EXPECT_EQ(JsonWord(code), word);
 }
 
+// The band is named first: an entry both out of band and off the raster is
+// out of band, as every family's entry checks it.
+TEST(RadioRefusal, AnEntryIsOutOfBandFirst) {
+  static_assert(EntryRefusalCode(true, true) == RefusalCode::kOutOfBand);
+  static_assert(EntryRefusalCode(false, true) == RefusalCode::kOffRaster);
+  static_assert(EntryRefusalCode(false, false) == RefusalCode::kNotProgrammable);
+}
+
 }  // namespace
 }  // namespace radio
