@@ -4,8 +4,6 @@
 // a million channels is a million plain calls.
 #pragma once
 
-#include <cstdint>
-
 #include "mt318/calc/band.h"
 #include "mt318/calc/synth.h"
 #include "radio/where.h"
