@@ -123,10 +123,10 @@ bool ReadStep() {
     } else if (key == kit::scan::kDown) {
       selected = selected == 4 ? 1 : selected + 1;
     } else if (key == kit::kEscKey) {
-      job.stepKhz = 0;
+      job.step_khz = 0;
       return false;
     }
-    job.stepKhz = kStepsKhz[selected - 1];
+    job.step_khz = kStepsKhz[selected - 1];
     DrawStepCells(selected);
     kit::GotoXY(80, 24);
     if (key == kit::kEnterKey) return true;
@@ -134,7 +134,7 @@ bool ReadStep() {
 }
 
 // One 7-column field: reads until the value is 0 or valid.
-double ReadFrequencyField(int x, int y, double stepKhz) {
+double ReadFrequencyField(int x, int y, double step_khz) {
   for (;;) {
     double khz = 0;
     Bright();
@@ -154,8 +154,8 @@ double ReadFrequencyField(int x, int y, double stepKhz) {
       Unshow(15, 20, kRangeMessage);
       continue;
     }
-    if (CheckStepMultiple(khz, stepKhz)) {
-      if (int position = StepPosition(stepKhz)) Unshow(18, 20, kSteps[position - 1].not_multiple);
+    if (CheckStepMultiple(khz, step_khz)) {
+      if (int position = StepPosition(step_khz)) Unshow(18, 20, kSteps[position - 1].not_multiple);
       continue;
     }
     return khz;
@@ -172,10 +172,11 @@ void ShowZeroBar() {
   kit::KeyBar(24, "  Ingrese un CERO para ", " Salir ");
 }
 
-bool CheckStepMultiple(double khz, double stepKhz) {
-  if (OnStep(khz, stepKhz)) return false;
+bool CheckStepMultiple(double khz, double step_khz) {
+  if (OnStep(khz, step_khz)) return false;
   Bright();
-  if (int position = StepPosition(stepKhz)) kit::WriteAt(18, 20, kSteps[position - 1].not_multiple);
+  if (int position = StepPosition(step_khz))
+    kit::WriteAt(18, 20, kSteps[position - 1].not_multiple);
   Normal();
   LowTone(2000);
   return true;
@@ -198,7 +199,7 @@ void AskModeAndStep() {
 
     Bright();
     kit::Window(25, 15, 29, 16);
-    kit::WriteReal(job.stepKhz, 0, 2);
+    kit::WriteReal(job.step_khz, 0, 2);
     kit::Window(1, 1, 80, 25);
 
     kit::WriteAt(15, 20, kConfirmQuestion);
@@ -224,11 +225,11 @@ void AskSimplexFrequency() {
   Normal();
   kit::WriteAt(12, 14, "Frec.de operación (en Khz):");
   RemoveStepBox();
-  job.fopKhz = ReadFrequencyField(41, 14, job.stepKhz);
-  if (job.fopKhz == 0) return;
+  job.fop_khz = ReadFrequencyField(41, 14, job.step_khz);
+  if (job.fop_khz == 0) return;
   if (IsSimplex(job.mode)) {
-    job.rxKhz = job.fopKhz;
-    job.txKhz = job.rxKhz;
+    job.rx_khz = job.fop_khz;
+    job.tx_khz = job.rx_khz;
   }
 }
 
@@ -242,9 +243,9 @@ void AskDuplexFrequencies() {
   kit::WriteAt(13, 13, "Frec.de RX (en Khz) :");
   kit::WriteAt(13, 15, "Frec.de TX (en Khz) :");
   RemoveStepBox();
-  job.rxKhz = ReadFrequencyField(35, 13, job.stepKhz);
-  if (job.rxKhz == 0) return;
-  job.txKhz = ReadFrequencyField(35, 15, job.stepKhz);
+  job.rx_khz = ReadFrequencyField(35, 13, job.step_khz);
+  if (job.rx_khz == 0) return;
+  job.tx_khz = ReadFrequencyField(35, 15, job.step_khz);
 }
 
 void MainProgram() {
@@ -254,11 +255,11 @@ void MainProgram() {
   kit::InstallErrorScreen();
   ShowEscBar();
   AskModeAndStep();
-  if (job.mode == kEsc || job.stepKhz == 0 || job.rxKhz == 0 || job.txKhz == 0) return;
+  if (job.mode == kEsc || job.step_khz == 0 || job.rx_khz == 0 || job.tx_khz == 0) return;
   ChooseCrystalBand();
   if (job.band == kEsc) return;
   ComputeDividers();
-  if (job.cannotProgram) return;
+  if (job.cannot_program) return;
   ShowResult();
 }
 

@@ -16,19 +16,19 @@ constexpr char kEsc = 27;
 
 struct CalcJob {
   char mode = 0;  // 'S' 's' 'D' 'd', or kEsc when the user left at the prompt
-  double stepKhz = 0;
-  double fopKhz = 0;
-  double rxKhz = 0;
-  double txKhz = 0;
+  double step_khz = 0;
+  double fop_khz = 0;
+  double rx_khz = 0;
+  double tx_khz = 0;
   char band = 0;  // '1'..'7', or kEsc when the user left the crystal menu
-  double bandOffsetKhz = 0;
-  std::string txCrystalText;
-  std::string rxCrystalText;
-  int16_t nTx = 0;
-  int16_t nRx = 0;
-  char pin15Tx = '0', pin16Tx = '0';
-  char pin15Rx = '0', pin16Rx = '0';
-  bool cannotProgram = false;
+  double band_offset_khz = 0;
+  std::string tx_crystal_text;
+  std::string rx_crystal_text;
+  int16_t n_tx = 0;
+  int16_t n_rx = 0;
+  char pin15_tx = '0', pin16_tx = '0';
+  char pin15_rx = '0', pin16_rx = '0';
+  bool cannot_program = false;
 };
 
 // The run's record; MainProgram starts it afresh.
@@ -48,7 +48,7 @@ void ShowZeroBar();
 void AskModeAndStep();
 void AskSimplexFrequency();
 void AskDuplexFrequencies();
-bool CheckStepMultiple(double khz, double stepKhz);  // true: not a multiple, message shown
+bool CheckStepMultiple(double khz, double step_khz);  // true: not a multiple, message shown
 void ChooseCrystalBand();
 void ComputeDividers();
 void SplitThousands();

@@ -137,9 +137,9 @@ void ChooseCrystalBand() {
     if (key == kit::kEnterKey) break;
   }
   const CrystalBand& b = kCrystalBands[job.band - '1'];
-  job.bandOffsetKhz = b.offset_khz;
-  job.txCrystalText = b.tx_crystal_text;
-  job.rxCrystalText = b.rx_crystal_text;
+  job.band_offset_khz = b.offset_khz;
+  job.tx_crystal_text = b.tx_crystal_text;
+  job.rx_crystal_text = b.rx_crystal_text;
 }
 
 }  // namespace lx27

@@ -33,38 +33,38 @@ void ShowCannotProgram() {
 }  // namespace
 
 void ComputeDividers() {
-  job.nRx = 0;
-  job.nTx = 0;
+  job.n_rx = 0;
+  job.n_tx = 0;
   if (job.mode == 'S' || job.mode == 's') {
-    job.nRx = ChannelDivider(job.fopKhz, job.bandOffsetKhz, job.stepKhz);
-    job.nTx = job.nRx;
+    job.n_rx = ChannelDivider(job.fop_khz, job.band_offset_khz, job.step_khz);
+    job.n_tx = job.n_rx;
   } else if (job.mode == 'D' || job.mode == 'd') {
     // Receive uses the transmit crystal's offset too.
-    job.nRx = ChannelDivider(job.rxKhz, job.bandOffsetKhz, job.stepKhz);
-    job.nTx = ChannelDivider(job.txKhz, job.bandOffsetKhz, job.stepKhz);
+    job.n_rx = ChannelDivider(job.rx_khz, job.band_offset_khz, job.step_khz);
+    job.n_tx = ChannelDivider(job.tx_khz, job.band_offset_khz, job.step_khz);
   }
   SplitThousands();
 }
 
 void SplitThousands() {
-  const DividerPair pair = SplitOntoPins(job.nTx, job.nRx);
-  job.cannotProgram = pair.cannot_program;
+  const DividerPair pair = SplitOntoPins(job.n_tx, job.n_rx);
+  job.cannot_program = pair.cannot_program;
   if (pair.cannot_program) {
     ShowCannotProgram();
     return;
   }
-  job.nTx = pair.tx.remainder;
-  job.pin15Tx = pair.tx.pin15;
-  job.pin16Tx = pair.tx.pin16;
-  job.nRx = pair.rx.remainder;
-  job.pin15Rx = pair.rx.pin15;
-  job.pin16Rx = pair.rx.pin16;
+  job.n_tx = pair.tx.remainder;
+  job.pin15_tx = pair.tx.pin15;
+  job.pin16_tx = pair.tx.pin16;
+  job.n_rx = pair.rx.remainder;
+  job.pin15_rx = pair.rx.pin15;
+  job.pin16_rx = pair.rx.pin16;
 }
 
 namespace {
 
-const char* StepText(double stepKhz) {
-  int position = StepPosition(stepKhz);
+const char* StepText(double step_khz) {
+  int position = StepPosition(step_khz);
   return position ? kSteps[position - 1].result_text : "";
 }
 
@@ -92,7 +92,7 @@ void WriteFrequency(int y, const char* label, double khz) {
 }  // namespace
 
 void ShowResult() {
-  const char* step_text = StepText(job.stepKhz);
+  const char* step_text = StepText(job.step_khz);
   kit::Tick(500, 100);
 
   Normal();
@@ -110,18 +110,18 @@ void ShowResult() {
 
   Bright();
   kit::WriteAt(10, 6, " ████ DATA █████");
-  WriteFrequency(8, "Frec.TX = ", job.txKhz);
-  WriteFrequency(9, "Frec.RX = ", job.rxKhz);
+  WriteFrequency(8, "Frec.TX = ", job.tx_khz);
+  WriteFrequency(9, "Frec.RX = ", job.rx_khz);
   Bright();
   kit::WriteAt(41, 10, "   *  Xtals de Banda  *   ");
-  WriteRemainder(11, "Ntx = ", job.nTx);
-  WriteRemainder(12, "Nrx = ", job.nRx);
+  WriteRemainder(11, "Ntx = ", job.n_tx);
+  WriteRemainder(12, "Nrx = ", job.n_rx);
   Bright();
   kit::WriteAt(10, 14, "  Estado Lógico (IC 9122)");
   Normal();
   kit::WriteAt(46, 14, "TX = ");
   Bright();
-  kit::Write(job.txCrystalText);
+  kit::Write(job.tx_crystal_text);
   Normal();
   kit::WriteAt(13, 16, "Modo");
   kit::GotoXY(19, 16);
@@ -130,21 +130,21 @@ void ShowResult() {
   kit::WriteAt(33, 16, "RX");
   kit::WriteAt(46, 16, "RX = ");
   Bright();
-  kit::Write(job.rxCrystalText);
+  kit::Write(job.rx_crystal_text);
   Normal();
   kit::WriteAt(12, 18, "Pata 15 :");
   Bright();
   kit::GotoXY(27, 18);
-  kit::WriteChar(static_cast<uint8_t>(job.pin15Tx));
+  kit::WriteChar(static_cast<uint8_t>(job.pin15_tx));
   kit::GotoXY(34, 18);
-  kit::WriteChar(static_cast<uint8_t>(job.pin15Rx));
+  kit::WriteChar(static_cast<uint8_t>(job.pin15_rx));
   Normal();
   kit::WriteAt(12, 19, "Pata 16 :");
   Bright();
   kit::GotoXY(27, 19);
-  kit::WriteChar(static_cast<uint8_t>(job.pin16Tx));
+  kit::WriteChar(static_cast<uint8_t>(job.pin16_tx));
   kit::GotoXY(34, 19);
-  kit::WriteChar(static_cast<uint8_t>(job.pin16Rx));
+  kit::WriteChar(static_cast<uint8_t>(job.pin16_rx));
   Normal();
   kit::WriteAt(44, 19, "Pasos de : ");
   Bright();

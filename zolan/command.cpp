@@ -1,10 +1,10 @@
 #include "zolan/command.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "zolan/delivery.h"
 #include "zolan/input.h"
+#include "zolan/text.h"
 
 namespace zolan {
 
@@ -53,7 +53,7 @@ class LazyWriter final : public Writer {
   void Row(const Entry& entry, std::span<const Value> values, const Refusal* refused,
            const Board* board) override {
     Start();
-    if (refused && entry.channel && refused->code == "out_of_band") {
+    if (refused && entry.channel && refused->code == radio::RefusalCode::kOutOfBand) {
       if (std::string hint = MhzHint(*entry.channel); !hint.empty()) {
         reason_.assign(refused->reason).append("; ").append(hint);
         const Refusal hinted{refused->code, reason_};
@@ -92,7 +92,7 @@ class FamilyRows {
 
   void Take(const Entry& entry, std::string_view refusal) {
     if (!entry.channel) {
-      Refusal why{"bad_entry", refusal};
+      Refusal why{radio::RefusalCode::kBadEntry, refusal};
       writer_.Row(entry, {}, &why, nullptr);
       ++refused_;
       return;
@@ -118,16 +118,23 @@ std::string MhzHint(const Channel& channel) {
   const auto below_1_mhz = [](double khz) { return khz > 0 && khz < 1000; };
   const bool rx = below_1_mhz(channel.rx_khz), tx = below_1_mhz(channel.tx_khz);
   if (!rx && !(channel.duplex && tx)) return {};
-  const auto shown = [](double khz, bool mhz) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.10g%s", khz, mhz ? "M" : "");
-    return std::string(text);
-  };
+  const auto shown = [](double khz, bool mhz) { return NumberText(khz) + (mhz ? "M" : ""); };
   std::string hint = "¿quiso decir ";
   hint.append(shown(channel.rx_khz, rx));
   if (channel.duplex) hint.append("/").append(shown(channel.tx_khz, tx));
   hint.push_back('?');
   return hint;
+}
+
+Result<PlanInput> OpenPlanInput(const Arguments& args, Io& io) {
+  auto output = ReadOutput(args);
+  if (!output) return output.fault();
+  auto plans = ReadPlans(args);
+  if (!plans) return plans.fault();
+  if (Status some = RequireChannels(args.positional, !plans->empty()); !some) return some.fault();
+  auto files = OpenPlans(*plans, *output, io.in_fd);
+  if (!files) return files.fault();
+  return PlanInput{std::move(*output), std::move(*files)};
 }
 
 Status RefusePlans(const std::vector<std::string>& empty, Io& io) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "zolan/input.h"
 #include "zolan/options.h"
 #include "zolan/out.h"
 #include "zolan/result.h"
@@ -94,6 +95,15 @@ struct FamilyCommand {
 // bare number is kHz, and no radio of the suite goes that low, so whoever
 // typed 145.005 meant MHz. Empty for any other channel.
 std::string MhzHint(const Channel& channel);
+
+// What a command over a whole plan reads and where it writes: -o, and every
+// --plan opened before anything is written. A usage fault when neither
+// CHANNEL... nor --plan is given.
+struct PlanInput {
+  std::optional<std::string> output;  // nullopt: standard output
+  std::vector<InputFile> files;       // the plans, in order
+};
+Result<PlanInput> OpenPlanInput(const Arguments& args, Io& io);
 
 // Ends a command whose plans gave no row: each message said (see
 // Entries::FromPlans), the last as the fault, exit 1. Done when none did.

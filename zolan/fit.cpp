@@ -5,7 +5,7 @@
 // EPROM): the whole plan fits, or how many of its channels do and the first
 // one refused, with the reason. Only the families' calc/ is asked.
 #include <algorithm>
-#include <charconv>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,10 +15,12 @@
 #include "lx27/calc/channel.h"
 #include "mt318/calc/channel.h"
 #include "q415/calc/matrix.h"
+#include "radio/refusal.h"
 #include "zolan/cli.h"
 #include "zolan/delivery.h"
 #include "zolan/escape.h"
 #include "zolan/input.h"
+#include "zolan/text.h"
 
 namespace zolan {
 namespace {
@@ -65,47 +67,18 @@ constexpr Named<Format> kFormats[] = {
 
 enum class Family : uint8_t { kMt318, kQ415, kLx27, kKarvon };
 
-// Why a radio does not take a channel, as the families' outputs code it.
-enum class Why : uint8_t { kNone, kOutOfBand, kOffRaster, kNotProgrammable, kBadEntry, kTooMany };
-
-std::string_view CodeOf(Why why) {
-  switch (why) {
-    case Why::kNone:
-      break;
-    case Why::kOutOfBand:
-      return "out_of_band";
-    case Why::kOffRaster:
-      return "off_raster";
-    case Why::kNotProgrammable:
-      return "not_programmable";
-    case Why::kBadEntry:
-      return "bad_entry";
-    case Why::kTooMany:
-      return "too_many_channels";
-  }
-  return "";
-}
+// Why a radio does not take a channel, as the families' outputs code it;
+// none while it takes it.
+using Why = std::optional<radio::RefusalCode>;
+using radio::RefusalCode;
 
 // One radio's answer to one channel.
 struct Verdict {
-  Why why = Why::kNone;
+  Why why;
   std::string_view side;  // "RX: ", "TX: " on a duplex channel, else empty
   int divider = 0;        // LX-27: the N out of 0..2999
   std::string_view divider_side;
 };
-
-std::string Number(double v) {
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, r.ptr);
-}
-
-std::string Upper(std::string_view text) {
-  std::string s(text);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 // A radio at one setting, and how the plan went on it.
 struct Radio {
@@ -122,10 +95,10 @@ struct Radio {
   // The first channel it refused.
   long refused_channel = 0;
   long refused_line = 0;
-  Why why = Why::kNone;
+  Why why;
   std::string reason;
 
-  bool fits() const { return why == Why::kNone; }
+  bool fits() const { return !why; }
 };
 
 Radio MakeRadio(Family kind, std::string_view family, std::string_view model, std::string shown,
@@ -156,10 +129,10 @@ std::vector<Radio> EveryRadio() {
   for (karvon::Model model : karvon::kModels) {
     const karvon::ModelNumbers n = karvon::NumbersOf(model);
     for (int i = 1; i <= n.offered_step_count; ++i) {
-      radios.push_back(
-          MakeRadio(Family::kKarvon, "karvon", karvon::ModelId(model),
-                    "KARVON " + Upper(karvon::ModelId(model)), karvon::OfferedStep(n, i),
-                    Number(n.lowest_khz / 1000) + "-" + Number(n.highest_khz / 1000) + " MHz"));
+      radios.push_back(MakeRadio(
+          Family::kKarvon, "karvon", karvon::ModelId(model),
+          "KARVON " + Upper(karvon::ModelId(model)), karvon::OfferedStep(n, i),
+          NumberText(n.lowest_khz / 1000) + "-" + NumberText(n.highest_khz / 1000) + " MHz"));
       radios.back().numbers = n;
     }
   }
@@ -167,7 +140,7 @@ std::vector<Radio> EveryRadio() {
 }
 
 // A refusal for a verdict.
-Verdict Refused(Why why, std::string_view side) {
+Verdict Refused(RefusalCode why, std::string_view side) {
   Verdict v;
   v.why = why;
   v.side = side;
@@ -183,16 +156,14 @@ Verdict TryMt318(const Channel& c) {
   const mt318::ChannelResult r =
       c.duplex ? mt318::ComputeDuplex(c.rx_khz, c.tx_khz) : mt318::ComputeSimplex(c.rx_khz);
   if (r.ok()) return {};
-  return Refused(r.refusal == mt318::Refusal::kOutOfBand ? Why::kOutOfBand : Why::kOffRaster,
-                 SideOf(c.duplex, r.where == mt318::Where::kRx));
+  return Refused(mt318::CodeOf(r.refusal), SideOf(c.duplex, r.where == mt318::Where::kRx));
 }
 
 Verdict TryQ415(const Channel& c, double step) {
   const q415::ChannelMatrix m = c.duplex ? q415::ComputeDuplex(c.rx_khz, c.tx_khz, step)
                                          : q415::ComputeSimplex(c.rx_khz, step);
   if (m.ok()) return {};
-  return Refused(m.refusal == q415::Refusal::kOutOfBand ? Why::kOutOfBand : Why::kOffRaster,
-                 SideOf(c.duplex, m.where == q415::Where::kRx));
+  return Refused(q415::CodeOf(m.refusal), SideOf(c.duplex, m.where == q415::Where::kRx));
 }
 
 Verdict TryLx27(const lx27::EveryBand& every, int band, bool duplex) {
@@ -203,13 +174,11 @@ Verdict TryLx27(const lx27::EveryBand& every, int band, bool duplex) {
                                           : "TX: ";
   };
   if (every.entry.refusal != lx27::Refusal::kNone)
-    return Refused(
-        every.entry.refusal == lx27::Refusal::kOutOfBand ? Why::kOutOfBand : Why::kOffRaster,
-        side(every.entry.where));
+    return Refused(lx27::CodeOf(every.entry.refusal), side(every.entry.where));
   const lx27::ChannelResult& r = every.bands[band - 1];
   if (r.ok()) return {};
   const bool tx_out = r.dividers.tx.fault != lx27::DividerFault::kNone;
-  Verdict v = Refused(Why::kNotProgrammable, "");
+  Verdict v = Refused(RefusalCode::kNotProgrammable, "");
   v.divider = tx_out ? r.dividers.tx.n : r.dividers.rx.n;
   v.divider_side = tx_out ? "TX" : "RX";
   return v;
@@ -219,31 +188,28 @@ Verdict TryKarvon(const Radio& radio, const Channel& c) {
   const karvon::ChannelWords w =
       karvon::ComputeChannel(radio.numbers, radio.step_khz, {c.rx_khz, c.tx_khz});
   if (w.ok()) return {};
-  return Refused(w.refusal == karvon::Refusal::kOutOfBand ? Why::kOutOfBand : Why::kOffRaster,
-                 SideOf(c.duplex, w.where == karvon::Where::kRx));
+  return Refused(karvon::CodeOf(w.refusal), SideOf(c.duplex, w.where == karvon::Where::kRx));
 }
 
 std::string ReasonOf(const Radio& radio, const Verdict& v, std::string_view entry_refusal) {
   std::string side(v.side);
-  switch (v.why) {
-    case Why::kNone:
-      break;
-    case Why::kOutOfBand:
+  if (!v.why) return side;
+  switch (*v.why) {
+    case RefusalCode::kOutOfBand:
       return side + "fuera de banda (" + radio.band_text + ")";
-    case Why::kOffRaster:
+    case RefusalCode::kOffRaster:
       // The Q-415 at 10 kHz takes every multiple of 5 kHz.
       return side + "no es múltiplo de " +
-             Number(radio.kind == Family::kQ415 && radio.step_khz == q415::kStep10Khz
-                        ? 5
-                        : radio.step_khz) +
+             NumberText(radio.kind == Family::kQ415 ? q415::RasterOf(radio.step_khz)
+                                                    : radio.step_khz) +
              " kHz";
-    case Why::kNotProgrammable:
+    case RefusalCode::kNotProgrammable:
       // The divider takes 0 to 2999.
       return "la banda " + std::to_string(radio.band) + " no lo programa (N " +
              std::string(v.divider_side) + " " + std::to_string(v.divider) + ")";
-    case Why::kBadEntry:
+    case RefusalCode::kBadEntry:
       return std::string(entry_refusal);
-    case Why::kTooMany:
+    case RefusalCode::kTooManyChannels:
       return "la EPROM lleva " + std::to_string(karvon::kMaxChannels) + " canales";
   }
   return side;
@@ -261,7 +227,7 @@ class Fitting final {
     for (Radio& radio : radios_) {
       Verdict v;
       if (!entry.channel) {
-        v.why = Why::kBadEntry;
+        v.why = RefusalCode::kBadEntry;
       } else {
         const Channel& c = *entry.channel;
         switch (radio.kind) {
@@ -282,11 +248,12 @@ class Fitting final {
             break;
           case Family::kKarvon:
             v = TryKarvon(radio, c);
-            if (v.why == Why::kNone && radio.fitting == karvon::kMaxChannels) v.why = Why::kTooMany;
+            if (!v.why && radio.fitting == karvon::kMaxChannels)
+              v.why = RefusalCode::kTooManyChannels;
             break;
         }
       }
-      if (v.why == Why::kNone) {
+      if (!v.why) {
         ++radio.fitting;
       } else if (radio.fits()) {
         radio.why = v.why;
@@ -312,7 +279,7 @@ struct Cells {
 };
 
 Cells CellsOf(const Radio& r) {
-  return {Number(r.step_khz), r.fits() ? "sí" : "no", std::to_string(r.fitting),
+  return {NumberText(r.step_khz), r.fits() ? "sí" : "no", std::to_string(r.fitting),
           r.fits() ? "" : std::to_string(r.refused_channel),
           r.fits() || r.refused_line == 0 ? "" : std::to_string(r.refused_line)};
 }
@@ -388,7 +355,7 @@ void WriteCsv(const std::vector<Radio>& radios, long channels, Out& out) {
       out.Int(r.refused_channel);
       out << ',';
       if (r.refused_line) out.Int(r.refused_line);
-      out << ',' << CodeOf(r.why) << ',';
+      out << ',' << radio::JsonWord(*r.why) << ',';
       AppendCsvField(out, r.reason);
     } else {
       out << ",,,";
@@ -425,7 +392,7 @@ void WriteJson(const std::vector<Radio>& radios, long channels, Out& out) {
       } else {
         out << "null";
       }
-      out << ",\"reason_code\":\"" << CodeOf(r.why) << "\",\"reason\":";
+      out << ",\"reason_code\":\"" << radio::JsonWord(*r.why) << "\",\"reason\":";
       AppendJsonString(out, r.reason);
     }
     out << "}\n";
@@ -436,23 +403,19 @@ void WriteJson(const std::vector<Radio>& radios, long channels, Out& out) {
 Status Fit(const Arguments& args, Io& io) {
   auto format = ReadFormat(args, kFormats, Format::kText);
   if (!format) return format.fault();
-  auto output = ReadOutput(args);
-  if (!output) return output.fault();
-  auto plans = ReadPlans(args);
-  if (!plans) return plans.fault();
-  if (Status some = RequireChannels(args.positional, !plans->empty()); !some) return some;
-  auto files = OpenPlans(*plans, *output, io.in_fd);
-  if (!files) return files.fault();
+  auto input = OpenPlanInput(args, io);
+  if (!input) return input.fault();
+  const std::vector<InputFile>& files = input->files;
 
   std::vector<Radio> radios = EveryRadio();
   Fitting fitting(radios);
   Entries<Fitting> entries(fitting);
   entries.FromCommandLine(args.positional);
-  auto empty = entries.FromPlans(*files, [] { return true; });
+  auto empty = entries.FromPlans(files, [] { return true; });
   if (!empty) return empty.fault();
   if (entries.count() == 0) return RefusePlans(*empty, io);
 
-  auto target = Target::Open(*output, io.out, io.err);
+  auto target = Target::Open(input->output, io.out, io.err);
   if (!target) return target.fault();
   {
     Out out(target->sink());
@@ -465,8 +428,8 @@ Status Fit(const Arguments& args, Io& io) {
         break;
       default: {
         std::vector<std::string> shown;
-        for (const InputFile& f : *files) shown.push_back(f.shown());
-        WriteText(radios, fitting.channels(), !files->empty(), shown, out);
+        for (const InputFile& f : files) shown.push_back(f.shown());
+        WriteText(radios, fitting.channels(), !files.empty(), shown, out);
       }
     }
     out.Flush();

@@ -4,21 +4,13 @@
 #include <string>
 
 #include "kit/core/numbers.h"
+#include "zolan/text.h"
 
 namespace zolan {
 namespace {
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
-}
-
-char Lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 // A number in decimal: (-1)^negative x digits x 10^exponent.

@@ -6,6 +6,7 @@
 
 #include "zolan/escape.h"
 #include "zolan/table.h"
+#include "zolan/text.h"
 
 namespace zolan {
 namespace {
@@ -206,12 +207,6 @@ class HtmlWriter final : public Writer {
       names_.clear();
     }
     out_.RowDone();
-  }
-
-  static std::string Capitalized(std::string_view text) {
-    std::string s(text);
-    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
-    return s;
   }
 
   Out& out_;

@@ -4,7 +4,6 @@
 // --band every band whose crystals can program the channel gets a row. And
 // inverse: the channel that a band, a step and divider numbers give.
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "lx27/calc/channel.h"
 #include "zolan/cli.h"
 #include "zolan/html.h"
+#include "zolan/text.h"
 
 namespace zolan {
 namespace {
@@ -76,6 +76,24 @@ constexpr Column kStepColumns[] = {
     {"step_text", "Pasos", 4, Kind::kText, In::kTextOnly},
 };
 constexpr auto kColumns = Join(kBoardColumns, kStepColumns);
+
+// The cells of kBoardColumns, written in place from `to` on.
+void PutBoardCells(Value* to, const lx27::CrystalBand& band, const lx27::DividerPair& d) {
+  to[0] = Value::Int(band.band);
+  to[1] = Value::Text(band.tx_crystal_text);
+  to[2] = Value::Text(band.rx_crystal_text);
+  to[3] = Value::Real(band.tx_crystal_mhz);
+  to[4] = Value::Real(band.rx_crystal_mhz);
+  to[5] = Value::Int(d.tx.remainder);
+  to[6] = Value::Int(d.tx.pin15 - '0');
+  to[7] = Value::Int(d.tx.pin16 - '0');
+  to[8] = Value::Int(d.rx.remainder);
+  to[9] = Value::Int(d.rx.pin15 - '0');
+  to[10] = Value::Int(d.rx.pin16 - '0');
+  to[11] = Value::Int(d.tx.n);
+  to[12] = Value::Int(d.rx.n);
+}
+static_assert(std::size(kBoardColumns) == 13, "PutBoardCells fills every board column");
 
 // The crystal pair, the divider chip's two pins and the matrix remainders,
 // the pin that is high and the parts to fit drawn solid.
@@ -227,19 +245,15 @@ class Lx27 final : public Family {
  private:
   bool Refuse(const Entry& entry, Writer& writer, lx27::Refusal refusal, lx27::Where where,
               const lx27::DividerPair* dividers) {
-    Refusal why{"", ""};
     reason_ = SideName(where);
     switch (refusal) {
       case lx27::Refusal::kOutOfBand:
-        why.code = "out_of_band";
         reason_ += "fuera de rango (135 - 175 Mhz)";
         break;
       case lx27::Refusal::kOffStep:
-        why.code = "off_raster";
         reason_ += "no es múltiplo de " + std::string(StepText(step_)) + " khz";
         break;
       default:
-        why.code = "not_programmable";
         if (dividers) {
           reason_ = "no se puede programar el handie con los cristales de la banda " +
                     std::to_string(band_) + " (N TX " + std::to_string(dividers->tx.n) + ", N RX " +
@@ -248,32 +262,17 @@ class Lx27 final : public Family {
           reason_ = "ninguna banda de cristales puede programar el canal";
         }
     }
-    why.reason = reason_;
+    const Refusal why{lx27::CodeOf(refusal), reason_};
     writer.Row(entry, {}, &why, nullptr);
     return false;
   }
 
   void Row(const Entry& entry, Writer& writer, const lx27::ChannelResult& r) {
-    const lx27::DividerSide& tx = r.dividers.tx;
-    const lx27::DividerSide& rx = r.dividers.rx;
-    // Built in place, in one piece: this runs for every band of every
-    // channel, and a table built apart and copied in costs a tenth more.
-    const Value values[] = {
-        Value::Int(r.crystals->band),
-        Value::Text(r.crystals->tx_crystal_text),
-        Value::Text(r.crystals->rx_crystal_text),
-        Value::Real(r.crystals->tx_crystal_mhz),
-        Value::Real(r.crystals->rx_crystal_mhz),
-        Value::Int(tx.remainder),
-        Value::Int(tx.pin15 - '0'),
-        Value::Int(tx.pin16 - '0'),
-        Value::Int(rx.remainder),
-        Value::Int(rx.pin15 - '0'),
-        Value::Int(rx.pin16 - '0'),
-        Value::Int(tx.n),
-        Value::Int(rx.n),
-        Value::Text(StepText(step_)),
-    };
+    // Built in place, uncleared: this runs for every band of every channel,
+    // and a table built apart and copied in costs a tenth more.
+    Value values[kColumns.size()];
+    PutBoardCells(values, *r.crystals, r.dividers);
+    values[std::size(kBoardColumns)] = Value::Text(StepText(step_));
     CrystalBoard board(*r.crystals, r.dividers, step_);
     writer.Row(entry, values, nullptr, &board);
   }
@@ -302,15 +301,7 @@ constexpr Column kNoteColumns[] = {{"note", "Nota", 0, Kind::kText}};
 constexpr auto kInverseColumns = Join(Join(kFrequencyColumns, kBoardColumns), kNoteColumns);
 
 std::string Mhz(double khz) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.4f MHz", khz / 1000);
-  return text;
-}
-
-std::string Shortest(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.10g", v);
-  return text;
+  return FixedText(khz / 1000, 4) + " MHz";
 }
 
 // The channel the calculator programs with divider number n on the band at
@@ -353,7 +344,7 @@ struct InverseSide {
     if (!in_band) {
       why += " fuera de rango (135 - 175 Mhz)";
     } else {
-      why += " no es múltiplo de " + Shortest(step) + " kHz: la banda " +
+      why += " no es múltiplo de " + NumberText(step) + " kHz: la banda " +
              std::to_string(band.band) + " cuenta los pasos desde " + Mhz(band.offset_khz) +
              ", fuera del paso";
     }
@@ -396,35 +387,16 @@ Status Inverse(const Arguments& args, Answer& answer) {
   lx27::InverseResult r = words.size() == 2 ? lx27::InverseDuplex(*band, *step, *n_tx, *n_rx)
                                             : lx27::InverseSimplex(*band, *step, *n_tx);
   if (!r.ok()) return Fault::Usage("número divisor fuera de 0 a 2999");
-  const lx27::DividerSide& tx = r.dividers.tx;
-  const lx27::DividerSide& rx = r.dividers.rx;
   const InverseSide tx_side(*r.crystals, *step, r.tx_khz, *n_tx);
   const InverseSide rx_side(*r.crystals, *step, r.rx_khz, *n_rx);
   const std::string note = NoteOf(tx_side, rx_side, *r.crystals, *step);
-  const Value values[] = {
-      Value::Real(r.tx_khz),
-      Value::Int(tx_side.in_band),
-      Value::Int(tx_side.on_raster),
-      KhzOrNone(tx_side.programmed),
-      Value::Real(r.rx_khz),
-      Value::Int(rx_side.in_band),
-      Value::Int(rx_side.on_raster),
-      KhzOrNone(rx_side.programmed),
-      Value::Int(r.crystals->band),
-      Value::Text(r.crystals->tx_crystal_text),
-      Value::Text(r.crystals->rx_crystal_text),
-      Value::Real(r.crystals->tx_crystal_mhz),
-      Value::Real(r.crystals->rx_crystal_mhz),
-      Value::Int(tx.remainder),
-      Value::Int(tx.pin15 - '0'),
-      Value::Int(tx.pin16 - '0'),
-      Value::Int(rx.remainder),
-      Value::Int(rx.pin15 - '0'),
-      Value::Int(rx.pin16 - '0'),
-      Value::Int(tx.n),
-      Value::Int(rx.n),
-      Value::Text(note),
+  Value values[kInverseColumns.size()] = {
+      Value::Real(r.tx_khz),         Value::Int(tx_side.in_band),   Value::Int(tx_side.on_raster),
+      KhzOrNone(tx_side.programmed), Value::Real(r.rx_khz),         Value::Int(rx_side.in_band),
+      Value::Int(rx_side.on_raster), KhzOrNone(rx_side.programmed),
   };
+  PutBoardCells(values + std::size(kFrequencyColumns), *r.crystals, r.dividers);
+  values[kInverseColumns.size() - 1] = Value::Text(note);
   const Settings settings(*step, *band);
   Schema schema{"LX-27 · frecuencia de un número divisor", kInverseColumns, settings.all};
   schema.channels = false;

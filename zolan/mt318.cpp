@@ -149,7 +149,7 @@ class Mt318 final : public Family {
     if (!r.ok()) {
       reason_ = ReasonOf(r.refusal);
       if (c.duplex) reason_.insert(0, r.where == mt318::Where::kRx ? "RX: " : "TX: ");
-      Refusal why{r.refusal == mt318::Refusal::kOutOfBand ? "out_of_band" : "off_raster", reason_};
+      Refusal why{mt318::CodeOf(r.refusal), reason_};
       writer.Row(entry, {}, &why, nullptr);
       return false;
     }

@@ -126,10 +126,8 @@ class Q415 final : public Family {
                                      : q415::ComputeSimplex(c.rx_khz, step_);
     if (m.refusal != q415::Refusal::kNone) {
       reason_ = c.duplex ? (m.where == q415::Where::kRx ? "RX: " : "TX: ") : "";
-      Refusal why{"off_raster", ""};
       switch (m.refusal) {
         case q415::Refusal::kOutOfBand:
-          why.code = "out_of_band";
           reason_ += "fuera de rango (400 a 520 Mhz)";
           break;
         case q415::Refusal::kOffStep10:
@@ -138,7 +136,7 @@ class Q415 final : public Family {
         default:
           reason_ += "no es múltiplo de 12.5 khz";
       }
-      why.reason = reason_;
+      const Refusal why{q415::CodeOf(m.refusal), reason_};
       writer.Row(entry, {}, &why, nullptr);
       return false;
     }

@@ -239,9 +239,13 @@ class TextWriter final : public Writer {
   char tmp_[400];
 };
 
-void AppendCsvValue(Out& out, const Value& v) {
+// A cell of the data formats: numbers as they are (kHz, never MHz), text
+// quoted as the format quotes it, a missing value empty in CSV and null in
+// JSON.
+void AppendDataValue(Out& out, const Value& v, bool json) {
   switch (v.tag) {
     case Value::Tag::kNone:
+      if (json) out << "null";
       break;
     case Value::Tag::kInt:
       out.Int(v.i);
@@ -250,24 +254,11 @@ void AppendCsvValue(Out& out, const Value& v) {
       out.Shortest(v.d);
       break;
     case Value::Tag::kText:
-      AppendCsvField(out, v.s);
-      break;
-  }
-}
-
-void AppendJsonValue(Out& out, const Value& v) {
-  switch (v.tag) {
-    case Value::Tag::kNone:
-      out << "null";
-      break;
-    case Value::Tag::kInt:
-      out.Int(v.i);
-      break;
-    case Value::Tag::kReal:
-      out.Shortest(v.d);
-      break;
-    case Value::Tag::kText:
-      AppendJsonString(out, v.s);
+      if (json) {
+        AppendJsonString(out, v.s);
+      } else {
+        AppendCsvField(out, v.s);
+      }
       break;
   }
 }
@@ -282,9 +273,9 @@ std::string DataSettings(const Schema& schema, bool json) {
       if (s.in == In::kTextOnly) continue;
       if (json) {
         out << '"' << s.key << "\":";
-        AppendJsonValue(out, s.value);
+        AppendDataValue(out, s.value, /*json=*/true);
       } else {
-        AppendCsvValue(out, s.value);
+        AppendDataValue(out, s.value, /*json=*/false);
       }
       out << ',';
     }
@@ -334,11 +325,11 @@ class CsvWriter final : public Writer {
     }
     for (size_t i = 0; i < schema_.columns.size(); ++i) {
       if (!schema_.columns[i].ForData()) continue;
-      if (!refused && i < values.size()) AppendCsvValue(out_, values[i]);
+      if (!refused && i < values.size()) AppendDataValue(out_, values[i], /*json=*/false);
       out_ << ',';
     }
     if (refused) {
-      out_ << "refused," << refused->code << ',';
+      out_ << "refused," << radio::JsonWord(refused->code) << ',';
       AppendCsvField(out_, refused->reason);
     } else {
       out_ << "ok,,";
@@ -398,13 +389,14 @@ class JsonWriter final : public Writer {
       out_ << settings_;
     }
     if (refused) {
-      out_ << "\"status\":\"refused\",\"reason_code\":\"" << refused->code << "\",\"reason\":";
+      out_ << "\"status\":\"refused\",\"reason_code\":\"" << radio::JsonWord(refused->code)
+           << "\",\"reason\":";
       AppendJsonString(out_, refused->reason);
     } else {
       for (size_t i = 0; i < schema_.columns.size(); ++i) {
         if (!schema_.columns[i].ForData()) continue;
         out_ << keys_[i];
-        AppendJsonValue(out_, i < values.size() ? values[i] : kNoValue);
+        AppendDataValue(out_, i < values.size() ? values[i] : kNoValue, /*json=*/true);
         out_ << ',';
       }
       out_ << "\"status\":\"ok\"";

@@ -12,6 +12,7 @@
 #include <span>
 #include <string_view>
 
+#include "radio/refusal.h"
 #include "zolan/frequency.h"
 #include "zolan/out.h"
 
@@ -104,7 +105,7 @@ struct Entry {
 };
 
 struct Refusal {
-  std::string_view code;    // for scripts: "out_of_band", "off_raster", ...
+  radio::RefusalCode code;  // for scripts, by its word: "out_of_band", "off_raster", ...
   std::string_view reason;  // for people, in Spanish
 };
 

@@ -4,10 +4,13 @@
 // 16 channels. A refusal says why; the caller says it in its own words.
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 
 #include "karvon/calc/model.h"
+#include "radio/band.h"
+#include "radio/refusal.h"
+#include "radio/step.h"
+#include "radio/where.h"
 
 namespace karvon {
 
@@ -19,22 +22,24 @@ enum class Refusal : uint8_t {
   kChannelCount,    // fewer than 1 or more than 16 channels
 };
 
-// Which entry of a channel a refusal is about. A simplex channel has one
-// frequency, checked as its receive frequency.
-enum class Where : uint8_t { kNone, kStep, kRx, kTx };
+// The kind of a refusal (not kNone) as every face tells scripts: a step the
+// model does not offer cannot be programmed, whatever the channel.
+constexpr radio::RefusalCode CodeOf(Refusal refusal) {
+  if (refusal == Refusal::kChannelCount) return radio::RefusalCode::kTooManyChannels;
+  return radio::EntryRefusalCode(refusal == Refusal::kOutOfBand, refusal == Refusal::kOffStep);
+}
+
+// Which entry of a channel a refusal is about: kStep, kRx or kTx. A simplex
+// channel has one frequency, checked as its receive frequency.
+using radio::Where;
 
 inline constexpr int kMaxChannels = 16;
 
 constexpr bool InBand(const ModelNumbers& n, double khz) {
-  return khz >= n.lowest_khz && khz <= n.highest_khz;
+  return radio::InBand({n.lowest_khz, n.highest_khz}, khz);
 }
 
-// Exact: the quotient minus its integer part must be 0, so 450012.5 is on a
-// 12.5 kHz step and 450010 is not.
-inline bool OnStep(double khz, double step_khz) {
-  const double q = khz / step_khz;
-  return q - std::trunc(q) == 0;
-}
+using radio::OnStep;
 
 // The band first, then the step: a frequency both out of band and off the
 // raster is refused as out of band.

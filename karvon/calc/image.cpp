@@ -118,7 +118,41 @@ std::vector<AddressRange> RangesOf(const ImageReading& r, AddressUse what) {
   return ranges;
 }
 
-ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
+namespace {
+
+// A reading in progress: what DecodeBytes's stages have found so far.
+struct Decoding {
+  Decoding(const EpromBytes& read, bool last_known)
+      : bytes(read),
+        last_known(last_known),
+        // Address 255 of a chip programmed from the data file stays blank: it
+        // is set aside, and channel 16 read without it when the rest of it is
+        // intact.
+        last_blank(last_known && read[kLastAddress] == kErasedByte),
+        readable(last_blank || !last_known ? kLastAddress : kEpromSize) {}
+
+  // A fault once the channels' addresses are known keeps what they hold.
+  ImageReading Fail(ImageReading r) const {
+    r.use = out.use;
+    return r;
+  }
+  // The address of the first channel's receive code, which a fault of the
+  // image's code names.
+  long CodeAddress() const { return 8 * (2 * first_used - 2) + 5; }
+
+  const EpromBytes& bytes;
+  const bool last_known;  // false: address 255 is not in the file
+  const bool last_blank;  // address 255 was read, and holds 0xFF
+  const int readable;     // the addresses read as they are: 0 to readable - 1
+
+  ImageReading out;
+  std::array<bool, kMaxChannels + 1> used{};  // used[k]: channel k holds data
+  int first_used = 0;
+  EpromBytes image{};  // the bytes, address 255 filled in when it was not read
+};
+
+// Every address known holds data or the fill, and not all of them 0xFF.
+std::optional<ImageReading> CheckBytes(const EpromBytes& bytes, bool last_known) {
   const int known = last_known ? kEpromSize : kLastAddress;
   for (int a = 0; a < known; ++a) {
     if (!IsDataByte(bytes[a]) && !IsFill(bytes[a])) {
@@ -134,90 +168,89 @@ ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
     r.use.fill(AddressUse::kErased);
     return r;
   }
+  return std::nullopt;
+}
 
-  // Address 255 of a chip programmed from the data file stays blank: it is
-  // set aside, and channel 16 read without it when the rest of it is intact.
-  const bool last_blank = last_known && bytes[kLastAddress] == kErasedByte;
-  const int readable = last_blank ? kLastAddress : known;
-
-  // A channel holds data in all its addresses or in none, unless erasure cut
-  // it: then its other addresses are neither a channel nor erased.
-  ImageReading out;
+// Which channels hold data. A channel holds data in all its addresses or in
+// none, unless erasure cut it: then its other addresses are neither a channel
+// nor erased.
+std::optional<ImageReading> FindChannels(Decoding& d) {
+  ImageReading& out = d.out;
   out.use.fill(AddressUse::kUnused);
-  std::array<bool, kMaxChannels + 1> used{};
-  int first_used = 0;
   for (int k = 1; k <= kMaxChannels; ++k) {
-    const int from = ChannelAddress(k), to = std::min(from + kAddressesPerChannel, readable);
+    const int from = ChannelAddress(k), to = std::min(from + kAddressesPerChannel, d.readable);
     bool erased = false;
-    MarkErased(bytes, from, to, out.use, erased);
+    MarkErased(d.bytes, from, to, out.use, erased);
     if (erased) {
       for (int a = from; a < to; ++a)
-        if (out.use[a] != AddressUse::kErased && !IsFill(bytes[a]))
+        if (out.use[a] != AddressUse::kErased && !IsFill(d.bytes[a]))
           out.use[a] = AddressUse::kUnreadable;
       continue;
     }
-    const bool data = IsDataByte(bytes[from]);
+    const bool data = IsDataByte(d.bytes[from]);
     for (int a = from + 1; a < to; ++a) {
-      if (IsDataByte(bytes[a]) != data) {
+      if (IsDataByte(d.bytes[a]) != data) {
         ImageReading r = Fault(ImageFault::kHalfChannel);
         r.channel = k;
         r.address = a;
         return r;
       }
     }
-    used[k] = data;
-    if (data && first_used == 0) first_used = k;
+    d.used[k] = data;
+    if (data && d.first_used == 0) d.first_used = k;
   }
-  if (last_blank && !used[kMaxChannels]) out.use[kLastAddress] = AddressUse::kErased;
-  if (!last_known) out.use[kLastAddress] = out.use[kLastAddress - 1];
-  if (first_used == 0) {
+  if (d.last_blank && !d.used[kMaxChannels]) out.use[kLastAddress] = AddressUse::kErased;
+  if (!d.last_known) out.use[kLastAddress] = out.use[kLastAddress - 1];
+  if (d.first_used == 0) {
     out.fault = ImageFault::kNoChannels;
     return out;
   }
   for (int k = 1; k <= kMaxChannels; ++k)
-    if (used[k])
+    if (d.used[k])
       std::fill_n(out.use.begin() + ChannelAddress(k), kAddressesPerChannel, AddressUse::kChannel);
-  // What a fault from here on keeps: what the addresses hold.
-  auto fail = [&](ImageReading r) {
-    r.use = out.use;
-    return r;
-  };
+  return std::nullopt;
+}
 
-  // Address 255 of a data file, or a blank one, is the top nibble of channel
-  // 16's transmit code: whatever the other words carry there.
-  EpromBytes image = bytes;
-  if (!last_known) image[kLastAddress] = kUnusedByte;
-  if (readable == kLastAddress && used[kMaxChannels]) {
-    image[kLastAddress] = image[8 * (2 * first_used - 2) + 7];
-    out.last_address_blank = last_blank;
+// Address 255 of a data file, or a blank one, is the top nibble of channel
+// 16's transmit code: whatever the other words carry there.
+void FillLastAddress(Decoding& d) {
+  d.image = d.bytes;
+  if (!d.last_known) d.image[kLastAddress] = kUnusedByte;
+  if (d.readable == kLastAddress && d.used[kMaxChannels]) {
+    d.image[kLastAddress] = d.image[8 * (2 * d.first_used - 2) + 7];
+    d.out.last_address_blank = d.last_blank;
   }
+}
 
-  // The code most words carry is the image's; the first word with another
-  // one is the fault, so one bad nibble is named where it is.
+// The code most words carry is the image's; the first word with another one
+// is the fault, so one bad nibble is named where it is. The code gives the
+// family and the step.
+std::optional<ImageReading> ReadReferenceCode(Decoding& d) {
   std::array<int, 4096> votes{};
   for (int k = 1; k <= kMaxChannels; ++k)
-    if (used[k])
-      for (int w = 2 * k - 2; w <= 2 * k - 1; ++w) ++votes[CodeOfWord(image, w)];
-  int code = CodeOfWord(image, 2 * first_used - 2);
+    if (d.used[k])
+      for (int w = 2 * k - 2; w <= 2 * k - 1; ++w) ++votes[CodeOfWord(d.image, w)];
+  int code = CodeOfWord(d.image, 2 * d.first_used - 2);
   for (int c = 0; c < 4096; ++c)
     if (votes[c] > votes[code]) code = c;
   for (int k = 1; k <= kMaxChannels; ++k) {
-    if (!used[k]) continue;
+    if (!d.used[k]) continue;
     for (int w = 2 * k - 2; w <= 2 * k - 1; ++w) {
-      if (CodeOfWord(image, w) != code) {
+      if (CodeOfWord(d.image, w) != code) {
         ImageReading r = Fault(ImageFault::kCodesDisagree);
         r.channel = k;
         r.where = w % 2 == 0 ? Where::kRx : Where::kTx;
         r.address = 8 * w;
-        r.code = CodeOfWord(image, w);
+        r.code = CodeOfWord(d.image, w);
         r.first_code = code;
-        return fail(r);
+        return d.Fail(r);
       }
     }
   }
 
-  out.bytes = image;
-  out.has_last_address = last_known;
+  ImageReading& out = d.out;
+  out.bytes = d.image;
+  out.has_last_address = d.last_known;
   out.reference_code = code;
   if (auto step = StepOfCode(Family::kUhf, code)) {
     out.family = Family::kUhf;
@@ -228,32 +261,42 @@ ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
   } else {
     ImageReading r = Fault(ImageFault::kUnknownCode);
     r.code = code;
-    r.address = 8 * (2 * first_used - 2) + 5;
-    return fail(r);
+    r.address = d.CodeAddress();
+    return d.Fail(r);
   }
+  return std::nullopt;
+}
 
+// Each channel's two words as the family's synthesizer settings.
+std::optional<ImageReading> ReadDividers(Decoding& d) {
+  ImageReading& out = d.out;
   for (int k = 1; k <= kMaxChannels; ++k) {
-    if (!used[k]) continue;
+    if (!d.used[k]) continue;
     DecodedChannel& ch = out.channels[out.channel_count++];
     ch.number = k;
     for (int side = 0; side < 2; ++side) {
       const int word = 2 * k - 2 + side;
-      auto d = DividersOfWord(out.family, image, word);
-      if (!d) {
+      auto dividers = DividersOfWord(out.family, d.image, word);
+      if (!dividers) {
         ImageReading r = Fault(ImageFault::kBadDividers);
         r.channel = k;
         r.where = side == 0 ? Where::kRx : Where::kTx;
         r.address = 8 * word;
-        return fail(r);
+        return d.Fail(r);
       }
-      (side == 0 ? ch.receive : ch.transmit) = SynthesizerOf(out.family, *d, out.step_khz, code);
+      (side == 0 ? ch.receive : ch.transmit) =
+          SynthesizerOf(out.family, *dividers, out.step_khz, out.reference_code);
     }
     ch.tx_khz = ch.transmit.khz;
   }
+  return std::nullopt;
+}
 
-  // The model: the one of the family whose band holds the first channel's
-  // transmit frequency (which no offset moves); then every frequency must be
-  // in that band.
+// The model: the one of the family whose band holds the first channel's
+// transmit frequency (which no offset moves); then it must offer the step,
+// and every frequency must be in its band.
+std::optional<ImageReading> FindModel(Decoding& d) {
+  ImageReading& out = d.out;
   const DecodedChannel& first = out.channels[0];
   for (Model m : kModels) {
     const ModelNumbers n = NumbersOf(m);
@@ -267,7 +310,7 @@ ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
     r.where = where;
     r.khz = khz;
     r.address = ChannelAddress(ch.number) + (where == Where::kTx ? 8 : 0);
-    return fail(r);
+    return d.Fail(r);
   };
   if (!out.model) return out_of_band(first, Where::kTx, first.tx_khz);
   const ModelNumbers n = NumbersOf(*out.model);
@@ -275,8 +318,8 @@ ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
     ImageReading r = Fault(ImageFault::kStepNotOffered);
     r.model = out.model;
     r.khz = out.step_khz;
-    r.address = 8 * (2 * first_used - 2) + 5;
-    return fail(r);
+    r.address = d.CodeAddress();
+    return d.Fail(r);
   }
   for (int i = 0; i < out.channel_count; ++i) {
     DecodedChannel& ch = out.channels[i];
@@ -284,7 +327,20 @@ ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
     if (!InBand(n, ch.rx_khz)) return out_of_band(ch, Where::kRx, ch.rx_khz);
     if (!InBand(n, ch.tx_khz)) return out_of_band(ch, Where::kTx, ch.tx_khz);
   }
-  return out;
+  return std::nullopt;
+}
+
+}  // namespace
+
+// The stages in order; the first fault ends the reading.
+ImageReading DecodeBytes(const EpromBytes& bytes, bool last_known) {
+  if (auto fault = CheckBytes(bytes, last_known)) return *fault;
+  Decoding d(bytes, last_known);
+  if (auto fault = FindChannels(d)) return *fault;
+  FillLastAddress(d);
+  for (auto stage : {ReadReferenceCode, ReadDividers, FindModel})
+    if (auto fault = stage(d)) return *fault;
+  return d.out;
 }
 
 namespace {

@@ -1,7 +1,5 @@
 #include "lx27/calc/entry.h"
 
-#include <cmath>
-
 namespace lx27 {
 
 int StepPosition(double step_khz) {
@@ -9,15 +7,6 @@ int StepPosition(double step_khz) {
     if (kStepsKhz[i] == step_khz) return i + 1;
   }
   return 0;
-}
-
-bool InBand(double khz) {
-  return khz >= kLowestKhz && khz <= kHighestKhz;
-}
-
-bool OnStep(double khz, double step_khz) {
-  double q = khz / step_khz;
-  return q - std::trunc(q) == 0;
 }
 
 Refusal CheckFrequency(double khz, double step_khz) {

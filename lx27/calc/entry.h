@@ -4,6 +4,8 @@
 #pragma once
 
 #include "lx27/calc/refusal.h"
+#include "radio/band.h"
+#include "radio/step.h"
 
 namespace lx27 {
 
@@ -15,14 +17,16 @@ int StepPosition(double step_khz);
 
 inline constexpr double kLowestKhz = 135000;
 inline constexpr double kHighestKhz = 175000;
+inline constexpr radio::Band kBand{kLowestKhz, kHighestKhz};
 
 // Both ends included.
-bool InBand(double khz);
+constexpr bool InBand(double khz) {
+  return radio::InBand(kBand, khz);
+}
 
-// True when khz is an exact whole multiple of the step (no tolerance: the
-// fraction of the quotient must be exactly zero, so 150006.25 passes with
-// 6.25 kHz and fails with 12.5 kHz).
-bool OnStep(double khz, double step_khz);
+// True when khz is an exact whole multiple of the step: 150006.25 passes
+// with 6.25 kHz and fails with 12.5 kHz.
+using radio::OnStep;
 
 // The tests of one frequency field in the order the calculator makes them:
 // the range first, then the multiple. kNone, kOutOfBand or kOffStep.

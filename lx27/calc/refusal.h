@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "radio/refusal.h"
+#include "radio/where.h"
+
 namespace lx27 {
 
 enum class Refusal : uint8_t {
@@ -17,9 +20,16 @@ enum class Refusal : uint8_t {
   kDividerOutOfRange,  // a divider number given to the inverse lies outside 0..2999
 };
 
+// The kind of a refusal (not kNone) as every face tells scripts. A step
+// off the list, a band that does not exist and a divider out of range all
+// leave a channel the calculator cannot program.
+constexpr radio::RefusalCode CodeOf(Refusal refusal) {
+  return radio::EntryRefusalCode(refusal == Refusal::kOutOfBand, refusal == Refusal::kOffStep);
+}
+
 // The entry a refusal belongs to. A simplex channel has one frequency, so
-// its refusals name that one; a duplex channel names RX or TX, or both when
-// neither divider can be programmed.
-enum class Where : uint8_t { kNone, kSimplex, kRx, kTx, kRxAndTx };
+// its refusals name that one (kSimplex); a duplex channel names kRx or kTx,
+// or kRxAndTx when neither divider can be programmed.
+using radio::Where;
 
 }  // namespace lx27

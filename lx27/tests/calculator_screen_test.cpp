@@ -50,7 +50,7 @@ TEST_P(WorkedChannel, ShowsTheDividerOrRefusesTheCrystals) {
   ASSERT_EQ(con.KeysLeft(), 0u);
   const std::string snap = con.Snapshot();
   if (c.box) {
-    EXPECT_TRUE(job.cannotProgram);
+    EXPECT_TRUE(job.cannot_program);
     EXPECT_EQ(con.Text(14, 9, 51), "NO SE PUEDE PROGRAMAR EL HANDIE CON ESTOS CRISTALES") << snap;
     EXPECT_EQ(con.Text(14, 11, 34), "POR FAVOR REELECCIONE LOS MISMOS .") << snap;
     EXPECT_EQ(con.Text(14, 14, 35), "Pulse  <ENTER> para continuar . . .") << snap;
@@ -148,8 +148,8 @@ TEST(Lx27Entry, RejectedFrequenciesAreAskedAgainInTheSameField) {
   // the crystal menu is left with ESC.
   con.Keys("D Up Ent s 150000 Ent 175001 Ent 150006.25 Ent 135000 Ent Esc");
   EXPECT_EQ(con.Run("main", MainProgram), 0);
-  EXPECT_EQ(job.rxKhz, 150000);
-  EXPECT_EQ(job.txKhz, 135000);
+  EXPECT_EQ(job.rx_khz, 150000);
+  EXPECT_EQ(job.tx_khz, 135000);
   EXPECT_EQ(job.band, kEsc);
   EXPECT_EQ(CountRuns(con.Tones(), TickTones(60, 2000)), 2);
   const std::string snap = con.Snapshot();
@@ -167,8 +167,8 @@ TEST(Lx27Entry, FrequencyIsShownBackAsAWholeNumber) {
   EXPECT_THROW(con.Run("main", MainProgram), ScriptExhausted);
   // The field (column 41, line 14) is covered by the crystal menu by now;
   // what was kept is the full value.
-  EXPECT_EQ(job.fopKhz, 150012.5);
-  EXPECT_EQ(job.txKhz, 150012.5);
+  EXPECT_EQ(job.fop_khz, 150012.5);
+  EXPECT_EQ(job.tx_khz, 150012.5);
 }
 
 TEST(Lx27Entry, ZeroForRxEndsWithoutAskingTx) {
@@ -177,7 +177,7 @@ TEST(Lx27Entry, ZeroForRxEndsWithoutAskingTx) {
   con.Keys("D Ent s 0 Ent");
   EXPECT_EQ(con.Run("main", MainProgram), 0);
   EXPECT_EQ(con.KeysLeft(), 0u);
-  EXPECT_EQ(job.txKhz, 0);
+  EXPECT_EQ(job.tx_khz, 0);
   EXPECT_EQ(con.Text(13, 15, 21), "Frec.de TX (en Khz) :");
   EXPECT_EQ(con.Line(24).substr(0, 30), "  Ingrese un CERO para  Salir ");
 }
@@ -213,7 +213,7 @@ TEST(Lx27Mode, StepListMovesByCodeAndConfirmationRestarts) {
   EXPECT_THROW(con.Run("main", MainProgram), ScriptExhausted);
   const std::string snap = con.Snapshot();
   EXPECT_EQ(job.mode, 'D');
-  EXPECT_EQ(job.stepKhz, 5.0);
+  EXPECT_EQ(job.step_khz, 5.0);
   EXPECT_EQ(CountRuns(con.Tones(), TickTones(500, 50)),
             3);  // two passes of the mode screen, then the duplex box
   EXPECT_EQ(con.Text(13, 13, 21), "Frec.de RX (en Khz) :") << snap;
@@ -279,7 +279,7 @@ TEST(Lx27Crystals, MovesThroughTheTwoColumnsAndTheEmptyCell) {
       int x = band <= 4 ? 29 : 49, y = 14 + (band <= 4 ? band : band - 4);
       EXPECT_EQ(con.AttrAt(x, y), band == m.band ? 0x70 : 0x07) << m.keys << " band " << band;
     }
-    EXPECT_EQ(job.bandOffsetKhz, kCrystalBands[m.band - 1].offset_khz);
+    EXPECT_EQ(job.band_offset_khz, kCrystalBands[m.band - 1].offset_khz);
   }
 }
 
@@ -292,9 +292,9 @@ TEST(Lx27Crystals, TableAndPanel) {
     ChooseCrystalBand();
   });
   const std::string snap = con.Snapshot();
-  EXPECT_EQ(job.txCrystalText, "37,0000 Mhz");
-  EXPECT_EQ(job.rxCrystalText, "32.7750 Mhz");
-  EXPECT_EQ(job.bandOffsetKhz, 148000);
+  EXPECT_EQ(job.tx_crystal_text, "37,0000 Mhz");
+  EXPECT_EQ(job.rx_crystal_text, "32.7750 Mhz");
+  EXPECT_EQ(job.band_offset_khz, 148000);
   EXPECT_EQ(con.Text(29, 17, 39), " 37.0000 │ 32.7750 ║ 40.0013 │ 35.7763 ") << snap;
   EXPECT_EQ(con.Text(49, 18, 19), " ------- │ ------- ") << snap;
   EXPECT_EQ(con.Text(29, 13, 39), "   TX    │   RX    ║   TX    │   RX    ") << snap;

@@ -45,7 +45,7 @@ TEST(Lx27Flow, CreditsCalculatorHelpAndLeave) {
   EXPECT_EQ(con.Starts(), (std::vector<std::string>{"kivra.exe", "menu.exe", "main.exe", "menu.exe",
                                                     "menu.exe"}));
   EXPECT_EQ(con.exit_codes["main"], 0);
-  EXPECT_EQ(job.nTx, 999) << "the calculator found the marker and reached its result";
+  EXPECT_EQ(job.n_tx, 999) << "the calculator found the marker and reached its result";
   EXPECT_FALSE(fs::exists(marker::kLx27));
   EXPECT_EQ(con.Line(1), Pad(kThanksLine)) << con.Snapshot();
   for (int y = 2; y <= 25; ++y) EXPECT_EQ(con.Line(y), std::string(80, ' ')) << y;

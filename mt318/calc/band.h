@@ -4,21 +4,31 @@
 
 #include <cstdint>
 
+#include "radio/band.h"
+#include "radio/refusal.h"
+
 namespace mt318 {
 
 constexpr double kLowestKhz = 135000;
 constexpr double kHighestKhz = 175000;
+constexpr radio::Band kBand{kLowestKhz, kHighestKhz};
 constexpr double kStepKhz = 5;  // the channel raster
 constexpr double kKhzPerMhz = 1000;
 
 // Why a typed frequency cannot be a channel. kNone: it can.
 enum class Refusal : uint8_t { kNone, kOutOfBand, kOffStep };
 
+// The kind of a refusal (not kNone) as every face tells scripts.
+constexpr radio::RefusalCode CodeOf(Refusal refusal) {
+  return radio::EntryRefusalCode(refusal == Refusal::kOutOfBand, refusal == Refusal::kOffStep);
+}
+
 // 135000 to 175000 kHz, both ends included.
-bool InBand(double khz);
-// A whole multiple of 5 kHz: the quotient has no fractional part at all.
-bool OnStep(double khz);
-// The band first, then the step, in the order the prompts test them.
+constexpr bool InBand(double khz) {
+  return radio::InBand(kBand, khz);
+}
+// The band first, then the step (a whole multiple of 5 kHz), in the order
+// the prompts test them.
 Refusal CheckFrequency(double khz);
 
 // A frequency as the result screens show it, in MHz.

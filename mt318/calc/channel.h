@@ -4,16 +4,15 @@
 // a million channels is a million plain calls.
 #pragma once
 
-#include <cstdint>
-
 #include "mt318/calc/band.h"
 #include "mt318/calc/synth.h"
+#include "radio/where.h"
 
 namespace mt318 {
 
-// The frequency a refusal is about: the one of a simplex channel, or the
-// RX or the TX one of a duplex channel.
-enum class Where : uint8_t { kNone, kSimplex, kRx, kTx };
+// The frequency a refusal is about: the one of a simplex channel (kSimplex),
+// or the RX or the TX one of a duplex channel.
+using radio::Where;
 
 struct ChannelResult {
   Refusal refusal = Refusal::kNone;

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "q415/calc/band.h"
+#include "radio/where.h"
 
 namespace q415 {
 
@@ -41,8 +42,8 @@ MatrixRow TransmitRow(double tx_khz, double step);
 // decimals.
 double ShownMhz(double khz);
 
-// Which entry of a channel was refused.
-enum class Where { kNone, kSimplex, kRx, kTx };
+// Which entry of a channel was refused: kSimplex, kRx or kTx.
+using radio::Where;
 
 // Everything the matrix screen shows for one channel, or why it shows
 // nothing.

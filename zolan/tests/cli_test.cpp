@@ -94,6 +94,33 @@ TEST(Cli, ExitCodesOfComputedAndRefusedChannels) {
   EXPECT_NE(some.out.find("\"reason_code\":\"out_of_band\""), std::string::npos);
 }
 
+// Every family codes its refusals with the same words, whatever its own
+// reasons: scripts tell a channel out of band from one off the raster or one
+// the radio cannot be set to.
+TEST(Cli, EveryFamilyCodesItsRefusalsAlike) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string code;
+  } cases[] = {
+      {{"mt318", "134000"}, "out_of_band"},
+      {{"mt318", "145003"}, "off_raster"},
+      {{"mt318", "145005/145003"}, "off_raster"},
+      {{"q415", "--step", "12.5", "399987.5"}, "out_of_band"},
+      {{"q415", "--step", "12.5", "450010"}, "off_raster"},
+      {{"q415", "--step", "10", "450003"}, "off_raster"},
+      {{"lx27", "--step", "12.5", "176000"}, "out_of_band"},
+      {{"lx27", "--step", "12.5", "150005"}, "off_raster"},
+      {{"lx27", "--step", "5", "--band", "1", "160000"}, "not_programmable"},
+      {{"mt318", "abc"}, "bad_entry"},
+  };
+  for (Case& c : cases) {
+    c.args.insert(c.args.end(), {"--format", "csv"});
+    const Result r = Zolan(c.args);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.out.find(",refused," + c.code + ","), std::string::npos) << r.out;
+  }
+}
+
 TEST(Cli, HelpAndVersionGoToStandardOutput) {
   for (std::vector<std::string> args : {std::vector<std::string>{"--help"},
                                         {"-h"},
