@@ -85,17 +85,7 @@ const std::vector<GoldenScene> kScenes = {
     {"5913_refused", "karvon5913: started without its menu", "karvon5913", k5913, nullptr, ""},
 };
 
-class KarvonGoldens : public ::testing::TestWithParam<GoldenScene> {};
-
-TEST_P(KarvonGoldens, ScreenAsRecorded) {
-  EXPECT_TRUE(SceneMatchesGolden(GetParam(), GOLDENS_DIR));
-}
-
-INSTANTIATE_TEST_SUITE_P(Karvon, KarvonGoldens, ::testing::ValuesIn(kScenes), SceneTestName);
-
-TEST(KarvonGoldensFolder, EveryGoldenHasItsScene) {
-  EXPECT_EQ(GoldensWithoutScene(GOLDENS_DIR, kScenes), std::vector<std::string>{});
-}
+ZOLAN_GOLDEN_TESTS(Karvon, kScenes, GOLDENS_DIR)
 
 }  // namespace
 }  // namespace karvon

@@ -82,4 +82,18 @@ std::vector<std::string> GoldensWithoutScene(const std::filesystem::path& folder
 // A scene's name as a test name (gtest's parameter names).
 std::string SceneTestName(const ::testing::TestParamInfo<GoldenScene>& info);
 
+// The tests of one folder's goldens: every scene of `scenes` against its
+// file in `folder`, and no file without its scene. `Name` names the suite
+// (Karvon: KarvonGoldens.ScreenAsRecorded/..., KarvonGoldensFolder).
+#define ZOLAN_GOLDEN_TESTS(Name, scenes, folder)                                                \
+  class Name##Goldens : public ::testing::TestWithParam<::kit::testing::GoldenScene> {};        \
+  TEST_P(Name##Goldens, ScreenAsRecorded) {                                                     \
+    EXPECT_TRUE(::kit::testing::SceneMatchesGolden(GetParam(), folder));                        \
+  }                                                                                             \
+  INSTANTIATE_TEST_SUITE_P(Name, Name##Goldens, ::testing::ValuesIn(scenes),                    \
+                           ::kit::testing::SceneTestName);                                      \
+  TEST(Name##GoldensFolder, EveryGoldenHasItsScene) {                                           \
+    EXPECT_EQ(::kit::testing::GoldensWithoutScene(folder, scenes), std::vector<std::string>{}); \
+  }
+
 }  // namespace kit::testing

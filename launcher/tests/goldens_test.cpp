@@ -89,17 +89,7 @@ const std::vector<GoldenScene> kScenes = {
      [] { SystemProgram(UnknownHost); }, nullptr, "", 0, InTheWorkshop},
 };
 
-class LauncherGoldens : public ::testing::TestWithParam<GoldenScene> {};
-
-TEST_P(LauncherGoldens, ScreenAsRecorded) {
-  EXPECT_TRUE(SceneMatchesGolden(GetParam(), GOLDENS_DIR));
-}
-
-INSTANTIATE_TEST_SUITE_P(Launcher, LauncherGoldens, ::testing::ValuesIn(kScenes), SceneTestName);
-
-TEST(LauncherGoldensFolder, EveryGoldenHasItsScene) {
-  EXPECT_EQ(GoldensWithoutScene(GOLDENS_DIR, kScenes), std::vector<std::string>{});
-}
+ZOLAN_GOLDEN_TESTS(Launcher, kScenes, GOLDENS_DIR)
 
 }  // namespace
 }  // namespace launcher

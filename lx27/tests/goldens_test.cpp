@@ -79,17 +79,7 @@ std::vector<GoldenScene> Scenes() {
   return scenes;
 }
 
-class Lx27Goldens : public ::testing::TestWithParam<GoldenScene> {};
-
-TEST_P(Lx27Goldens, ScreenAsRecorded) {
-  EXPECT_TRUE(SceneMatchesGolden(GetParam(), GOLDENS_DIR));
-}
-
-INSTANTIATE_TEST_SUITE_P(Lx27, Lx27Goldens, ::testing::ValuesIn(Scenes()), SceneTestName);
-
-TEST(Lx27GoldensFolder, EveryGoldenHasItsScene) {
-  EXPECT_EQ(GoldensWithoutScene(GOLDENS_DIR, Scenes()), std::vector<std::string>{});
-}
+ZOLAN_GOLDEN_TESTS(Lx27, Scenes(), GOLDENS_DIR)
 
 }  // namespace
 }  // namespace lx27

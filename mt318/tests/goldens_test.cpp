@@ -68,17 +68,7 @@ const std::vector<GoldenScene> kScenes = {
     {"info", "info: the credits", "info", InfoProgram, kMarker, ""},
 };
 
-class Mt318Goldens : public ::testing::TestWithParam<GoldenScene> {};
-
-TEST_P(Mt318Goldens, ScreenAsRecorded) {
-  EXPECT_TRUE(SceneMatchesGolden(GetParam(), GOLDENS_DIR));
-}
-
-INSTANTIATE_TEST_SUITE_P(Mt318, Mt318Goldens, ::testing::ValuesIn(kScenes), SceneTestName);
-
-TEST(Mt318GoldensFolder, EveryGoldenHasItsScene) {
-  EXPECT_EQ(GoldensWithoutScene(GOLDENS_DIR, kScenes), std::vector<std::string>{});
-}
+ZOLAN_GOLDEN_TESTS(Mt318, kScenes, GOLDENS_DIR)
 
 }  // namespace
 }  // namespace mt318

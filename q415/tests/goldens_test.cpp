@@ -69,17 +69,7 @@ std::vector<GoldenScene> Scenes() {
   return scenes;
 }
 
-class Q415Goldens : public ::testing::TestWithParam<GoldenScene> {};
-
-TEST_P(Q415Goldens, ScreenAsRecorded) {
-  EXPECT_TRUE(SceneMatchesGolden(GetParam(), GOLDENS_DIR));
-}
-
-INSTANTIATE_TEST_SUITE_P(Q415, Q415Goldens, ::testing::ValuesIn(Scenes()), SceneTestName);
-
-TEST(Q415GoldensFolder, EveryGoldenHasItsScene) {
-  EXPECT_EQ(GoldensWithoutScene(GOLDENS_DIR, Scenes()), std::vector<std::string>{});
-}
+ZOLAN_GOLDEN_TESTS(Q415, Scenes(), GOLDENS_DIR)
 
 }  // namespace
 }  // namespace q415
