@@ -300,13 +300,16 @@ std::string HexReason(const karvon::ImageReading& r) {
     case HexFault::kAddressOutOfRange:
       return "dirección " + AddressText(r.address) + " fuera de la ventana de la imagen, " +
              AddressText(r.window) + "-" + AddressText(r.window + karvon::kEpromSize - 1) +
-             " (--base N la elige)";
+             (r.blank_start >= 0 ? "" : " (--base N la elige)");
     case HexFault::kAddressTwice:
       return "dirección " + AddressText(r.address) + " dada dos veces con bytes distintos";
     case HexFault::kMissingAddress:
-      return "falta la dirección " + AddressText(r.address) + ": la imagen tiene 256";
+      return "ningún registro da las direcciones " + AddressText(r.window) + "-" +
+             AddressText(r.window + karvon::kEpromSize - 1) + " de la imagen";
     case HexFault::kAfterEnd:
       return "registros después del registro de fin";
+    case HexFault::kAfterDosEnd:
+      return "hay bytes tras el fin de texto de DOS (0x1A)";
   }
   return "registro no válido";
 }
@@ -396,12 +399,43 @@ std::vector<Finding> FindingsOf(const karvon::ImageReading& r) {
   }
   if (auto unreadable = RangesOf(r, karvon::AddressUse::kUnreadable); !unreadable.empty())
     found.push_back({"ni canal ni borrada", RangesText(unreadable, false)});
+  if (!r.unrecorded.empty())
+    found.push_back({"sin registro (0xFF)", RangesText(r.unrecorded, false)});
   return found;
 }
 
 std::string Capitalized(std::string s) {
   if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
   return s;
+}
+
+// The window of a blank reading: "los 256 bytes desde el byte 0x100
+// (--offset)", "las direcciones 0x8000-0x80FF", "todas las direcciones".
+std::string BlankWindowText(const karvon::ImageReading& r) {
+  const bool chosen = r.rest == karvon::Rest::kChosen;
+  if (r.format == karvon::ImageFormat::kIntelHex || r.format == karvon::ImageFormat::kSRecords) {
+    if (r.window == 0 && !chosen) return "todas las direcciones";
+    return "las direcciones " + AddressText(r.window) + "-" +
+           AddressText(r.window + karvon::kEpromSize - 1) + (chosen ? " (--base)" : "");
+  }
+  if (chosen)
+    return "los 256 bytes desde el byte " + AddressText(r.window) + " (--offset) del volcado de " +
+           std::to_string(r.size) + " bytes";
+  if (r.size > karvon::kEpromSize) return "los " + std::to_string(r.size) + " bytes del volcado";
+  return "todas las direcciones";
+}
+
+// Where the data of a file with a blank or zero-filled start begins, and the
+// option that reads the image there.
+std::string StartHint(const karvon::ImageReading& r) {
+  const std::string at = AddressText(r.blank_start);
+  if (r.format == karvon::ImageFormat::kIntelHex || r.format == karvon::ImageFormat::kSRecords)
+    return std::string(r.blank_start > r.window ? " (los registros están en blanco antes de "
+                                                : " (los registros tienen datos desde ") +
+           at + ": ¿--base " + at + "?)";
+  return std::string(r.start_fill == 0 ? " (el archivo lleva 0x00"
+                                       : " (el archivo está en blanco") +
+         " hasta el byte " + at + ": ¿--offset " + at + "?)";
 }
 
 // What is wrong with an image and where, for people.
@@ -431,18 +465,16 @@ std::string FaultText(const karvon::ImageReading& r) {
              " no es 0xFF (en blanco) ni copia de los bytes 0x00-0xFF; --offset N lee los 256 "
              "bytes desde N";
       if (r.blank_start >= 0)
-        what +=
-            " (los primeros 256 están en blanco: ¿--offset " + AddressText(r.blank_start) + "?)";
+        what += std::string(r.start_fill == 0 ? " (los primeros 256 llevan 0x00"
+                                              : " (los primeros 256 están en blanco") +
+                ": ¿--offset " + AddressText(r.blank_start) + "?)";
       break;
     case ImageFault::kNoWindow:
       what = "--offset " + AddressText(r.window) + ": el archivo tiene " + std::to_string(r.size) +
              " bytes, no 256 desde ahí";
       break;
     case ImageFault::kBlank:
-      what = r.size > karvon::kEpromSize
-                 ? "EPROM en blanco: los " + std::to_string(r.size) +
-                       " bytes del volcado llevan 0xFF (borrada)"
-                 : "EPROM en blanco: todas las direcciones llevan 0xFF (borrada)";
+      what = "EPROM en blanco: " + BlankWindowText(r) + " llevan 0xFF (borrada)";
       break;
     case ImageFault::kHexRecord:
       what = HexReason(r);
@@ -496,6 +528,7 @@ std::string FaultText(const karvon::ImageReading& r) {
              " (" + BandOf(karvon::NumbersOf(*r.model)) + ") no ofrece";
       break;
   }
+  if (r.blank_start >= 0 && r.fault != ImageFault::kDumpRest) what += StartHint(r);
   return where + ": " + what;
 }
 
@@ -524,6 +557,7 @@ constexpr Column kFindingColumns[] = {
     {"left_out_bytes", "", 0, Kind::kInt, In::kDataOnly},
     {"erased", "", 0, Kind::kText, In::kDataOnly},
     {"unreadable", "", 0, Kind::kText, In::kDataOnly},
+    {"unrecorded", "", 0, Kind::kText, In::kDataOnly},
 };
 constexpr auto kDecodeJsonColumns = Join(kDecodeColumns, kFindingColumns);
 
@@ -575,9 +609,6 @@ constexpr Named<DecodeFormat> kDecodeFormats[] = {
     {"json", DecodeFormat::kJson},
     {"chirp", DecodeFormat::kChirp},
 };
-
-// The largest image file is a few kilobytes; more is not read into memory.
-constexpr size_t kMaxImageFile = 1 << 20;
 
 // The image's channels, with its model, step and findings ahead in text and
 // the findings in every JSON object.
@@ -636,6 +667,7 @@ void WriteChannels(const karvon::ImageReading& r, DecodeFormat format, Out& out)
         Value::Int(r.left_out),
         Value::Text(erased),
         Value::Text(unreadable),
+        Value::Text(RangesText(r.unrecorded, true)),
     };
     writer->Row(entry, std::span(values).first(schema.columns.size()), nullptr, nullptr);
   }
@@ -662,29 +694,37 @@ Result<std::optional<uint32_t>> ReadWindowOption(const Arguments& args, std::str
     if (d >= radix) ok = false;
     value = value * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d < radix ? d : 0);
   }
-  if (!ok || value > 0xFFFFFFFF)
-    return Fault::Usage("--" + std::string(name) + " no válido: " + std::string(*text) +
-                        " (un número de 0 a 0xFFFFFFFF, decimal o 0x hexadecimal: 1792 o 0x700)");
+  // The records' window of 256 addresses ends within their 32 bits.
+  const uint64_t highest = name == "base" ? 0xFFFFFF00 : 0xFFFFFFFF;
+  if (!ok || value > highest)
+    return Fault::Usage(
+        "--" + std::string(name) + " no válido: " + std::string(*text) +
+        (name == "base" ? " (un número de 0 a 0xFFFFFF00" : " (un número de 0 a 0xFFFFFFFF") +
+        ", decimal o 0x hexadecimal: 1792 o 0x700)");
   return std::optional<uint32_t>{static_cast<uint32_t>(value)};
 }
 
-// The window option that suits the file: --offset for a binary file, --base
-// for records.
-Result<std::optional<uint32_t>> ReadWindow(const Arguments& args, std::span<const uint8_t> file,
-                                           const std::string& shown) {
+// The window option given: --offset or --base, whichever is.
+Result<std::optional<uint32_t>> ReadWindow(const Arguments& args) {
   auto offset = ReadWindowOption(args, "offset");
   if (!offset) return offset.fault();
   auto base = ReadWindowOption(args, "base");
   if (!base) return base.fault();
-  const bool records = karvon::LooksLikeIntelHex(file) || karvon::LooksLikeSRecords(file);
-  if (*offset && records)
+  return *offset ? *offset : *base;
+}
+
+// The window option must suit the file: --offset for a binary file, --base
+// for records.
+Status CheckWindowOption(const Arguments& args, const karvon::ImageFileReader& reader,
+                         const std::string& shown) {
+  const auto records = reader.records();
+  if (args.Get("offset") && records)
     return Fault::Usage("--offset es para archivos binarios; " + shown + " es " +
-                        (karvon::LooksLikeIntelHex(file) ? "Intel HEX" : "S-records") +
-                        ": la ventana se elige con --base");
-  if (*base && !records)
+                        std::string(FormatName(*records)) + ": la ventana se elige con --base");
+  if (args.Get("base") && !records)
     return Fault::Usage("--base es para Intel HEX y S-records; " + shown +
                         " es binario: la ventana se elige con --offset");
-  return *offset ? *offset : *base;
+  return {};
 }
 
 Status Decode(const Arguments& args, Io& io) {
@@ -694,23 +734,20 @@ Status Decode(const Arguments& args, Io& io) {
   if (!output) return output.fault();
   if (args.positional.size() != 1)
     return Fault::Usage("decode lleva un ARCHIVO (- es la entrada estándar)");
+  auto window = ReadWindow(args);
+  if (!window) return window.fault();
 
   auto file = InputFile::Open(std::string(args.positional[0]), "", io.in_fd);
   if (!file) return file.fault();
-  std::string bytes;
+  // Read as it comes: a programmer's buffer of a big chip is megabytes of
+  // records, of which the reading keeps one window.
+  karvon::ImageFileReader reader(*window);
   Status read = file->Read([&](std::string_view block) {
-    bytes.append(block.substr(0, kMaxImageFile + 1 - bytes.size()));
-    return bytes.size() <= kMaxImageFile;
+    return reader.Feed({reinterpret_cast<const uint8_t*>(block.data()), block.size()});
   });
   if (!read) return read;
-  if (bytes.size() > kMaxImageFile)
-    return Fault::Refused(file->shown() + ": demasiado grande para ser una imagen de EPROM");
-
-  const std::span<const uint8_t> image(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                       bytes.size());
-  auto window = ReadWindow(args, image, file->shown());
-  if (!window) return window.fault();
-  const karvon::ImageReading r = karvon::DecodeImage(image, *window);
+  const karvon::ImageReading r = reader.Finish();
+  if (Status fits = CheckWindowOption(args, reader, file->shown()); !fits) return fits;
   if (r.fault == karvon::ImageFault::kNoWindow) return Fault::Usage(file->shown() + FaultText(r));
   if (!r.ok()) return Fault::Refused(file->shown() + FaultText(r));
   // CSV and CHIRP hold only channels: what else was found goes to standard
