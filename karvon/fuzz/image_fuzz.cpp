@@ -1,9 +1,9 @@
 // The EPROM image decoder over any file (data file, binary, a bigger EPROM's
 // dump, Intel HEX, S-records, told apart by content), and with a window chosen
-// by the file's first two bytes; whole and block by block. Beside not crashing: a fault's place is a
-// place of the EPROM, the addresses said to be a channel's are the decoded
-// channels', and an image that decodes is encoded again in its format and
-// decodes to the same format, bytes and channels.
+// by the file's first two bytes; whole and block by block. Beside not crashing: a fault's place is
+// a place of the EPROM, the addresses said to be a channel's are the decoded channels', and an
+// image that decodes is encoded again in its format and decodes to the same format, bytes and
+// channels.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
