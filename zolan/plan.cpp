@@ -1,6 +1,8 @@
 #include "zolan/plan.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string>
 
 namespace zolan {
 namespace {
@@ -48,6 +50,26 @@ bool GroupedThousands(std::string_view whole) {
   return std::all_of(whole.begin(), whole.begin() + static_cast<long>(first), IsDigit);
 }
 
+// zolan's own answers given as a plan: the text table's first line, the
+// CSV's keys. Empty when the first record may be a plan's.
+std::string ZolanAnswer(std::span<const std::string> fields) {
+  const std::string_view first = Trim(fields[0]);
+  constexpr std::string_view kAnswer = " de zolan, no un plan";
+  for (std::string_view head : {"Modelo: ", "Canales: ", "Imagen: "})
+    if (first.starts_with(head)) return "es la salida de texto" + std::string(kAnswer);
+  auto keys = [&](std::initializer_list<std::string_view> names) {
+    if (fields.size() < names.size()) return false;
+    size_t i = 0;
+    for (std::string_view name : names)
+      if (Trim(fields[i++]) != name) return false;
+    return true;
+  };
+  if (keys({"channel", "line", "name", "mode", "rx_khz", "tx_khz"}) ||
+      keys({"family", "model", "step_khz", "band", "fits"}))
+    return "es la salida CSV" + std::string(kAnswer);
+  return {};
+}
+
 }  // namespace
 
 // A number with a decimal comma reads as its twin with a point: "145,6"
@@ -88,6 +110,10 @@ void PlanReader::Refuse(PlanEntry& entry, std::string reason) {
 void PlanReader::Record(long line, std::span<const std::string> fields) {
   if (error_ || Blank(fields)) return;
   if (layout_ == Layout::kUnknown) {
+    if (std::string kind = ZolanAnswer(fields); !kind.empty()) {
+      error_ = CsvError{line, std::move(kind), true};
+      return;
+    }
     const bool chirp = std::any_of(fields.begin(), fields.end(), [](const std::string& f) {
       return Named(f, "Frequency") || Named(f, "Location");
     });

@@ -13,7 +13,9 @@
 // the comma is the decimal mark.
 // A row that cannot be a channel is handed on with the reason, so the
 // others go on; a file that is not CSV, or a CHIRP header without its
-// Frequency column, stops the reading with the line and the reason.
+// Frequency column, stops the reading with the line and the reason. So does
+// a first row that is zolan's own answer (its text table or CSV of
+// channels), as a file that is no text.
 #pragma once
 
 #include <optional>

@@ -179,6 +179,8 @@ TEST(Plan, FilesThatAreNoPlanAreRefused) {
   }
   Write("hoja.html", Zolan({"mt318", "145005", "--format", "html"}).out);
   Write("salida.json", Zolan({"mt318", "145005", "--format", "json"}).out);
+  Write("salida.text", Zolan({"q415", "--step", "12.5", "450000"}).out);
+  Write("salida.csv", Zolan({"fit", "145000", "--format", "csv"}).out);
   Write("hoja.xml", "<?xml version=\"1.0\"?>\n<plan/>\n");
   Write("hoja.htm", "<!doctype html>\n<html><body>145005</body></html>\n");
   struct Case {
@@ -198,6 +200,8 @@ TEST(Plan, FilesThatAreNoPlanAreRefused) {
       {"hoja.html", "es XML o una página XHTML"},
       {"hoja.htm", "es una página HTML"},
       {"salida.json", "es JSON"},
+      {"salida.text", "es la salida de texto de zolan, no un plan"},
+      {"salida.csv", "es la salida CSV de zolan, no un plan"},
       {"hoja.xml", "es XML o una página XHTML"},
   };
   Write("salida.txt", "lo de antes");
@@ -216,10 +220,11 @@ TEST(Plan, FilesThatAreNoPlanAreRefused) {
       EXPECT_EQ(ReadFile("salida.txt"), "lo de antes");
     }
   }
-  EXPECT_EQ(Folder(), (std::vector<std::string>{
-                          "blanca.bin", "eprom.bin", "eprom.ihex", "eprom.srec", "hoja.htm",
-                          "hoja.html", "hoja.xml", "libro.xls", "libro.xlsx", "ruido.bin",
-                          "salida.json", "salida.txt", "tras_ctrl_z.csv", "utf16.csv"}));
+  EXPECT_EQ(Folder(),
+            (std::vector<std::string>{
+                "blanca.bin", "eprom.bin", "eprom.ihex", "eprom.srec", "hoja.htm", "hoja.html",
+                "hoja.xml", "libro.xls", "libro.xlsx", "ruido.bin", "salida.csv", "salida.json",
+                "salida.text", "salida.txt", "tras_ctrl_z.csv", "utf16.csv"}));
 
   // A DOS file ended by 0x1A, in Windows-1252: its names in UTF-8.
   Write("latin1.csv", "Name,Frequency\nPe\xF1\xF3n,145.005\n\xBFNorte?,146.000\n\x1A");
