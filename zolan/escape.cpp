@@ -151,8 +151,8 @@ void AppendCsvField(Out& out, std::string_view text) {
     return;
   }
   out << '"';
-  // The guidance against CSV injection: a leading apostrophe makes the
-  // cell text in every spreadsheet, which shows it without the apostrophe.
+  // The guidance against CSV injection: behind an apostrophe the cell is
+  // text to every spreadsheet, which then never runs it.
   if (runs) out << '\'';
   ForEachCharacter(out, text, [&](char c) {
     if (c == '"') out << '"';
