@@ -1,5 +1,6 @@
 #include "zolan/csv.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -28,6 +29,76 @@ std::string ByteText(unsigned char c) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "0x%02X", c);
   return buf;
+}
+
+// Windows-1252's characters for 0x80 to 0x9F, in UTF-8; the five bytes it
+// leaves undefined read as U+FFFD. From 0xA0 on it is Latin-1: the code
+// point is the byte.
+constexpr std::string_view kCp1252High[32] = {
+    "\u20AC", "\uFFFD", "\u201A", "\u0192", "\u201E", "\u2026", "\u2020", "\u2021",
+    "\u02C6", "\u2030", "\u0160", "\u2039", "\u0152", "\uFFFD", "\u017D", "\uFFFD",
+    "\uFFFD", "\u2018", "\u2019", "\u201C", "\u201D", "\u2022", "\u2013", "\u2014",
+    "\u02DC", "\u2122", "\u0161", "\u203A", "\u0153", "\uFFFD", "\u017E", "\u0178",
+};
+
+// A field of a Windows-1252 file in UTF-8, in place.
+void FromCp1252(std::string& field) {
+  if (std::all_of(field.begin(), field.end(), [](char c) { return (c & 0x80) == 0; })) return;
+  std::string utf8;
+  utf8.reserve(field.size() * 2);
+  for (char c : field) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      utf8 += c;
+    } else if (b < 0xA0) {
+      utf8 += kCp1252High[b - 0x80];
+    } else {
+      utf8 += static_cast<char>(0xC0 | b >> 6);
+      utf8 += static_cast<char>(0x80 | (b & 0x3F));
+    }
+  }
+  field.swap(utf8);
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+bool AllHexDigits(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+  });
+}
+
+// What a text file is when its first line says it is no CSV: the records
+// of an EPROM image (zolan karvon encode writes them), a web page (zolan's
+// --format html), JSON (--format json), XML, RTF or PDF. Empty when it may
+// be a plan.
+std::string KnownNotPlan(std::string_view held) {
+  const size_t first = held.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  std::string_view line = held.substr(first);
+  line = line.substr(0, line.find_first_of("\r\n"));
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+  constexpr std::string_view kImage = " (¿una imagen de EPROM? la lee «zolan karvon decode»)";
+  if (line.size() >= 11 && line[0] == ':' && AllHexDigits(line.substr(1)))
+    return "es Intel HEX" + std::string(kImage);
+  if (line.size() >= 10 && line[0] == 'S' && line[1] >= '0' && line[1] <= '9' &&
+      AllHexDigits(line.substr(2)))
+    return "son S-records" + std::string(kImage);
+  if (StartsWithNoCase(line, "<!doctype html") || StartsWithNoCase(line, "<html"))
+    return "es una página HTML";
+  if (StartsWithNoCase(line, "<?xml")) return "es XML o una página XHTML";
+  if (line.starts_with("{\\rtf")) return "es un documento RTF; guárdelo como CSV";
+  if (line.starts_with("%PDF-")) return "es un PDF";
+  if (line.starts_with('{') || line.starts_with('[')) return "es JSON";
+  return {};
 }
 
 }  // namespace
@@ -154,8 +225,14 @@ bool CsvReader::EndRecord() {
                                                     "decode»)"
                                               : line);
   }
+  // A file is read as UTF-8 until a record is not: from there on it is in
+  // Windows-1252, the code page of a spreadsheet's Windows export (and
+  // Latin-1 with more letters), and its text is turned into UTF-8.
+  if (!record_utf8_) cp1252_ = true;
   record_utf8_ = true;
   if (field_count_ == 0) field_count_ = 1;
+  if (cp1252_)
+    for (size_t f = 0; f < field_count_; ++f) FromCp1252(fields_[f]);
   sink_.Record(record_line_, std::span<const std::string>(fields_.data(), field_count_));
   field_count_ = 0;
   fields_[0].clear();
@@ -250,6 +327,7 @@ bool CsvReader::Hold(char c) {
 }
 
 bool CsvReader::Replay() {
+  if (std::string kind = KnownNotPlan(held_); !kind.empty()) return NotText(line_, kind);
   delimiter_ = held_semicolon_ ? ';' : ',';
   std::string held;
   held.swap(held_);

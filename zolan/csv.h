@@ -8,8 +8,11 @@
 // The file must be text: a control byte other than tab and the line ends
 // (a spreadsheet's own file, a program, UTF-16), or a record that is not
 // UTF-8 and holds no ASCII letter or digit (an EPROM image), is a fault
-// that says the file is no CSV plan. Text in a one-byte code page (a
-// spreadsheet's Windows export) reads, its names as they come.
+// that says the file is no CSV plan; so is text whose first line is known
+// to be something else (Intel HEX, S-records, HTML, XML, JSON, RTF, PDF).
+// Text is UTF-8 until a record is not; from that record on the file is in
+// Windows-1252 (a spreadsheet's Windows export), and its fields are handed
+// on in UTF-8.
 #pragma once
 
 #include <cstddef>
@@ -81,6 +84,7 @@ class CsvReader {
   int offset_ = 0;       // bytes in head_
   int utf8_needed_ = 0;  // continuation bytes the current character still needs
   bool record_utf8_ = true;
+  bool cp1252_ = false;   // a record was not UTF-8: the file is in Windows-1252
   bool slow_ = true;      // every byte goes through CheckUnusual (the first ones, within UTF-8)
   bool dos_end_ = false;  // 0x1A was read: nothing may follow
   size_t bom_seen_ = 0;

@@ -117,8 +117,30 @@ void AppendXmlText(Out& out, std::string_view text) {
   });
 }
 
+namespace {
+
+// A cell a spreadsheet would take for a formula (or, after a tab or CR, one
+// it may trim into a formula): = + - @ first.
+bool WouldRun(std::string_view text) {
+  if (text.empty()) return false;
+  switch (text.front()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void AppendCsvField(Out& out, std::string_view text) {
-  const bool quote = text.find_first_of(",;\"\r\n") != std::string_view::npos ||
+  const bool runs = WouldRun(text);
+  const bool quote = runs || text.find_first_of(",;\"\r\n") != std::string_view::npos ||
                      (!text.empty() && (text.front() == ' ' || text.back() == ' '));
   if (!quote) {
     if (PlainAscii(text)) {
@@ -129,6 +151,9 @@ void AppendCsvField(Out& out, std::string_view text) {
     return;
   }
   out << '"';
+  // The guidance against CSV injection: behind an apostrophe the cell is
+  // text to every spreadsheet, which then never runs it.
+  if (runs) out << '\'';
   ForEachCharacter(out, text, [&](char c) {
     if (c == '"') out << '"';
     out << c;

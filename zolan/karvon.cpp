@@ -45,14 +45,16 @@ código de referencia, el modelo de la banda de las frecuencias. Lee también
 la EPROM como la lee un grabador: borrada en parte (da los canales enteros y
 dice qué direcciones están borradas, 0xFF, y cuáles no son ni canal ni
 borrada), el volcado de una EPROM mayor (512 a 65536 bytes: sus primeros 256
-si el resto está en blanco o son copias espejo) e Intel HEX o S-records con
-sus registros en 256 direcciones desde una base (como 0x8000).
+si el resto está en blanco o son copias espejo) e Intel HEX o S-records como
+el búfer de un grabador: 256 direcciones desde una base (como 0x8000), en
+0xFF (borradas) donde ningún registro las da.
   --format FORMATO    text (por omisión), csv, json (un objeto por línea) o
                       chirp (CSV de CHIRP, que encode --plan vuelve a leer);
                       con csv y chirp lo hallado va a la salida de errores
   --offset N          en un archivo binario, los 256 bytes desde el byte N
                       (decimal o 0x hexadecimal); el resto no se mira
   --base N            en Intel HEX o S-records, las direcciones N a N+255
+                      (N hasta 0xFFFFFF00)
   -o, --output ARCHIVO
                       escribe en ARCHIVO, de una vez
 

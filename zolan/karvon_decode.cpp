@@ -43,6 +43,7 @@ constexpr Column kFindingColumns[] = {
     {"left_out_bytes", "", 0, Kind::kInt, In::kDataOnly},
     {"erased", "", 0, Kind::kText, In::kDataOnly},
     {"unreadable", "", 0, Kind::kText, In::kDataOnly},
+    {"unrecorded", "", 0, Kind::kText, In::kDataOnly},
 };
 constexpr auto kDecodeJsonColumns = Join(kDecodeColumns, kFindingColumns);
 
@@ -94,9 +95,6 @@ constexpr Named<DecodeFormat> kDecodeFormats[] = {
     {"json", DecodeFormat::kJson},
     {"chirp", DecodeFormat::kChirp},
 };
-
-// The largest image file is a few kilobytes; more is not read into memory.
-constexpr size_t kMaxImageFile = 1 << 20;
 
 // The image's channels, with its model, step and findings ahead in text and
 // the findings in every JSON object.
@@ -155,6 +153,7 @@ void WriteChannels(const karvon::ImageReading& r, DecodeFormat format, Out& out)
         Value::Int(r.left_out),
         Value::Text(erased),
         Value::Text(unreadable),
+        Value::Text(RangesText(r.unrecorded, true)),
     };
     writer->Row(entry, std::span(values).first(schema.columns.size()), nullptr, nullptr);
   }
@@ -181,29 +180,37 @@ Result<std::optional<uint32_t>> ReadWindowOption(const Arguments& args, std::str
     if (d >= radix) ok = false;
     value = value * static_cast<uint64_t>(radix) + static_cast<uint64_t>(d < radix ? d : 0);
   }
-  if (!ok || value > 0xFFFFFFFF)
-    return Fault::Usage("--" + std::string(name) + " no válido: " + std::string(*text) +
-                        " (un número de 0 a 0xFFFFFFFF, decimal o 0x hexadecimal: 1792 o 0x700)");
+  // The records' window of 256 addresses ends within their 32 bits.
+  const uint64_t highest = name == "base" ? 0xFFFFFF00 : 0xFFFFFFFF;
+  if (!ok || value > highest)
+    return Fault::Usage(
+        "--" + std::string(name) + " no válido: " + std::string(*text) +
+        (name == "base" ? " (un número de 0 a 0xFFFFFF00" : " (un número de 0 a 0xFFFFFFFF") +
+        ", decimal o 0x hexadecimal: 1792 o 0x700)");
   return std::optional<uint32_t>{static_cast<uint32_t>(value)};
 }
 
-// The window option that suits the file: --offset for a binary file, --base
-// for records.
-Result<std::optional<uint32_t>> ReadWindow(const Arguments& args, std::span<const uint8_t> file,
-                                           const std::string& shown) {
+// The window option given: --offset or --base, whichever is.
+Result<std::optional<uint32_t>> ReadWindow(const Arguments& args) {
   auto offset = ReadWindowOption(args, "offset");
   if (!offset) return offset.fault();
   auto base = ReadWindowOption(args, "base");
   if (!base) return base.fault();
-  const bool records = karvon::LooksLikeIntelHex(file) || karvon::LooksLikeSRecords(file);
-  if (*offset && records)
+  return *offset ? *offset : *base;
+}
+
+// The window option must suit the file: --offset for a binary file, --base
+// for records.
+Status CheckWindowOption(const Arguments& args, const karvon::ImageFileReader& reader,
+                         const std::string& shown) {
+  const auto records = reader.records();
+  if (args.Get("offset") && records)
     return Fault::Usage("--offset es para archivos binarios; " + shown + " es " +
-                        (karvon::LooksLikeIntelHex(file) ? "Intel HEX" : "S-records") +
-                        ": la ventana se elige con --base");
-  if (*base && !records)
+                        std::string(FormatName(*records)) + ": la ventana se elige con --base");
+  if (args.Get("base") && !records)
     return Fault::Usage("--base es para Intel HEX y S-records; " + shown +
                         " es binario: la ventana se elige con --offset");
-  return *offset ? *offset : *base;
+  return {};
 }
 
 Status Decode(const Arguments& args, Io& io) {
@@ -213,23 +220,20 @@ Status Decode(const Arguments& args, Io& io) {
   if (!output) return output.fault();
   if (args.positional.size() != 1)
     return Fault::Usage("decode lleva un ARCHIVO (- es la entrada estándar)");
+  auto window = ReadWindow(args);
+  if (!window) return window.fault();
 
   auto file = InputFile::Open(std::string(args.positional[0]), "", io.in_fd);
   if (!file) return file.fault();
-  std::string bytes;
+  // Read as it comes: a programmer's buffer of a big chip is megabytes of
+  // records, of which the reading keeps one window.
+  karvon::ImageFileReader reader(*window);
   Status read = file->Read([&](std::string_view block) {
-    bytes.append(block.substr(0, kMaxImageFile + 1 - bytes.size()));
-    return bytes.size() <= kMaxImageFile;
+    return reader.Feed({reinterpret_cast<const uint8_t*>(block.data()), block.size()});
   });
   if (!read) return read;
-  if (bytes.size() > kMaxImageFile)
-    return Fault::Refused(file->shown() + ": demasiado grande para ser una imagen de EPROM");
-
-  const std::span<const uint8_t> image(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                       bytes.size());
-  auto window = ReadWindow(args, image, file->shown());
-  if (!window) return window.fault();
-  const karvon::ImageReading r = karvon::DecodeImage(image, *window);
+  const karvon::ImageReading r = reader.Finish();
+  if (Status fits = CheckWindowOption(args, reader, file->shown()); !fits) return fits;
   if (r.fault == karvon::ImageFault::kNoWindow) return Fault::Usage(file->shown() + FaultText(r));
   if (!r.ok()) return Fault::Refused(file->shown() + FaultText(r));
   // CSV and CHIRP hold only channels: what else was found goes to standard

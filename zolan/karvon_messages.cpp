@@ -34,13 +34,16 @@ std::string HexReason(const karvon::ImageReading& r) {
     case HexFault::kAddressOutOfRange:
       return "dirección " + AddressText(r.address) + " fuera de la ventana de la imagen, " +
              AddressText(r.window) + "-" + AddressText(r.window + karvon::kEpromSize - 1) +
-             " (--base N la elige)";
+             (r.blank_start >= 0 ? "" : " (--base N la elige)");
     case HexFault::kAddressTwice:
       return "dirección " + AddressText(r.address) + " dada dos veces con bytes distintos";
     case HexFault::kMissingAddress:
-      return "falta la dirección " + AddressText(r.address) + ": la imagen tiene 256";
+      return "ningún registro da las direcciones " + AddressText(r.window) + "-" +
+             AddressText(r.window + karvon::kEpromSize - 1) + " de la imagen";
     case HexFault::kAfterEnd:
       return "registros después del registro de fin";
+    case HexFault::kAfterDosEnd:
+      return "hay bytes tras el fin de texto de DOS (0x1A)";
   }
   return "registro no válido";
 }
@@ -150,8 +153,43 @@ std::vector<Finding> FindingsOf(const karvon::ImageReading& r) {
   }
   if (auto unreadable = RangesOf(r, karvon::AddressUse::kUnreadable); !unreadable.empty())
     found.push_back({"ni canal ni borrada", RangesText(unreadable, false)});
+  if (!r.unrecorded.empty())
+    found.push_back({"sin registro (0xFF)", RangesText(r.unrecorded, false)});
   return found;
 }
+
+namespace {
+
+// The window of a blank reading: "los 256 bytes desde el byte 0x100
+// (--offset)", "las direcciones 0x8000-0x80FF", "todas las direcciones".
+std::string BlankWindowText(const karvon::ImageReading& r) {
+  const bool chosen = r.rest == karvon::Rest::kChosen;
+  if (r.format == karvon::ImageFormat::kIntelHex || r.format == karvon::ImageFormat::kSRecords) {
+    if (r.window == 0 && !chosen) return "todas las direcciones";
+    return "las direcciones " + AddressText(r.window) + "-" +
+           AddressText(r.window + karvon::kEpromSize - 1) + (chosen ? " (--base)" : "");
+  }
+  if (chosen)
+    return "los 256 bytes desde el byte " + AddressText(r.window) + " (--offset) del volcado de " +
+           std::to_string(r.size) + " bytes";
+  if (r.size > karvon::kEpromSize) return "los " + std::to_string(r.size) + " bytes del volcado";
+  return "todas las direcciones";
+}
+
+// Where the data of a file with a blank or zero-filled start begins, and the
+// option that reads the image there.
+std::string StartHint(const karvon::ImageReading& r) {
+  const std::string at = AddressText(r.blank_start);
+  if (r.format == karvon::ImageFormat::kIntelHex || r.format == karvon::ImageFormat::kSRecords)
+    return std::string(r.blank_start > r.window ? " (los registros están en blanco antes de "
+                                                : " (los registros tienen datos desde ") +
+           at + ": ¿--base " + at + "?)";
+  return std::string(r.start_fill == 0 ? " (el archivo lleva 0x00"
+                                       : " (el archivo está en blanco") +
+         " hasta el byte " + at + ": ¿--offset " + at + "?)";
+}
+
+}  // namespace
 
 std::string FaultText(const karvon::ImageReading& r) {
   using karvon::ImageFault;
@@ -179,18 +217,16 @@ std::string FaultText(const karvon::ImageReading& r) {
              " no es 0xFF (en blanco) ni copia de los bytes 0x00-0xFF; --offset N lee los 256 "
              "bytes desde N";
       if (r.blank_start >= 0)
-        what +=
-            " (los primeros 256 están en blanco: ¿--offset " + AddressText(r.blank_start) + "?)";
+        what += std::string(r.start_fill == 0 ? " (los primeros 256 llevan 0x00"
+                                              : " (los primeros 256 están en blanco") +
+                ": ¿--offset " + AddressText(r.blank_start) + "?)";
       break;
     case ImageFault::kNoWindow:
       what = "--offset " + AddressText(r.window) + ": el archivo tiene " + std::to_string(r.size) +
              " bytes, no 256 desde ahí";
       break;
     case ImageFault::kBlank:
-      what = r.size > karvon::kEpromSize
-                 ? "EPROM en blanco: los " + std::to_string(r.size) +
-                       " bytes del volcado llevan 0xFF (borrada)"
-                 : "EPROM en blanco: todas las direcciones llevan 0xFF (borrada)";
+      what = "EPROM en blanco: " + BlankWindowText(r) + " llevan 0xFF (borrada)";
       break;
     case ImageFault::kHexRecord:
       what = HexReason(r);
@@ -244,6 +280,7 @@ std::string FaultText(const karvon::ImageReading& r) {
              " (" + BandOf(karvon::NumbersOf(*r.model)) + ") no ofrece";
       break;
   }
+  if (r.blank_start >= 0 && r.fault != ImageFault::kDumpRest) what += StartHint(r);
   return where + ": " + what;
 }
 

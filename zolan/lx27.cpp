@@ -292,31 +292,18 @@ constexpr Column kFrequencyColumns[] = {
     {"tx_in_band", "TX en banda", 1, Kind::kInt},
     {"tx_on_raster", "TX en el paso", 1, Kind::kInt},
     {"tx_programmed_khz", "", 0, Kind::kKhz, In::kDataOnly},
+    {"tx_also_programmed_khz", "", 0, Kind::kKhz, In::kDataOnly},
     {"rx_khz", "Frec.RX", 8, Kind::kKhz},
     {"rx_in_band", "RX en banda", 1, Kind::kInt},
     {"rx_on_raster", "RX en el paso", 1, Kind::kInt},
     {"rx_programmed_khz", "", 0, Kind::kKhz, In::kDataOnly},
+    {"rx_also_programmed_khz", "", 0, Kind::kKhz, In::kDataOnly},
 };
 constexpr Column kNoteColumns[] = {{"note", "Nota", 0, Kind::kText}};
 constexpr auto kInverseColumns = Join(Join(kFrequencyColumns, kBoardColumns), kNoteColumns);
 
 std::string Mhz(double khz) {
   return FixedText(khz / 1000, 4) + " MHz";
-}
-
-// The channel the calculator programs with divider number n on the band at
-// the step: the one frequency its entry accepts whose divider is n (steps
-// a whole step apart, so one at most); nullopt when no channel in its range
-// has it.
-std::optional<double> ProgrammedChannel(const lx27::CrystalBand& band, double step, int n) {
-  const double first = std::floor((band.offset_khz + n * step) / step) - 1;
-  for (int i = 0; i < 4; ++i) {
-    const double khz = (first + i) * step;
-    if (lx27::CheckFrequency(khz, step) == lx27::Refusal::kNone &&
-        lx27::ChannelDivider(khz, band.offset_khz, step) == n)
-      return khz;
-  }
-  return std::nullopt;
 }
 
 // One side of the inverse's answer: the frequency that the band and N give,
@@ -326,14 +313,14 @@ struct InverseSide {
   double khz;
   int n;
   bool in_band, on_raster;
-  std::optional<double> programmed;  // the calculator's channel with this N
+  lx27::DividerChannels programmed;  // the calculator's channels with this N
 
-  InverseSide(const lx27::CrystalBand& band, double step, double side_khz, int side_n)
+  InverseSide(double step, double side_khz, int side_n, const lx27::DividerChannels& channels)
       : khz(side_khz),
         n(side_n),
         in_band(lx27::InBand(side_khz)),
         on_raster(lx27::OnStep(side_khz, step)),
-        programmed(ProgrammedChannel(band, step, side_n)) {}
+        programmed(channels) {}
   bool valid() const { return in_band && on_raster; }
 
   // Why the calculator would never program this frequency, and what it
@@ -349,8 +336,9 @@ struct InverseSide {
              ", fuera del paso";
     }
     why += "; con N " + std::to_string(n);
-    why += programmed ? " el cálculo programa " + Mhz(*programmed)
-                      : std::string(" el cálculo no programa ningún canal");
+    if (programmed.count == 0) return why + " el cálculo no programa ningún canal";
+    why += " el cálculo programa " + Mhz(programmed.khz[0]);
+    if (programmed.count == 2) why += " y " + Mhz(programmed.khz[1]);
     return why;
   }
 };
@@ -366,8 +354,9 @@ std::string NoteOf(const InverseSide& tx, const InverseSide& rx, const lx27::Cry
   return note;
 }
 
-Value KhzOrNone(const std::optional<double>& khz) {
-  return khz ? Value::Real(*khz) : Value{};
+// The i-th channel the calculator programs with a side's N, or none.
+Value ProgrammedOrNone(const lx27::DividerChannels& channels, int i) {
+  return i < channels.count ? Value::Real(channels.khz[i]) : Value{};
 }
 
 Status Inverse(const Arguments& args, Answer& answer) {
@@ -387,13 +376,20 @@ Status Inverse(const Arguments& args, Answer& answer) {
   lx27::InverseResult r = words.size() == 2 ? lx27::InverseDuplex(*band, *step, *n_tx, *n_rx)
                                             : lx27::InverseSimplex(*band, *step, *n_tx);
   if (!r.ok()) return Fault::Usage("número divisor fuera de 0 a 2999");
-  const InverseSide tx_side(*r.crystals, *step, r.tx_khz, *n_tx);
-  const InverseSide rx_side(*r.crystals, *step, r.rx_khz, *n_rx);
+  const InverseSide tx_side(*step, r.tx_khz, *n_tx, r.tx_programmed);
+  const InverseSide rx_side(*step, r.rx_khz, *n_rx, r.rx_programmed);
   const std::string note = NoteOf(tx_side, rx_side, *r.crystals, *step);
   Value values[kInverseColumns.size()] = {
-      Value::Real(r.tx_khz),         Value::Int(tx_side.in_band),   Value::Int(tx_side.on_raster),
-      KhzOrNone(tx_side.programmed), Value::Real(r.rx_khz),         Value::Int(rx_side.in_band),
-      Value::Int(rx_side.on_raster), KhzOrNone(rx_side.programmed),
+      Value::Real(r.tx_khz),
+      Value::Int(tx_side.in_band),
+      Value::Int(tx_side.on_raster),
+      ProgrammedOrNone(tx_side.programmed, 0),
+      ProgrammedOrNone(tx_side.programmed, 1),
+      Value::Real(r.rx_khz),
+      Value::Int(rx_side.in_band),
+      Value::Int(rx_side.on_raster),
+      ProgrammedOrNone(rx_side.programmed, 0),
+      ProgrammedOrNone(rx_side.programmed, 1),
   };
   PutBoardCells(values + std::size(kFrequencyColumns), *r.crystals, r.dividers);
   values[kInverseColumns.size() - 1] = Value::Text(note);

@@ -1,6 +1,8 @@
 #include "zolan/plan.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string>
 
 namespace zolan {
 namespace {
@@ -28,13 +30,66 @@ std::string_view Field(std::span<const std::string> fields, int col) {
 
 }  // namespace
 
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// "145.612" in "145.612,50": one to three digits, then groups of three after
+// each point, as a spreadsheet's number format with thousands writes them.
+bool GroupedThousands(std::string_view whole) {
+  if (!whole.empty() && (whole.front() == '-' || whole.front() == '+')) whole.remove_prefix(1);
+  const size_t first = whole.find('.');
+  if (first == 0 || first > 3) return false;
+  for (size_t at = first; at < whole.size(); at += 4) {
+    if (whole[at] != '.' || at + 4 > whole.size()) return false;
+    for (size_t i = at + 1; i < at + 4; ++i)
+      if (!IsDigit(whole[i])) return false;
+  }
+  return std::all_of(whole.begin(), whole.begin() + static_cast<long>(first), IsDigit);
+}
+
+// zolan's own answers given as a plan: the text table's first line, the
+// CSV's keys. Empty when the first record may be a plan's.
+std::string ZolanAnswer(std::span<const std::string> fields) {
+  const std::string_view first = Trim(fields[0]);
+  constexpr std::string_view kAnswer = " de zolan, no un plan";
+  for (std::string_view head : {"Modelo: ", "Canales: ", "Imagen: "})
+    if (first.starts_with(head)) return "es la salida de texto" + std::string(kAnswer);
+  auto keys = [&](std::initializer_list<std::string_view> names) {
+    if (fields.size() < names.size()) return false;
+    size_t i = 0;
+    for (std::string_view name : names)
+      if (Trim(fields[i++]) != name) return false;
+    return true;
+  };
+  if (keys({"channel", "line", "name", "mode", "rx_khz", "tx_khz"}) ||
+      keys({"family", "model", "step_khz", "band", "fits"}))
+    return "es la salida CSV" + std::string(kAnswer);
+  return {};
+}
+
+}  // namespace
+
+// A number with a decimal comma reads as its twin with a point: "145,6"
+// in a semicolon file, or in a comma file's quoted field (where alone a
+// comma can be), and with points grouping its thousands ("145.612,50").
+// A point without a comma is the decimal point, as always.
 std::string_view PlanReader::Number(std::string_view field, int slot) {
-  if (csv_.delimiter() != ';' || std::count(field.begin(), field.end(), ',') != 1 ||
-      field.find('.') != std::string_view::npos)
+  const size_t comma = field.find(',');
+  if (comma == std::string_view::npos || field.find(',', comma + 1) != std::string_view::npos)
+    return field;
+  const std::string_view whole = field.substr(0, comma);
+  const bool grouped = whole.find('.') != std::string_view::npos;
+  if (field.find('.', comma) != std::string_view::npos || (grouped && !GroupedThousands(whole)))
     return field;
   std::string& with_point = decimal_[slot];
-  with_point.assign(field);
-  with_point[with_point.find(',')] = '.';
+  with_point.clear();
+  for (char c : whole)
+    if (c != '.') with_point += c;
+  with_point += '.';
+  with_point += field.substr(comma + 1);
   return with_point;
 }
 
@@ -55,6 +110,10 @@ void PlanReader::Refuse(PlanEntry& entry, std::string reason) {
 void PlanReader::Record(long line, std::span<const std::string> fields) {
   if (error_ || Blank(fields)) return;
   if (layout_ == Layout::kUnknown) {
+    if (std::string kind = ZolanAnswer(fields); !kind.empty()) {
+      error_ = CsvError{line, std::move(kind), true};
+      return;
+    }
     const bool chirp = std::any_of(fields.begin(), fields.end(), [](const std::string& f) {
       return Named(f, "Frequency") || Named(f, "Location");
     });

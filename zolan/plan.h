@@ -7,11 +7,15 @@
 //    Location): columns found by name, unknown ones ignored; Frequency in
 //    MHz, Duplex blank, +, -, split or off in any case, Offset in MHz (for
 //    split: the TX frequency itself).
-// In a file split on semicolons a number may have a decimal comma
-// ("145,600000"), as a spreadsheet exports it where that is the mark.
+// A number may have a decimal comma ("145,600000" in a file split on
+// semicolons, "\"145,600000\"" quoted in one split on commas) and points
+// grouping its thousands ("145.612,50"), as a spreadsheet exports it where
+// the comma is the decimal mark.
 // A row that cannot be a channel is handed on with the reason, so the
 // others go on; a file that is not CSV, or a CHIRP header without its
-// Frequency column, stops the reading with the line and the reason.
+// Frequency column, stops the reading with the line and the reason. So does
+// a first row that is zolan's own answer (its text table or CSV of
+// channels), as a file that is no text.
 #pragma once
 
 #include <optional>
@@ -55,7 +59,8 @@ class PlanReader : CsvReader::Sink {
   bool ChirpHeader(long line, std::span<const std::string> fields);
   void Refuse(PlanEntry& entry, std::string reason);
   // A number field as ParseFrequency reads it: a decimal comma becomes a
-  // point, in `slot`'s own buffer (two numbers of a row may need one).
+  // point and thousands points go, in `slot`'s own buffer (two numbers of a
+  // row may need one).
   std::string_view Number(std::string_view field, int slot);
 
   Sink& sink_;

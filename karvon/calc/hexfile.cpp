@@ -1,5 +1,6 @@
 #include "karvon/calc/hexfile.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -35,104 +36,32 @@ std::optional<std::vector<uint8_t>> HexBytes(std::string_view digits) {
   return bytes;
 }
 
-// Splits a file into lines without their CR LF or LF and trailing blanks.
-template <typename Fn>
-bool ForEachLine(std::span<const uint8_t> file, Fn&& fn) {
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// DOS editors and COPY ended a text file with it.
+constexpr uint8_t kDosEnd = 0x1A;
+// The longest record either format has is some 520 characters; a line far
+// longer is no record, and is not held whole.
+constexpr size_t kLongestLine = 1024;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+std::string_view Trimmed(std::string_view line) {
+  while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+  while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+  return line;
+}
+
+// The first two characters of the first line that is not blank, after a
+// byte order mark.
+std::string_view FirstCharacters(std::span<const uint8_t> file) {
   std::string_view text(reinterpret_cast<const char*>(file.data()), file.size());
-  int number = 0;
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    ++number;
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
-      line.remove_suffix(1);
-    if (!fn(number, line)) return false;
-  }
-  return true;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, 2);
 }
-
-std::string_view FirstLine(std::span<const uint8_t> file) {
-  std::string_view first;
-  ForEachLine(file, [&](int, std::string_view line) {
-    if (line.empty()) return true;
-    first = line;
-    return false;
-  });
-  return first;
-}
-
-// Collects the data bytes of the window of 256 addresses from a base and
-// checks what is left over.
-class ImageCollector {
- public:
-  // `strict`: data outside the window is a fault rather than left out.
-  ImageCollector(uint32_t base, bool strict) : base_(base), strict_(strict) {
-    reading_.base = base;
-  }
-
-  HexFault Put(uint32_t address, std::span<const uint8_t> data, int line, long& fault_address) {
-    for (size_t i = 0; i < data.size(); ++i) {
-      const uint32_t a = address + static_cast<uint32_t>(i);
-      const uint64_t at = uint64_t{a} - base_;
-      if (a < base_ || at >= reading_.bytes.size()) {
-        if (!strict_) {
-          ++reading_.left_out;
-          continue;
-        }
-        fault_address = static_cast<long>(a);
-        return HexFault::kAddressOutOfRange;
-      }
-      if (seen_[at] && reading_.bytes[at] != data[i]) {
-        fault_address = static_cast<long>(a);
-        return HexFault::kAddressTwice;
-      }
-      seen_[at] = true;
-      reading_.bytes[at] = data[i];
-      reading_.lines[at] = line;
-    }
-    return HexFault::kNone;
-  }
-
-  HexReading Finish() {
-    for (size_t a = 0; a < seen_.size(); ++a) {
-      if (seen_[a]) continue;
-      HexReading r = Fault(HexFault::kMissingAddress, 0, static_cast<uint32_t>(base_ + a));
-      r.base = base_;
-      return r;
-    }
-    return reading_;
-  }
-
-  static HexReading Fault(HexFault fault, int line, long address = 0) {
-    HexReading r;
-    r.fault = fault;
-    r.line = line;
-    r.address = address;
-    return r;
-  }
-
- private:
-  uint32_t base_;
-  bool strict_;
-  HexReading reading_;
-  std::array<bool, 256> seen_{};
-};
-
-// Where data records start: the lowest address of any data byte, none when
-// there is no data.
-class LowestAddress {
- public:
-  HexFault Put(uint32_t address, std::span<const uint8_t> data, int, long&) {
-    if (!data.empty() && (!lowest_ || address < *lowest_)) lowest_ = address;
-    return HexFault::kNone;
-  }
-  // The 256-byte boundary at or below it.
-  uint32_t Base() const { return lowest_.value_or(0) & ~uint32_t{0xFF}; }
-
- private:
-  std::optional<uint32_t> lowest_;
-};
 
 uint8_t Sum(std::span<const uint8_t> bytes) {
   unsigned sum = 0;
@@ -180,133 +109,247 @@ std::string WriteSRecords(const EpromBytes& bytes) {
 }
 
 bool LooksLikeIntelHex(std::span<const uint8_t> file) {
-  std::string_view first = FirstLine(file);
-  return !first.empty() && first.front() == ':';
+  return FirstCharacters(file).starts_with(':');
 }
 
 bool LooksLikeSRecords(std::span<const uint8_t> file) {
-  std::string_view first = FirstLine(file);
-  return first.size() >= 2 && first[0] == 'S' && first[1] >= '0' && first[1] <= '9';
+  std::string_view first = FirstCharacters(file);
+  return first.size() == 2 && first[0] == 'S' && first[1] >= '0' && first[1] <= '9';
 }
 
-namespace {
+HexReader::HexReader(bool srecords, std::optional<uint32_t> base)
+    : srecords_(srecords), chosen_(base.has_value()) {
+  reading_.bytes.fill(0xFF);
+  if (base) reading_.base = *base;
+}
 
-// Reads every record of an Intel HEX file, handing each data record's address
-// and bytes to `sink`; the fault of the first bad record, if any.
-template <typename Sink>
-HexReading ParseIntelHex(std::span<const uint8_t> file, Sink& sink) {
-  HexReading fault;
-  bool ended = false;
-  uint32_t base = 0;
-  ForEachLine(file, [&](int number, std::string_view line) {
-    if (line.empty()) return true;
-    auto failed = [&](HexFault f, long address = 0) {
-      fault = ImageCollector::Fault(f, number, address);
-      return false;
-    };
-    if (ended) return failed(HexFault::kAfterEnd);
-    if (line.front() != ':') return failed(HexFault::kNotHex);
-    auto bytes = HexBytes(line.substr(1));
-    if (!bytes) return failed(HexFault::kBadDigits);
-    const std::vector<uint8_t>& r = *bytes;
-    if (r.size() < 5 || r[0] + 5u != r.size()) return failed(HexFault::kBadLength);
-    if (Sum(r) != 0) return failed(HexFault::kBadChecksum);
-    const uint32_t offset = uint32_t{r[1]} << 8 | r[2];
-    std::span<const uint8_t> data(r.data() + 4, r[0]);
-    switch (r[3]) {
-      case 0x00: {
-        long address = 0;
-        HexFault f = sink.Put(base + offset, data, number, address);
-        if (f != HexFault::kNone) return failed(f, address);
-        return true;
-      }
-      case 0x01:
-        ended = true;
-        return true;
-      case 0x02:  // extended segment address: paragraphs
-        if (data.size() != 2) return failed(HexFault::kBadLength);
-        base = (uint32_t{data[0]} << 8 | data[1]) << 4;
-        return true;
-      case 0x04:  // extended linear address: the upper 16 bits
-        if (data.size() != 2) return failed(HexFault::kBadLength);
-        base = (uint32_t{data[0]} << 8 | data[1]) << 16;
-        return true;
-      case 0x03:
-      case 0x05:  // start addresses mean nothing to an EPROM
-        return true;
-      default:
-        return failed(HexFault::kUnknownRecord);
+bool HexReader::Fail(HexFault fault, long address) {
+  reading_.fault = fault;
+  reading_.line = number_;
+  reading_.address = address;
+  return false;
+}
+
+bool HexReader::Feed(std::span<const uint8_t> block) {
+  if (!reading_.ok()) return false;
+  size_t i = 0;
+  // A byte order mark starts the first line only.
+  while (!bom_done_ && i < block.size()) {
+    if (static_cast<char>(block[i]) != kByteOrderMark[bom_seen_]) {
+      bom_done_ = true;
+      line_.assign(kByteOrderMark.substr(0, bom_seen_));
+      break;
     }
-  });
-  return fault;
-}
-
-template <typename Sink>
-HexReading ParseSRecords(std::span<const uint8_t> file, Sink& sink) {
-  HexReading fault;
-  bool ended = false;
-  ForEachLine(file, [&](int number, std::string_view line) {
-    if (line.empty()) return true;
-    auto failed = [&](HexFault f, long address = 0) {
-      fault = ImageCollector::Fault(f, number, address);
-      return false;
-    };
-    if (ended) return failed(HexFault::kAfterEnd);
-    if (line.size() < 2 || line[0] != 'S' || line[1] < '0' || line[1] > '9')
-      return failed(HexFault::kNotHex);
-    const int type = line[1] - '0';
-    auto bytes = HexBytes(line.substr(2));
-    if (!bytes) return failed(HexFault::kBadDigits);
-    const std::vector<uint8_t>& r = *bytes;
-    if (r.empty() || r[0] + 1u != r.size()) return failed(HexFault::kBadLength);
-    if (Sum(r) != 0xFF) return failed(HexFault::kBadChecksum);
-    static constexpr int kAddressSize[10] = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
-    if (type == 4) return failed(HexFault::kUnknownRecord);
-    const size_t address_size = static_cast<size_t>(kAddressSize[type]);
-    if (r.size() < 2 + address_size) return failed(HexFault::kBadLength);
-    uint32_t address = 0;
-    for (size_t i = 0; i < address_size; ++i) address = address << 8 | r[1 + i];
-    if (type >= 1 && type <= 3) {
-      std::span<const uint8_t> data(r.data() + 1 + address_size, r.size() - 2 - address_size);
-      long at = 0;
-      HexFault f = sink.Put(address, data, number, at);
-      if (f != HexFault::kNone) return failed(f, at);
-    } else if (type >= 7) {
-      ended = true;
-    }
-    return true;  // S0 header and S5/S6 counts carry nothing for the image
-  });
-  return fault;
-}
-
-// Both formats alike: without a base, a first pass finds where the data
-// starts; then the window from the base is collected.
-template <typename Parse>
-HexReading ReadWindow(std::span<const uint8_t> file, std::optional<uint32_t> base, Parse parse) {
-  const bool strict = !base;
-  if (!base) {
-    LowestAddress lowest;
-    HexReading fault = parse(file, lowest);
-    if (!fault.ok()) return fault;
-    base = lowest.Base();
+    ++i;
+    if (++bom_seen_ == kByteOrderMark.size()) bom_done_ = true;
   }
-  ImageCollector image(*base, strict);
-  HexReading fault = parse(file, image);
-  fault.base = *base;
-  if (!fault.ok()) return fault;
-  return image.Finish();
+  for (; i < block.size(); ++i) {
+    const char c = static_cast<char>(block[i]);
+    const bool line_end = c == '\n' || c == '\r';
+    if (dos_end_) {
+      if (line_end || static_cast<uint8_t>(c) == kDosEnd) continue;
+      ++number_;  // the line the bytes are on
+      return Fail(HexFault::kAfterDosEnd);
+    }
+    if (line_end) {
+      // CR LF is one line end; a lone CR another.
+      const bool lf_of_crlf = c == '\n' && after_cr_;
+      after_cr_ = c == '\r';
+      if (lf_of_crlf) continue;
+      ++number_;
+      if (!Line(Trimmed(line_))) return false;
+      line_.clear();
+      continue;
+    }
+    after_cr_ = false;
+    if (static_cast<uint8_t>(c) == kDosEnd) {
+      dos_end_ = true;
+      continue;
+    }
+    if (line_.size() == kLongestLine) {
+      ++number_;
+      return Fail(IsBlank(line_.front()) || line_.front() == ':' || line_.front() == 'S'
+                      ? HexFault::kBadLength
+                      : HexFault::kNotHex);
+    }
+    line_ += c;
+  }
+  return true;
 }
 
-}  // namespace
+bool HexReader::Line(std::string_view line) {
+  if (line.empty()) return true;
+  if (ended_) return Fail(HexFault::kAfterEnd);
+  return srecords_ ? SRecord(line) : IntelRecord(line);
+}
+
+bool HexReader::IntelRecord(std::string_view line) {
+  if (line.front() != ':') return Fail(HexFault::kNotHex);
+  auto bytes = HexBytes(line.substr(1));
+  if (!bytes) return Fail(HexFault::kBadDigits);
+  const std::vector<uint8_t>& r = *bytes;
+  if (r.size() < 5 || r[0] + 5u != r.size()) return Fail(HexFault::kBadLength);
+  if (Sum(r) != 0) return Fail(HexFault::kBadChecksum);
+  const uint32_t offset = uint32_t{r[1]} << 8 | r[2];
+  std::span<const uint8_t> data(r.data() + 4, r[0]);
+  switch (r[3]) {
+    case 0x00:
+      return Put(uint64_t{segment_} + offset, data);
+    case 0x01:
+      ended_ = true;
+      return true;
+    case 0x02:  // extended segment address: paragraphs
+      if (data.size() != 2) return Fail(HexFault::kBadLength);
+      segment_ = (uint32_t{data[0]} << 8 | data[1]) << 4;
+      return true;
+    case 0x04:  // extended linear address: the upper 16 bits
+      if (data.size() != 2) return Fail(HexFault::kBadLength);
+      segment_ = (uint32_t{data[0]} << 8 | data[1]) << 16;
+      return true;
+    case 0x03:
+    case 0x05:  // start addresses mean nothing to an EPROM
+      return true;
+    default:
+      return Fail(HexFault::kUnknownRecord);
+  }
+}
+
+bool HexReader::SRecord(std::string_view line) {
+  if (line.size() < 2 || line[0] != 'S' || line[1] < '0' || line[1] > '9')
+    return Fail(HexFault::kNotHex);
+  const int type = line[1] - '0';
+  auto bytes = HexBytes(line.substr(2));
+  if (!bytes) return Fail(HexFault::kBadDigits);
+  const std::vector<uint8_t>& r = *bytes;
+  if (r.empty() || r[0] + 1u != r.size()) return Fail(HexFault::kBadLength);
+  if (Sum(r) != 0xFF) return Fail(HexFault::kBadChecksum);
+  static constexpr int kAddressSize[10] = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
+  if (type == 4) return Fail(HexFault::kUnknownRecord);
+  const size_t address_size = static_cast<size_t>(kAddressSize[type]);
+  if (r.size() < 2 + address_size) return Fail(HexFault::kBadLength);
+  uint32_t address = 0;
+  for (size_t i = 0; i < address_size; ++i) address = address << 8 | r[1 + i];
+  if (type >= 1 && type <= 3)
+    return Put(address, std::span(r.data() + 1 + address_size, r.size() - 2 - address_size));
+  if (type >= 7) ended_ = true;
+  return true;  // S0 header and S5/S6 counts carry nothing for the image
+}
+
+bool HexReader::Put(uint64_t address, std::span<const uint8_t> data) {
+  for (size_t i = 0; i < data.size(); ++i) {
+    const uint64_t a = address + i;
+    if (a > 0xFFFFFFFF) return Fail(HexFault::kAddressOutOfRange, 0xFFFFFFFF);
+    PutByte(static_cast<uint32_t>(a), data[i]);
+  }
+  return true;
+}
+
+void HexReader::PutByte(uint32_t address, uint8_t byte) {
+  const uint32_t window = address & ~uint32_t{0xFF};
+  const bool blank = byte == 0xFF;
+  if (!blank && (reading_.data_window < 0 || window < reading_.data_window))
+    reading_.data_window = window;
+  if (chosen_) {
+    const uint64_t at = uint64_t{address} - static_cast<uint64_t>(reading_.base);
+    if (address < reading_.base || at >= kEpromSize) {
+      ++reading_.left_out;
+    } else {
+      Keep(static_cast<uint32_t>(at), byte);
+    }
+    return;
+  }
+  if (blank) ++blank_bytes_;
+  if (!blank && first_data_.line == 0) first_data_ = {number_, address};
+  if (!window_ || window < *window_) MoveWindow(window);
+  if (window == *window_) {
+    if (blank) ++blank_in_window_;
+    Keep(address - window, byte);
+  } else if (!blank && outside_.line == 0) {
+    outside_ = {number_, address};
+  }
+}
+
+// A lower window than any before: all that came before lies outside it, so
+// the first byte other than 0xFF outside it is the first of the file (unless
+// that is the byte that moves it).
+void HexReader::MoveWindow(uint32_t window) {
+  window_ = window;
+  reading_.base = window;
+  reading_.bytes.fill(0xFF);
+  reading_.lines.fill(0);
+  reading_.recorded.fill(false);
+  twice_ = {};
+  blank_in_window_ = 0;
+  outside_ =
+      first_data_.line != 0 && (static_cast<uint32_t>(first_data_.address) & ~0xFFu) != window
+          ? first_data_
+          : Place{};
+}
+
+void HexReader::Keep(uint32_t at, uint8_t byte) {
+  if (reading_.recorded[at] && reading_.bytes[at] != byte) {
+    if (twice_.line == 0) twice_ = {number_, static_cast<long>(reading_.base + at)};
+    return;
+  }
+  reading_.recorded[at] = true;
+  reading_.bytes[at] = byte;
+  reading_.lines[at] = number_;
+}
+
+HexReading HexReader::Finish() {
+  if (reading_.ok() && !line_.empty()) {
+    ++number_;
+    if (Line(Trimmed(line_))) line_.clear();
+  }
+  if (!reading_.ok()) {
+    HexReading fault;
+    fault.fault = reading_.fault;
+    fault.line = reading_.line;
+    fault.address = reading_.address;
+    fault.base = reading_.base;
+    fault.data_window = reading_.data_window;
+    return fault;
+  }
+  // The first fault in the file's order, as a reader of the window alone
+  // would meet it.
+  Place place;
+  HexFault fault = HexFault::kNone;
+  if (outside_.line != 0) {
+    place = outside_;
+    fault = HexFault::kAddressOutOfRange;
+  }
+  if (twice_.line != 0 && (place.line == 0 || twice_.line < place.line)) {
+    place = twice_;
+    fault = HexFault::kAddressTwice;
+  }
+  if (fault == HexFault::kNone &&
+      std::none_of(reading_.recorded.begin(), reading_.recorded.end(), [](bool r) { return r; })) {
+    fault = HexFault::kMissingAddress;
+    place.address = reading_.base;
+  }
+  if (fault != HexFault::kNone) {
+    HexReading r;
+    r.fault = fault;
+    r.line = place.line;
+    r.address = place.address;
+    r.base = reading_.base;
+    r.data_window = reading_.data_window;
+    return r;
+  }
+  reading_.blank_outside = blank_bytes_ - blank_in_window_;
+  return reading_;
+}
 
 HexReading ReadIntelHex(std::span<const uint8_t> file, std::optional<uint32_t> base) {
-  return ReadWindow(file, base,
-                    [](std::span<const uint8_t> f, auto& sink) { return ParseIntelHex(f, sink); });
+  HexReader reader(false, base);
+  reader.Feed(file);
+  return reader.Finish();
 }
 
 HexReading ReadSRecords(std::span<const uint8_t> file, std::optional<uint32_t> base) {
-  return ReadWindow(file, base,
-                    [](std::span<const uint8_t> f, auto& sink) { return ParseSRecords(f, sink); });
+  HexReader reader(true, base);
+  reader.Feed(file);
+  return reader.Finish();
 }
 
 }  // namespace karvon

@@ -395,6 +395,8 @@ ImageReading ReadDump(std::span<const uint8_t> file) {
   const EpromBytes image = WindowOf(file, 0);
   const bool image_blank =
       std::all_of(image.begin(), image.end(), [](uint8_t b) { return b == kErasedByte; });
+  // A programmer's buffer cleared to 0x00 before the image was loaded.
+  const bool image_zero = std::all_of(image.begin(), image.end(), [](uint8_t b) { return b == 0; });
   int mirrors = 0, blanks = 0;
   for (long at = kEpromSize; at < size; at += kEpromSize) {
     const EpromBytes w = WindowOf(file, static_cast<size_t>(at));
@@ -414,7 +416,8 @@ ImageReading ReadDump(std::span<const uint8_t> file) {
     r.format = ImageFormat::kBinary;
     r.size = size;
     r.offset = at + std::max(not_blank, not_copy);
-    if (image_blank) r.blank_start = at;
+    if (image_blank || image_zero) r.blank_start = at;
+    r.start_fill = image_zero ? 0 : kErasedByte;
     return r;
   }
   ImageReading r = InFile(DecodeBytes(image, true), 0, size);
@@ -426,48 +429,165 @@ ImageReading ReadDump(std::span<const uint8_t> file) {
 
 }  // namespace
 
-ImageReading DecodeImage(std::span<const uint8_t> file, std::optional<uint32_t> window) {
-  const bool intel = LooksLikeIntelHex(file);
-  if (intel || LooksLikeSRecords(file)) {
-    const ImageFormat format = intel ? ImageFormat::kIntelHex : ImageFormat::kSRecords;
-    const HexReading text = intel ? ReadIntelHex(file, window) : ReadSRecords(file, window);
-    ImageReading r;
-    if (!text.ok()) {
-      r.fault = ImageFault::kHexRecord;
-      r.hex = text.fault;
-      r.line = text.line;
-      if (text.fault == HexFault::kAddressOutOfRange || text.fault == HexFault::kAddressTwice ||
-          text.fault == HexFault::kMissingAddress)
-        r.address = text.address;
-    } else {
-      r = DecodeBytes(text.bytes, true);
-      if (r.address >= 0) r.line = text.lines[r.address];
-      r.left_out = text.left_out;
-    }
-    r.window = text.base;
-    if (window) r.rest = Rest::kChosen;
-    r.format = format;
-    return r;
-  }
+namespace {
 
-  const long size = static_cast<long>(file.size());
-  if (window) {
-    if (*window + long{kEpromSize} > size) {
-      ImageReading r = Fault(ImageFault::kNoWindow);
-      r.size = size;
-      r.window = *window;
+std::vector<AddressRange> UnrecordedRanges(const HexReading& text) {
+  std::vector<AddressRange> ranges;
+  for (int a = 0; a < kEpromSize; ++a) {
+    if (text.recorded[a]) continue;
+    if (!ranges.empty() && ranges.back().last == a - 1) {
+      ranges.back().last = a;
+    } else {
+      ranges.push_back({a, a});
+    }
+  }
+  return ranges;
+}
+
+// The reading of records: a fault of theirs, or the decoding of their window
+// with its lines.
+ImageReading RecordsReading(const HexReading& text, ImageFormat format, bool chosen) {
+  ImageReading r;
+  if (!text.ok()) {
+    r.fault = ImageFault::kHexRecord;
+    r.hex = text.fault;
+    r.line = text.line;
+    if (text.fault == HexFault::kAddressOutOfRange || text.fault == HexFault::kAddressTwice ||
+        text.fault == HexFault::kMissingAddress)
+      r.address = text.address;
+  } else {
+    r = DecodeBytes(text.bytes, true);
+    if (r.address >= 0) r.line = text.lines[r.address];
+    r.left_out = text.left_out;
+    r.unrecorded = UnrecordedRanges(text);
+    if (!chosen && text.blank_outside > 0) r.rest = Rest::kBlank;
+  }
+  r.window = text.base;
+  // A blank window, or one the data is outside of: where the data is.
+  const bool window_blank =
+      r.fault == ImageFault::kBlank ||
+      (r.fault == ImageFault::kHexRecord &&
+       (text.fault == HexFault::kAddressOutOfRange || text.fault == HexFault::kMissingAddress));
+  if (window_blank && text.data_window >= 0 && text.data_window != text.base)
+    r.blank_start = text.data_window;
+  if (chosen) r.rest = Rest::kChosen;
+  r.format = format;
+  return r;
+}
+
+}  // namespace
+
+std::optional<ImageFormat> ImageFileReader::records() const {
+  if (kind_ == Kind::kIntelHex) return ImageFormat::kIntelHex;
+  if (kind_ == Kind::kSRecords) return ImageFormat::kSRecords;
+  return std::nullopt;
+}
+
+// Records or binary, by the first character that is not blank; the bytes
+// held so far go on to the reading chosen.
+void ImageFileReader::Decide(bool at_end) {
+  const std::span<const uint8_t> held(head_);
+  if (LooksLikeIntelHex(held)) {
+    kind_ = Kind::kIntelHex;
+  } else if (LooksLikeSRecords(held)) {
+    kind_ = Kind::kSRecords;
+  } else {
+    // Wait for the character after an S, or for the first that is not blank.
+    std::string_view text(reinterpret_cast<const char*>(head_.data()), head_.size());
+    const size_t first = text.find_first_not_of("\xEF\xBB\xBF \t\r\n");
+    const bool waiting = first == std::string_view::npos || (text.substr(first) == "S");
+    if (waiting && !at_end && static_cast<long>(head_.size()) <= kLargestDump) return;
+    kind_ = Kind::kBinary;
+    std::vector<uint8_t> bytes;
+    bytes.swap(head_);
+    FeedBinary(bytes);
+    return;
+  }
+  hex_.emplace(kind_ == Kind::kSRecords, window_);
+  hex_->Feed(held);
+  std::vector<uint8_t>().swap(head_);
+}
+
+bool ImageFileReader::Feed(std::span<const uint8_t> block) {
+  switch (kind_) {
+    case Kind::kUndecided:
+      head_.insert(head_.end(), block.begin(), block.end());
+      Decide(false);
+      return true;
+    case Kind::kIntelHex:
+    case Kind::kSRecords:
+      return hex_->Feed(block);
+    case Kind::kBinary:
+      FeedBinary(block);
+      return true;
+  }
+  return true;
+}
+
+void ImageFileReader::FeedBinary(std::span<const uint8_t> block) {
+  const long at = size_;
+  size_ += static_cast<long>(block.size());
+  const size_t room = static_cast<size_t>(kLargestDump) - head_.size();
+  head_.insert(head_.end(), block.begin(), block.begin() + std::min(room, block.size()));
+  if (window_) {
+    // The part of the block inside [window, window + 256).
+    const long from = std::max<long>(at, *window_);
+    const long to = std::min<long>(size_, long{*window_} + kEpromSize);
+    for (long i = from; i < to; ++i) chosen_[i - *window_] = block[i - at];
+  }
+  if (data_window_ < 0) {
+    for (size_t i = 0; i < block.size(); ++i) {
+      if (block[i] != kErasedByte && block[i] != 0) {
+        data_window_ = (at + static_cast<long>(i)) & ~long{kEpromSize - 1};
+        start_fill_ = head_[0] == 0 ? 0 : kErasedByte;
+        break;
+      }
+    }
+  }
+}
+
+ImageReading ImageFileReader::FinishBinary() {
+  ImageReading r;
+  long read_at = 0;
+  if (window_) {
+    read_at = *window_;
+    if (*window_ + long{kEpromSize} > size_) {
+      r = Fault(ImageFault::kNoWindow);
+      r.size = size_;
+      r.window = *window_;
       return r;
     }
-    ImageReading r = InFile(DecodeBytes(WindowOf(file, *window), true), *window, size);
+    r = InFile(DecodeBytes(chosen_, true), *window_, size_);
     r.rest = Rest::kChosen;
-    return r;
+  } else if (size_ == kEpromSize) {
+    r = ReadSmallFile(head_);
+  } else if (size_ >= kSmallestDump && size_ <= kLargestDump && size_ % kEpromSize == 0) {
+    r = ReadDump(head_);
+  } else {
+    r = Fault(ImageFault::kWrongSize);
+    r.size = size_;
   }
-  if (size == kEpromSize) return ReadSmallFile(file);
-  if (size >= kSmallestDump && size <= kLargestDump && size % kEpromSize == 0)
-    return ReadDump(file);
-  ImageReading r = Fault(ImageFault::kWrongSize);
-  r.size = size;
+  // A window read from the blank or zero-filled start of a file whose data
+  // is further on: where that is.
+  const bool start_read = r.fault == ImageFault::kBlank || r.fault == ImageFault::kWrongSize ||
+                          r.fault == ImageFault::kBadByte || r.fault == ImageFault::kNoChannels;
+  if (start_read && data_window_ > read_at) {
+    r.blank_start = data_window_;
+    r.start_fill = start_fill_;
+  }
   return r;
+}
+
+ImageReading ImageFileReader::Finish() {
+  if (kind_ == Kind::kUndecided) Decide(true);
+  if (kind_ == Kind::kBinary) return FinishBinary();
+  return RecordsReading(hex_->Finish(), *records(), window_.has_value());
+}
+
+ImageReading DecodeImage(std::span<const uint8_t> file, std::optional<uint32_t> window) {
+  ImageFileReader reader(window);
+  reader.Feed(file);
+  return reader.Finish();
 }
 
 }  // namespace karvon

@@ -114,7 +114,11 @@ struct ImageReading {
   HexFault hex = HexFault::kNone;
   long size = 0;
   uint8_t byte = 0;
-  long blank_start = -1;  // kDumpRest: the offset of a window past the first that holds data
+  // Where the file's data starts past a blank (0xFF) or zero-filled start,
+  // when the window read lies in that start: the --offset or base that reads
+  // it (-1: none). `start_fill` is what fills the start.
+  long blank_start = -1;
+  uint8_t start_fill = 0xFF;
   int code = 0;
   int first_code = 0;
   double khz = 0;
@@ -143,6 +147,9 @@ struct ImageReading {
   int mirror_copies = 0;  // kMirrors, kMixed: windows of the rest equal to the image
   int blank_windows = 0;  // kBlank, kMixed: windows of the rest all 0xFF
   long left_out = 0;      // records' data bytes outside a chosen base
+  // Addresses of the records' window that no record gives: read as 0xFF,
+  // as a programmer's buffer holds them.
+  std::vector<AddressRange> unrecorded;
 
   bool ok() const { return fault == ImageFault::kNone; }
   std::span<const DecodedChannel> decoded() const {
@@ -154,13 +161,44 @@ struct ImageReading {
 std::vector<AddressRange> RangesOf(const ImageReading& r, AddressUse what);
 
 // The format a file is in, by its content: Intel HEX or S-records by their
-// first record; otherwise binary: 256 bytes, which are the generator's data
-// file when the first is the length 255 and they read as one (and show no
-// erasure, which the generator never writes); or the dump of a bigger EPROM,
-// 512 to 65536 bytes in whole windows of 256, read from its first window.
-// `window` chooses the 256 bytes by hand: the offset in a binary file (read as
-// a raw image, the rest unchecked) or the base address of the records.
+// first record (after a UTF-8 byte order mark and blanks); otherwise binary:
+// 256 bytes, which are the generator's data file when the first is the
+// length 255 and they read as one (and show no erasure, which the generator
+// never writes); or the dump of a bigger EPROM, 512 to 65536 bytes in whole
+// windows of 256, read from its first window. `window` chooses the 256 bytes
+// by hand: the offset in a binary file (read as a raw image, the rest
+// unchecked) or the base address of the records.
 ImageReading DecodeImage(std::span<const uint8_t> file, std::optional<uint32_t> window = {});
+
+// The same decoding pushed in block by block: it holds no more than a
+// dump's 64 KiB of a binary file (and the window chosen), and a line and
+// the window of records, whatever the file's size.
+class ImageFileReader {
+ public:
+  explicit ImageFileReader(std::optional<uint32_t> window = {}) : window_(window) {}
+  // False once nothing more of the file can change the reading.
+  bool Feed(std::span<const uint8_t> block);
+  ImageReading Finish();
+  // Known once the first character that is not blank has come (or at
+  // Finish): the file is records of this format.
+  std::optional<ImageFormat> records() const;
+
+ private:
+  enum class Kind : uint8_t { kUndecided, kIntelHex, kSRecords, kBinary };
+  void Decide(bool at_end);
+  void FeedBinary(std::span<const uint8_t> block);
+  ImageReading FinishBinary();
+  ImageReading FinishRecords();
+
+  std::optional<uint32_t> window_;
+  Kind kind_ = Kind::kUndecided;
+  std::vector<uint8_t> head_;  // the file's first bytes, up to a dump's size
+  EpromBytes chosen_{};        // a binary file's window chosen by hand
+  long size_ = 0;
+  long data_window_ = -1;  // the first window of 256 with a byte neither 0xFF nor 0x00
+  uint8_t start_fill_ = 0xFF;
+  std::optional<HexReader> hex_;
+};
 
 // The decoding of 256 bytes already read as an image; `last_known` false when
 // address 255 is unknown.

@@ -1,9 +1,10 @@
 // The EPROM image decoder over any file (data file, binary, a bigger EPROM's
 // dump, Intel HEX, S-records, told apart by content), and with a window chosen
-// by the file's first two bytes. Beside not crashing: a fault's place is a
-// place of the EPROM, the addresses said to be a channel's are the decoded
-// channels', and an image that decodes is encoded again in its format and
-// decodes to the same format, bytes and channels.
+// by the file's first two bytes; whole and block by block. Beside not crashing: a fault's place is
+// a place of the EPROM, the addresses said to be a channel's are the decoded channels', and an
+// image that decodes is encoded again in its format and decodes to the same format, bytes and
+// channels.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size >= 2) CheckPlaces(karvon::DecodeImage(file, uint32_t{data[0]} << 8 | data[1]));
   karvon::ImageReading r = karvon::DecodeImage(file);
   CheckPlaces(r);
+  // Pushed in blocks (of the size the file's third byte says), the same.
+  {
+    karvon::ImageFileReader reader;
+    const size_t block = size >= 3 ? 1 + data[2] % 64 : 1;
+    for (size_t at = 0; at < size; at += block)
+      if (!reader.Feed(file.subspan(at, std::min(block, size - at)))) break;
+    const karvon::ImageReading pushed = reader.Finish();
+    FUZZ_CHECK(pushed.fault == r.fault && pushed.format == r.format &&
+               pushed.address == r.address && pushed.line == r.line && pushed.bytes == r.bytes);
+  }
   if (!r.ok()) return 0;
   FUZZ_CHECK(r.channel_count >= 1 && r.model.has_value());
   int last = 0;

@@ -1,5 +1,7 @@
 #include "lx27/calc/channel.h"
 
+#include <cmath>
+
 namespace lx27 {
 
 namespace {
@@ -77,6 +79,19 @@ EveryBand ProgramEveryBand(const Channel& c) {
   return every;
 }
 
+DividerChannels ChannelsOfDivider(const CrystalBand& band, double step_khz, int n) {
+  DividerChannels channels;
+  // The frequency the band and N give, and the steps around it.
+  const double first = std::floor((band.offset_khz + n * step_khz) / step_khz) - 1;
+  for (int i = 0; i < 4 && channels.count < 2; ++i) {
+    const double khz = (first + i) * step_khz;
+    if (CheckFrequency(khz, step_khz) == Refusal::kNone &&
+        ChannelDivider(khz, band.offset_khz, step_khz) == n)
+      channels.khz[channels.count++] = khz;
+  }
+  return channels;
+}
+
 namespace {
 
 InverseResult Inverse(int band, double step_khz, int n_tx, int n_rx, bool duplex) {
@@ -102,6 +117,8 @@ InverseResult Inverse(int band, double step_khz, int n_tx, int n_rx, bool duplex
   r.dividers = SplitOntoPins(static_cast<int16_t>(n_tx), static_cast<int16_t>(n_rx));
   r.tx_entry = CheckFrequency(r.tx_khz, step_khz);
   r.rx_entry = CheckFrequency(r.rx_khz, step_khz);
+  r.tx_programmed = ChannelsOfDivider(*b, step_khz, n_tx);
+  r.rx_programmed = ChannelsOfDivider(*b, step_khz, n_rx);
   return r;
 }
 

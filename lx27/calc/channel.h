@@ -76,6 +76,18 @@ struct EveryBand {
 };
 EveryBand ProgramEveryBand(const Channel& channel);
 
+// The channels the calculator programs with divider number n on a band at
+// a step: the frequencies its entry accepts whose divider is n, lowest
+// first. Channels a step apart have dividers one apart, but below the
+// band's offset the divider counts toward zero, so N 0 of a band whose
+// offset is off the step stands for two (band 1 at 10 kHz: 135000 and
+// 135010 kHz).
+struct DividerChannels {
+  int count = 0;
+  double khz[2] = {};
+};
+DividerChannels ChannelsOfDivider(const CrystalBand& band, double step_khz, int n);
+
 struct InverseResult {
   Refusal refusal = Refusal::kNone;
   Where where = Where::kNone;
@@ -88,6 +100,9 @@ struct InverseResult {
   // kOutOfBand / kOffStep for a channel it could not have given.
   Refusal tx_entry = Refusal::kNone;
   Refusal rx_entry = Refusal::kNone;
+  // The channels the calculator programs with each side's N.
+  DividerChannels tx_programmed;
+  DividerChannels rx_programmed;
 
   bool ok() const { return refusal == Refusal::kNone; }
 };

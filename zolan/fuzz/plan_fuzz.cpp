@@ -59,7 +59,9 @@ class Records : public zolan::CsvReader::Sink {
  public:
   void Record(long line, std::span<const std::string> fields) override {
     FUZZ_CHECK(line >= 1 && !fields.empty());
-    for (const std::string& f : fields) FUZZ_CHECK(f.size() <= 64);
+    // The limit is on the file's bytes; a Windows-1252 byte is up to three
+    // in UTF-8.
+    for (const std::string& f : fields) FUZZ_CHECK(f.size() <= 3 * 64);
   }
 };
 

@@ -496,6 +496,24 @@ TEST(Contract, Lx27InverseOffTheRasterSaysWhyAndWhatIsProgrammed) {
   EXPECT_NE(duplex.at("note").find("TX: 147.0050 MHz"), std::string::npos);
   EXPECT_NE(duplex.at("note").find("; RX: 146.0050 MHz"), std::string::npos);
   EXPECT_EQ(duplex.at("rx_programmed_khz"), "146010");
+  EXPECT_EQ(duplex.at("rx_also_programmed_khz"), "null");
+
+  // N 0 below band 1's offset, off the 10 kHz raster, stands for two
+  // channels: both in every format, and each gives N 0 forward.
+  const std::vector<std::string> zero = {"lx27", "inverse", "--band", "1", "--step", "10", "0"};
+  const Fields both = JsonRows(Zolan(With(zero, {"--format", "json"})).out)[0];
+  EXPECT_EQ(both.at("tx_programmed_khz"), "135000");
+  EXPECT_EQ(both.at("tx_also_programmed_khz"), "135010");
+  EXPECT_EQ(both.at("rx_also_programmed_khz"), "135010");
+  const std::string said = "con N 0 el cálculo programa 135.0000 MHz y 135.0100 MHz";
+  for (const char* format : {"text", "csv", "json", "html"}) {
+    const Result r = Zolan(With(zero, {"--format", format}));
+    EXPECT_NE(r.out.find(said), std::string::npos) << format << ": " << r.out;
+  }
+  for (const char* khz : {"135000", "135010"}) {
+    const Result forward = Zolan({"lx27", "--step", "10", "--band", "1", khz, "--format", "json"});
+    EXPECT_EQ(JsonRows(forward.out)[0].at("tx_n"), "0") << khz;
+  }
 }
 
 }  // namespace

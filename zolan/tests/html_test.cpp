@@ -95,7 +95,8 @@ Page Parse(const std::string& html) {
 
 TEST(JobSheet, EveryPageParsesAsXhtml) {
   kit::testing::TempDir dir;
-  // Names that need escaping, and a byte that is not UTF-8.
+  // Names that need escaping, and a byte that is not UTF-8 (the file is
+  // then read in Windows-1252, where 0xFF is ÿ).
   std::ofstream("plan.csv") << "Location,Name,Frequency,Duplex,Offset\n"
                                "1,\"R&D <norte> \"\"A\"\"\",145.6,-,0.6\n"
                                "2,Fuera \xff,180,,\n"
@@ -129,7 +130,7 @@ TEST(JobSheet, EveryPageParsesAsXhtml) {
     EXPECT_TRUE(page.outside.empty()) << page.outside[0];
     if (c.args[1] == "--plan") {
       EXPECT_NE(page.h2.find("R&D <norte> \"A\""), std::string::npos) << page.h2;
-      EXPECT_NE(page.h2.find("Fuera \xef\xbf\xbd"), std::string::npos) << page.h2;
+      EXPECT_NE(page.h2.find("Fuera \u00FF"), std::string::npos) << page.h2;
       EXPECT_NE(page.h2.find("]]> '"), std::string::npos) << page.h2;
     }
   }

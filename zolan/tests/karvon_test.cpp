@@ -318,7 +318,8 @@ TEST(ZolanKarvon, PartlyErasedChipInEveryFormat) {
   EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), 2);
   EXPECT_NE(json.out.find("\"tx_a\":0,\"image_at\":0,\"file_bytes\":256,\"rest\":\"none\","
                           "\"mirror_copies\":0,\"blank_windows\":0,\"left_out_bytes\":0,"
-                          "\"erased\":\"37-255\",\"unreadable\":\"32-36\",\"status\":\"ok\"}\n"),
+                          "\"erased\":\"37-255\",\"unreadable\":\"32-36\",\"unrecorded\":\"\","
+                          "\"status\":\"ok\"}\n"),
             std::string::npos)
       << json.out;
 
@@ -401,7 +402,8 @@ TEST(ZolanKarvon, DumpsAndBasesSayWhereTheImageWas) {
 }
 
 // Intel HEX without its end record and S-records without S9 follow one
-// rule: read; a file cut short is refused for what it lacks, in both.
+// rule: read; a file cut short reads as a chip erased past its last record,
+// and says so, in both.
 TEST(ZolanKarvon, EndRecordsFollowOneRule) {
   Workshop dir;
   ASSERT_EQ(Zolan({"karvon", "encode", "--model", "5913", "--step", "12.5", "450000", "451000",
@@ -424,11 +426,86 @@ TEST(ZolanKarvon, EndRecordsFollowOneRule) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << name;
   }
   for (const char* name : {"cut.hex", "cut.srec"}) {
-    const Result r = Zolan({"karvon", "decode", name});
-    EXPECT_EQ(r.code, 1) << name;
-    EXPECT_EQ(r.err,
-              "zolan: " + std::string(name) + ": falta la dirección 0x20: la imagen tiene 256\n");
+    const Result r = Zolan({"karvon", "decode", name, "--format", "csv"});
+    EXPECT_EQ(r.code, 0) << name;
+    EXPECT_EQ(r.err, "zolan: " + std::string(name) +
+                         ": borrada (0xFF): 0x20-0xFF\n"
+                         "zolan: " +
+                         std::string(name) + ": sin registro (0xFF): 0x20-0xFF\n");
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << name;
   }
+}
+
+// Files as programmers write them: blank blocks left out, a DOS end-of-file
+// byte, a byte order mark or indentation, a big chip's buffer of megabytes;
+// and where the image is when the start is blank or zero-filled.
+TEST(ZolanKarvon, ProgrammersFiles) {
+  Workshop dir;
+  Write("chip.bin", Erased(ThreeChannels(), 0x25, 0xFF));
+  // A programmer that skips blank blocks: srec_cat leaves out the 0xFF runs.
+  ASSERT_EQ(std::system("srec_cat chip.bin -binary -unfill 0xFF 16 -o chip.hex -intel"), 0)
+      << "srec_cat (package srecord)";
+  ASSERT_EQ(std::system("srec_cat chip.bin -binary -unfill 0xFF 16 -o chip.srec -motorola"), 0);
+  const std::string chip_out = Zolan({"karvon", "decode", "chip.bin", "--format", "csv"}).out;
+  for (const char* name : {"chip.hex", "chip.srec"}) {
+    SCOPED_TRACE(name);
+    const Result r = Zolan({"karvon", "decode", name, "--format", "csv"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, chip_out);
+    EXPECT_NE(r.err.find(": sin registro (0xFF): 0x25-0xFE\n"), std::string::npos) << r.err;
+  }
+
+  const std::string image = ThreeChannels();
+  ASSERT_EQ(std::system("srec_cat three.bin -binary -o three.hex -intel"), 0);
+  ASSERT_EQ(std::system("srec_cat three.bin -binary -o three.srec -motorola"), 0);
+  const std::string hex = ReadFile("three.hex"), srec = ReadFile("three.srec");
+  std::string indented;
+  for (size_t at = 0; at < hex.size();) {
+    const size_t end = hex.find('\n', at) + 1;
+    indented += "    " + hex.substr(at, end - at);
+    at = end;
+  }
+  Write("dos.hex", hex + "\x1A");
+  Write("dos.srec", srec + "\x1A");
+  Write("bom.hex", "\xEF\xBB\xBF" + hex);
+  Write("indented.hex", "\r\n" + indented);
+  const std::string three_out = Zolan({"karvon", "decode", "three.bin", "--format", "csv"}).out;
+  for (const char* name : {"dos.hex", "dos.srec", "bom.hex", "indented.hex"}) {
+    SCOPED_TRACE(name);
+    const Result r = Zolan({"karvon", "decode", name, "--format", "csv"});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out, three_out);
+  }
+  Write("after-dos.hex", hex + "\x1A:00000001FF\n");
+  EXPECT_EQ(Zolan({"karvon", "decode", "after-dos.hex"}).err,
+            "zolan: after-dos.hex, línea " +
+                std::to_string(std::count(hex.begin(), hex.end(), '\n') + 1) +
+                ": hay bytes tras el fin de texto de DOS (0x1A)\n");
+
+  // A 512 KiB buffer, blank but for the image at 0x8000: more than a
+  // megabyte of records, read whole with --base, or told where the image is.
+  ASSERT_EQ(std::system("srec_cat three.bin -binary -offset 0x8000 -fill 0xFF 0 0x80000 "
+                        "-o big.hex -intel"),
+            0);
+  ASSERT_GT(ReadFile("big.hex").size(), 1u << 20);
+  Result r = Zolan({"karvon", "decode", "big.hex", "--base", "0x8000", "--format", "csv"});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, three_out);
+  r = Zolan({"karvon", "decode", "big.hex"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err,
+            "zolan: big.hex, línea 1026: dirección 0x8000 fuera de la ventana de la imagen, "
+            "0x00-0xFF (los registros están en blanco antes de 0x8000: ¿--base 0x8000?)\n");
+  // The binary buffer, a dump cleared to 0x00 before the image was put in.
+  Write("zeros.bin", std::string(0x8000, '\0') + image + std::string(0x7F00, '\0'));
+  r = Zolan({"karvon", "decode", "zeros.bin"});
+  EXPECT_EQ(r.code, 1);
+  EXPECT_EQ(r.err,
+            "zolan: zeros.bin: volcado de 65536 bytes: el byte 0x8000 no es 0xFF (en blanco) ni "
+            "copia de los bytes 0x00-0xFF; --offset N lee los 256 bytes desde N (los primeros "
+            "256 llevan 0x00: ¿--offset 0x8000?)\n");
+  r = Zolan({"karvon", "decode", "zeros.bin", "--offset", "0x8000", "--format", "csv"});
+  EXPECT_EQ(r.out, three_out);
 }
 
 // What decode refuses of EPROMs read out of radios, and how it says it.
@@ -501,19 +578,35 @@ TEST(ZolanKarvon, ReadOutFaults) {
        "--base (véase «zolan karvon --help»)\n"},
       {{"a.hex", "--base", "-1"},
        2,
-       "zolan: --base no válido: -1 (un número de 0 a 0xFFFFFFFF, decimal o 0x hexadecimal: 1792 "
+       "zolan: --base no válido: -1 (un número de 0 a 0xFFFFFF00, decimal o 0x hexadecimal: 1792 "
        "o 0x700) (véase «zolan karvon --help»)\n"},
       {{"a.hex", "--base", "0x100000000"},
        2,
-       "zolan: --base no válido: 0x100000000 (un número de 0 a 0xFFFFFFFF, decimal o 0x "
+       "zolan: --base no válido: 0x100000000 (un número de 0 a 0xFFFFFF00, decimal o 0x "
+       "hexadecimal: 1792 o 0x700) (véase «zolan karvon --help»)\n"},
+      // The window would run past the records' 32 bits.
+      {{"a.hex", "--base", "0xFFFFFF01"},
+       2,
+       "zolan: --base no válido: 0xFFFFFF01 (un número de 0 a 0xFFFFFF00, decimal o 0x "
        "hexadecimal: 1792 o 0x700) (véase «zolan karvon --help»)\n"},
       {{"low.bin"},
        1,
        "zolan: low.bin: canal 1: RX 390.0000 MHz fuera de la banda del 5913 (400-512 MHz), el "
        "modelo de la imagen\n"},
-      {{"a.hex", "--base", "0x80"},
+      {{"a.hex", "--base", "0x100"},
        1,
-       "zolan: a.hex: falta la dirección 0x100: la imagen tiene 256\n"},
+       "zolan: a.hex: ningún registro da las direcciones 0x100-0x1FF de la imagen (los "
+       "registros tienen datos desde 0x00: ¿--base 0x00?)\n"},
+      // A window chosen blank: its own 256 bytes are what is blank.
+      {{"blank2k.bin", "--offset", "0x100"},
+       1,
+       "zolan: blank2k.bin: EPROM en blanco: los 256 bytes desde el byte 0x100 (--offset) del "
+       "volcado de 2048 bytes llevan 0xFF (borrada)\n"},
+      {{"at300.bin", "--offset", "0x100"},
+       1,
+       "zolan: at300.bin: EPROM en blanco: los 256 bytes desde el byte 0x100 (--offset) del "
+       "volcado de 1024 bytes llevan 0xFF (borrada) (el archivo está en blanco hasta el byte "
+       "0x300: ¿--offset 0x300?)\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);

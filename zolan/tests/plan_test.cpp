@@ -15,6 +15,8 @@
 
 #include "kit/testing/workshop_fixture.h"
 #include "zolan/csv.h"
+#include "zolan/escape.h"
+#include "zolan/out.h"
 #include "zolan/tests/run.h"
 
 namespace zolan {
@@ -168,6 +170,19 @@ TEST(Plan, FilesThatAreNoPlanAreRefused) {
   Write("tras_ctrl_z.csv",
         "rx,tx\n145005,\n\x1A"
         "146000,\n");
+  // zolan's own outputs that are text but no plan.
+  for (const char* format : {"ihex", "srec"}) {
+    ASSERT_EQ(Zolan({"karvon", "encode", "--model", "5913", "--step", "12.5", "450000", "-o",
+                     std::string("eprom.") + format, "--format", format})
+                  .code,
+              0);
+  }
+  Write("hoja.html", Zolan({"mt318", "145005", "--format", "html"}).out);
+  Write("salida.json", Zolan({"mt318", "145005", "--format", "json"}).out);
+  Write("salida.text", Zolan({"q415", "--step", "12.5", "450000"}).out);
+  Write("salida.csv", Zolan({"fit", "145000", "--format", "csv"}).out);
+  Write("hoja.xml", "<?xml version=\"1.0\"?>\n<plan/>\n");
+  Write("hoja.htm", "<!doctype html>\n<html><body>145005</body></html>\n");
   struct Case {
     const char* file;
     const char* reason;
@@ -180,6 +195,14 @@ TEST(Plan, FilesThatAreNoPlanAreRefused) {
       {"ruido.bin", "no es texto"},
       {"utf16.csv", "es texto UTF-16; guárdelo como CSV UTF-8"},
       {"tras_ctrl_z.csv", "hay bytes tras el fin de texto de DOS (0x1A)"},
+      {"eprom.ihex", "es Intel HEX (¿una imagen de EPROM? la lee «zolan karvon decode»)"},
+      {"eprom.srec", "son S-records (¿una imagen de EPROM? la lee «zolan karvon decode»)"},
+      {"hoja.html", "es XML o una página XHTML"},
+      {"hoja.htm", "es una página HTML"},
+      {"salida.json", "es JSON"},
+      {"salida.text", "es la salida de texto de zolan, no un plan"},
+      {"salida.csv", "es la salida CSV de zolan, no un plan"},
+      {"hoja.xml", "es XML o una página XHTML"},
   };
   Write("salida.txt", "lo de antes");
   for (const auto& command : kPlanCommands) {
@@ -198,16 +221,134 @@ TEST(Plan, FilesThatAreNoPlanAreRefused) {
     }
   }
   EXPECT_EQ(Folder(),
-            (std::vector<std::string>{"blanca.bin", "eprom.bin", "libro.xls", "libro.xlsx",
-                                      "ruido.bin", "salida.txt", "tras_ctrl_z.csv", "utf16.csv"}));
+            (std::vector<std::string>{
+                "blanca.bin", "eprom.bin", "eprom.ihex", "eprom.srec", "hoja.htm", "hoja.html",
+                "hoja.xml", "libro.xls", "libro.xlsx", "ruido.bin", "salida.csv", "salida.json",
+                "salida.text", "salida.txt", "tras_ctrl_z.csv", "utf16.csv"}));
 
-  // Text is read in any encoding: a Windows export in Latin-1, a DOS file
-  // ended by 0x1A.
+  // A DOS file ended by 0x1A, in Windows-1252: its names in UTF-8.
   Write("latin1.csv", "Name,Frequency\nPe\xF1\xF3n,145.005\n\xBFNorte?,146.000\n\x1A");
   Result latin = Zolan({"mt318", "--plan", "latin1.csv", "--format", "csv"});
   EXPECT_EQ(latin.code, 0) << latin.err;
   EXPECT_EQ(Rows(latin.out),
-            (std::vector<std::string>{"2|Pe\uFFFD\uFFFDn|145005|ok", "3|\uFFFDNorte?|146000|ok"}));
+            (std::vector<std::string>{"2|Peñón|145005|ok", "3|¿Norte?|146000|ok"}));
+}
+
+// A plan's names in the code page its file is in: UTF-8, or else
+// Windows-1252 (a spreadsheet's Windows export), in every output.
+TEST(Plan, NamesInTheFilesCodePage) {
+  TempDir dir;
+  Write("utf8.csv", "Name,Frequency\nCañada,145.005\n€uro “R1”,146.000\n");
+  Write("cp1252.csv",
+        "Name,Frequency\nCa\xF1"
+        "ada,145.005\n\x80uro \x93R1\x94,146.000\n");
+  // A UTF-8 first row, then one that is not: the file is Windows-1252 from
+  // there on.
+  Write("mixed.csv", "Name,Frequency\nCañada,145.005\n\x80uro \x93R1\x94,146.000\n");
+  for (const char* format : {"csv", "json", "html", "text"}) {
+    const std::string want = Zolan({"mt318", "--plan", "utf8.csv", "--format", format}).out;
+    EXPECT_NE(want.find("Cañada"), std::string::npos) << format << ": " << want;
+    EXPECT_NE(want.find("€uro “R1”"), std::string::npos) << format << ": " << want;
+    for (const char* file : {"cp1252.csv", "mixed.csv"}) {
+      SCOPED_TRACE(std::string(format) + " " + file);
+      const Result r = Zolan({"mt318", "--plan", file, "--format", format});
+      EXPECT_EQ(r.code, 0) << r.err;
+      std::string out = r.out;
+      // The page names its source file.
+      if (std::string_view(format) == "html")
+        for (size_t at; (at = out.find(file)) != std::string::npos;)
+          out.replace(at, std::string_view(file).size(), "utf8.csv");
+      EXPECT_EQ(out, want);
+    }
+  }
+}
+
+// What spreadsheets set to Spanish write for a number, read as its plain
+// twin: LibreOffice Calc (decimal comma, thousands points with a number
+// format, quoted in a comma-separated export) and the common one's
+// semicolon export.
+TEST(Plan, SpanishLocaleNumbers) {
+  TempDir dir;
+  struct Case {
+    const char* what;
+    std::string plan;  // rx,tx in kHz, or CHIRP in MHz
+    std::string want;  // Rows() of the first row
+  } cases[] = {
+      {"semicolons, decimal comma", "145612,5;145012,5\n", "1||145612.5/145012.5|ok"},
+      {"semicolons, thousands points", "145.612,50;145.012,50\n", "1||145612.5/145012.5|ok"},
+      {"commas, quoted decimal comma", "\"145612,5\",\"145012,5\"\n", "1||145612.5/145012.5|ok"},
+      {"commas, quoted thousands", "\"145.612,50\",\n", "1||145612.5|ok"},
+      {"a point alone is the decimal point", "145612.5;\n", "1||145612.5|ok"},
+      {"CHIRP, semicolons", "Name;Frequency;Duplex;Offset\nA;145,612500;-;0,600000\n",
+       "2|A|145612.5/145012.5|ok"},
+      {"CHIRP, commas, quoted", "Name,Frequency,Duplex,Offset\nA,\"145,612500\",-,\"0,6\"\n",
+       "2|A|145612.5/145012.5|ok"},
+      {"a sign", "\"+145.612,5\",\n", "1||145612.5|ok"},
+      {"groups of other than three", "14.5612,5;\n", "1|||RX no es una frecuencia: 14.5612,5"},
+      {"two commas", "\"145,612,5\",\n", "1|||RX no es una frecuencia: 145,612,5"},
+      {"a point after the comma", "\"145,612.5\",\n", "1|||RX no es una frecuencia: 145,612.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Write("plan.csv", c.plan);
+    const Result r = Zolan({"lx27", "--step", "12.5", "--plan", "plan.csv", "--format", "csv"});
+    const std::vector<std::string> rows = Rows(r.out);
+    ASSERT_FALSE(rows.empty()) << r.err;
+    EXPECT_EQ(rows[0], c.want);
+  }
+}
+
+// The CSV reader's edges: blanks between a closing quote and the delimiter
+// are taken, and a ';' inside quotes in the first record does not make the
+// file a semicolon one.
+TEST(Plan, CsvQuotesAndTheDelimiter) {
+  struct Case {
+    const char* text;
+    std::vector<std::vector<std::string>> rows;
+  } cases[] = {
+      {"\"a\" ,b\n\"c\"\t,d\n", {{"a", "b"}, {"c", "d"}}},
+      {"\"a;b\",c\n1;2,3\n", {{"a;b", "c"}, {"1;2", "3"}}},
+      {"\"a,b\";c\n1,2;3\n", {{"a,b", "c"}, {"1,2", "3"}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadCsv(c.text), c.rows) << c.text;
+}
+
+// Text cells a spreadsheet would run as formulas are made text as the OWASP
+// guidance says: quoted after an apostrophe. Numbers stay numbers, negative
+// ones too.
+TEST(Plan, CsvCellsThatWouldRunAreMadeText) {
+  TempDir dir;
+  Write("plan.csv",
+        "Name,Frequency,Duplex,Offset\n"
+        "\"=HYPERLINK(\"\"http://x\"\")\",145.600,-,0.6\n"
+        "+1,145.005,,\n-2,145.010,,\n@SUM(A1),145.015,,\n"
+        "Normal,145.030,,\n"
+        "=mal,abc,,\n");
+  const Result r = Zolan({"mt318", "--plan", "plan.csv", "--format", "csv"});
+  const std::vector<std::string> want = {
+      "1,2,\"'=HYPERLINK(\"\"http://x\"\")\",duplex,145600,145000,",
+      "2,3,\"'+1\",simplex,145005,145005,",
+      "3,4,\"'-2\",simplex,145010,145010,",
+      "4,5,\"'@SUM(A1)\",simplex,145015,145015,",
+      "5,6,Normal,simplex,145030,145030,",
+      "6,7,\"'=mal\",,,,",
+  };
+  for (const std::string& line : want)
+    EXPECT_NE(r.out.find("\n" + line), std::string::npos) << line << "\n" << r.out;
+  // Read back, each name is what the plan said, behind its apostrophe.
+  const auto records = ReadCsv(r.out);
+  ASSERT_EQ(records.size(), 7u);
+  EXPECT_EQ(records[1][2], "'=HYPERLINK(\"http://x\")");
+  // A plan's names lose edge blanks; a tab or CR that leads a text cell
+  // is made text too.
+  for (const char* text : {"\tTab", "\rCR"}) {
+    StringSink sink;
+    {
+      Out out(sink);
+      AppendCsvField(out, text);
+    }
+    EXPECT_EQ(sink.text, "\"'" + std::string(text) + "\"");
+  }
 }
 
 // A plan with no row is refused by every command alike: exit 1, its name,

@@ -145,7 +145,6 @@ TEST(HexFile, BrokenFilesSayWhatAndWhere) {
       {"checksum", bad_sum, false, HexFault::kBadChecksum, 3, 0},
       {"length", bad_len, false, HexFault::kBadLength, 2, 0},
       {"digit", bad_digit, false, HexFault::kBadDigits, 4, 0},
-      {"missing address", missing, false, HexFault::kMissingAddress, 0, 240},
       {"outside", outside, false, HexFault::kAddressOutOfRange, 1, 256},
       {"far outside", far, false, HexFault::kAddressOutOfRange, 2, 0xFFFF0004},
       {"twice", twice, false, HexFault::kAddressTwice, 2, 0},
@@ -191,15 +190,119 @@ TEST(HexFile, TheEndRecordIsOptionalInBoth) {
       {"S-records without S9", srec_no_end, true, HexFault::kNone},
       {"Intel HEX cut in a record", hex_cut, false, HexFault::kBadLength},
       {"S-records cut in a record", srec_cut, true, HexFault::kBadLength},
-      {"Intel HEX cut after a record", hex.substr(0, hex_record), false, HexFault::kMissingAddress},
-      {"S-records cut after a record", srec.substr(0, srec_record), true,
-       HexFault::kMissingAddress},
+      {"Intel HEX cut after a record", hex.substr(0, hex_record), false, HexFault::kNone},
+      {"S-records cut after a record", srec.substr(0, srec_record), true, HexFault::kNone},
   };
   for (const Case& c : cases) {
     HexReading r = c.srecords ? ReadSRecords(Bytes(c.text)) : ReadIntelHex(Bytes(c.text));
     EXPECT_EQ(r.fault, c.fault) << c.what;
+    if (!r.ok()) continue;
+    // What the records give is the image's; past a cut, erased as a
+    // programmer's buffer holds it.
+    const auto given = std::count(r.recorded.begin(), r.recorded.end(), true);
+    for (int a = 0; a < kEpromSize; ++a) {
+      EXPECT_EQ(r.bytes[a], a < given ? b[a] : 0xFF) << c.what << " at " << a;
+      EXPECT_EQ(r.recorded[a], a < given) << c.what << " at " << a;
+      EXPECT_EQ(r.lines[a] == 0, a >= given) << c.what << " at " << a;
+    }
+  }
+}
+
+// A programmer that skips blank blocks leaves addresses out: they read as
+// erased, whatever their place; a window with no record at all is refused.
+TEST(HexFile, AddressesNoRecordGivesAreErased) {
+  EpromBytes b = RandomImage(5);
+  std::fill(b.begin() + 0x30, b.begin() + 0x50, 0xFF);
+  std::fill(b.begin() + 0xF0, b.end(), 0xFF);
+  std::string skipped;  // without the records of 0x30-0x4F and 0xF0-0xFF
+  const std::string hex = WriteIntelHex(b);
+  for (size_t at = 0; at < hex.size();) {
+    const size_t end = hex.find('\n', at) + 1;
+    const std::string record = hex.substr(at, end - at);
+    if (record != ":10003000" + record.substr(9) && record.substr(3, 4) != "0030" &&
+        record.substr(3, 4) != "0040" && record.substr(3, 4) != "00F0")
+      skipped += record;
+    at = end;
+  }
+  HexReading r = ReadIntelHex(Bytes(skipped));
+  ASSERT_TRUE(r.ok()) << static_cast<int>(r.fault);
+  EXPECT_EQ(r.bytes, b);
+  for (int a = 0; a < kEpromSize; ++a)
+    EXPECT_EQ(r.recorded[a], !(a >= 0x30 && a < 0x50) && a < 0xF0) << a;
+
+  r = ReadIntelHex(Bytes(hex), 0x100);
+  EXPECT_EQ(r.fault, HexFault::kMissingAddress);
+  EXPECT_EQ(r.address, 0x100);
+  r = ReadSRecords(Bytes("S0030000FC\nS9030000FC\n"));
+  EXPECT_EQ(r.fault, HexFault::kMissingAddress);
+  EXPECT_EQ(r.address, 0);
+}
+
+// Text editors' and DOS's ways around the records: a byte order mark,
+// indentation, blank lines, a lone CR, the DOS end-of-file byte; what may
+// not follow that byte.
+TEST(HexFile, TheTextAroundTheRecords) {
+  const EpromBytes b = RandomImage(6);
+  const std::string hex = WriteIntelHex(b), srec = WriteSRecords(b);
+  std::string indented;
+  for (size_t at = 0; at < hex.size();) {
+    const size_t end = hex.find('\n', at) + 1;
+    indented += "  \t" + hex.substr(at, end - at - 1) + " \r\n";
+    at = end;
+  }
+  std::string lone_cr = srec;
+  std::replace(lone_cr.begin(), lone_cr.end(), '\n', '\r');
+  struct Case {
+    const char* what;
+    std::string text;
+    bool srecords;
+    HexFault fault;
+    int line;
+  };
+  const Case cases[] = {
+      {"DOS end", hex + "\x1A", false, HexFault::kNone, 0},
+      {"S DOS end", srec + "\x1A", true, HexFault::kNone, 0},
+      {"DOS end and a line end", srec + "\x1A\r\n", true, HexFault::kNone, 0},
+      {"byte order mark", "\xEF\xBB\xBF" + hex, false, HexFault::kNone, 0},
+      {"S byte order mark", "\xEF\xBB\xBF" + srec, true, HexFault::kNone, 0},
+      {"indented", "\n\n" + indented, false, HexFault::kNone, 0},
+      {"lone CR", lone_cr, true, HexFault::kNone, 0},
+      {"a record after the DOS end", hex + "\x1A:00000001FF\n", false, HexFault::kAfterDosEnd, 18},
+      {"a half mark", "\xEF\xBB" + hex, false, HexFault::kNotHex, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.srecords ? LooksLikeSRecords(Bytes(c.text)) : LooksLikeIntelHex(Bytes(c.text)),
+              c.fault != HexFault::kNotHex);
+    HexReading r = c.srecords ? ReadSRecords(Bytes(c.text)) : ReadIntelHex(Bytes(c.text));
+    EXPECT_EQ(r.fault, c.fault);
+    EXPECT_EQ(r.line, c.line);
     if (r.ok()) {
-      EXPECT_EQ(r.bytes, b) << c.what;
+      EXPECT_EQ(r.bytes, b);
+    }
+  }
+}
+
+// Pushed in any blocks, the records read as they do whole: a record split
+// between two blocks, a CR LF split, the mark split.
+TEST(HexFile, BlockByBlockReadsAsWhole) {
+  const EpromBytes b = RandomImage(8);
+  const std::string text = "\xEF\xBB\xBF" + WriteIntelHex(b);
+  std::string crlf;
+  for (char c : WriteSRecords(b)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  std::mt19937 rng(8);
+  for (int trial = 0; trial < 20; ++trial) {
+    for (bool s : {false, true}) {
+      const std::string& t = s ? crlf : text;
+      HexReader reader(s, std::nullopt);
+      for (size_t at = 0; at < t.size();) {
+        const size_t n = std::min<size_t>(1 + rng() % 7, t.size() - at);
+        ASSERT_TRUE(reader.Feed(Bytes(t.substr(at, n))));
+        at += n;
+      }
+      const HexReading r = reader.Finish();
+      ASSERT_TRUE(r.ok()) << static_cast<int>(r.fault) << " line " << r.line;
+      EXPECT_EQ(r.bytes, b);
     }
   }
 }
@@ -229,13 +332,52 @@ TEST(HexFile, ABaseAddress) {
   ASSERT_TRUE(r.ok()) << static_cast<int>(r.fault);
   EXPECT_EQ(r.left_out, 1);
   EXPECT_EQ(r.bytes, b);
-  // A base given where the records are not: the first address it lacks.
+  // A base given across the records: what they lack there reads erased.
   r = ReadIntelHex(Bytes(at_8000), 0x8010);
-  EXPECT_EQ(r.fault, HexFault::kMissingAddress);
-  EXPECT_EQ(r.address, 0x8100);
-  r = ReadSRecords(Bytes(WriteSRecords(b)), 0x100);
-  EXPECT_EQ(r.fault, HexFault::kMissingAddress);
-  EXPECT_EQ(r.address, 0x100);
+  ASSERT_TRUE(r.ok()) << static_cast<int>(r.fault);
+  EXPECT_TRUE(std::equal(b.begin() + 0x10, b.end(), r.bytes.begin()));
+  EXPECT_TRUE(
+      std::all_of(r.bytes.end() - 0x10, r.bytes.end(), [](uint8_t x) { return x == 0xFF; }));
+  EXPECT_FALSE(r.recorded[0xF0]);
+  EXPECT_EQ(r.left_out, 0x10);
+
+  // A bigger chip's buffer: the image, then blank (0xFF) records, as the
+  // window's rest; any other byte there is outside the window.
+  std::string buffer = WriteIntelHex(b);
+  buffer.erase(buffer.find(":00000001FF"));
+  EpromBytes blank;
+  blank.fill(0xFF);
+  const std::string blank_records = WriteIntelHex(blank);
+  for (int segment = 1; segment < 4; ++segment) {
+    char extended[32];
+    std::snprintf(extended, sizeof extended, ":02000002%04X%02X\n", segment * 0x10,
+                  (0x100 - 4 - segment * 0x10) & 0xFF);
+    buffer += extended + blank_records.substr(0, blank_records.find(":00000001FF"));
+  }
+  r = ReadIntelHex(Bytes(buffer));
+  ASSERT_TRUE(r.ok()) << static_cast<int>(r.fault) << " line " << r.line;
+  EXPECT_EQ(r.bytes, b);
+  EXPECT_EQ(r.blank_outside, 3 * 256);
+  r = ReadIntelHex(Bytes(buffer + ":0100F000FE11\n"));  // 0xFE at 0x3F0
+  EXPECT_EQ(r.fault, HexFault::kAddressOutOfRange);
+  EXPECT_EQ(r.address, 0x3F0);
+
+  // The records' data beyond a blank window: the window found is blank, the
+  // data is outside it, and where it starts is told.
+  const std::string blank_then_data =
+      blank_records.substr(0, blank_records.find(":00000001FF")) + at_8000;
+  r = ReadIntelHex(Bytes(blank_then_data));
+  EXPECT_EQ(r.fault, HexFault::kAddressOutOfRange);
+  EXPECT_EQ(r.address, 0x8000);
+  EXPECT_EQ(r.data_window, 0x8000);
+  r = ReadIntelHex(Bytes(blank_then_data), 0);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.data_window, 0x8000);
+
+  // Records past the 32 bits the addresses have.
+  r = ReadIntelHex(Bytes(":02000004FFFFFC\n:02FFFF00AAAAAC\n"));
+  EXPECT_EQ(r.fault, HexFault::kAddressOutOfRange);
+  EXPECT_EQ(r.line, 2);
 }
 
 // The srecord tools are an implementation of both formats that owes nothing

@@ -94,6 +94,12 @@ TEST(KarvonReadout, PartlyErasedChipsGiveTheirIntactChannels) {
   Erase(vhf_third, 0x20, 0x2F);
   EpromBytes transmit_word = uhf3;
   Erase(transmit_word, 0x18, 0x1F);
+  // Runs of 0xFF over position 7 of a word but not over position 5: no
+  // code has 15 there either (position 7 is at most 3).
+  EpromBytes position_7 = uhf3;
+  Erase(position_7, 0x1F, 0x1F);
+  EpromBytes positions_6_7 = uhf3;
+  Erase(positions_6_7, 0x0E, 0x0F);
 
   struct Case {
     const char* what;
@@ -114,6 +120,13 @@ TEST(KarvonReadout, PartlyErasedChipsGiveTheirIntactChannels) {
       {"channel 1 erased", first, Range(2, 16), "0-15", "", false},
       {"erased from 0xFB", from_0xfb, Range(1, 15), "251-255", "240-250", false},
       {"channel 2's transmit word", transmit_word, {1, 3}, "24-31", "16-23", false},
+      {"position 7 of channel 2's transmit word", position_7, {1, 3}, "31-31", "16-30", false},
+      {"positions 6 and 7 of channel 1's transmit word",
+       positions_6_7,
+       {2, 3},
+       "14-15",
+       "0-13",
+       false},
       {"address 255 blank", last, Range(1, 16), "", "", true},
       {"address 255 blank after a data 0xFF", last_10, Range(1, 16), "", "", true},
       {"address 255 blank, channel 16 unused", few_last, {1, 2, 3}, "255-255", "", false},
@@ -165,6 +178,56 @@ TEST(KarvonReadout, ChipsWithNoIntactChannelSaySo) {
     EXPECT_EQ(r.fault, ImageFault::kBlank) << size;
     EXPECT_EQ(r.format, ImageFormat::kBinary) << size;
     EXPECT_EQ(r.size, static_cast<long>(size));
+  }
+}
+
+// A file of 256 bytes that starts with 0xFF is read both as the generator's
+// data file and as a raw image: the data file wins when it reads without
+// erasure, the raw image when it reads, and else the reading that shows
+// erasure, since the chip it came from was erased.
+TEST(KarvonReadout, A256ByteFileStartingLikeADataFileIsReadBothWays) {
+  const std::vector<Channel> sixteen = Plan(450000, 16);
+  const EpromBytes uhf16 = ImageOf(Model::k5913, 12.5, sixteen);
+  const std::vector<Channel> vhf_plan = Plan(150075, 4);
+  const EpromBytes vhf4 = ImageOf(Model::k5986a, 5, vhf_plan);
+  auto data_file = [](const EpromBytes& image) {
+    EpromBytes file;
+    file[0] = 0xFF;
+    std::copy(image.begin(), image.end() - 1, file.begin() + 1);
+    return file;
+  };
+  EpromBytes channel_1 = uhf16;
+  Erase(channel_1, 0x00, 0x0F);
+  EpromBytes channel_5 = uhf16;
+  Erase(channel_5, 0x40, 0x4F);
+  EpromBytes both_fail = uhf16;
+  Erase(both_fail, 0x00, 0x05);
+  Erase(both_fail, 0x10, 0xFF);
+  struct Case {
+    const char* what;
+    EpromBytes file;
+    ImageFault fault;
+    ImageFormat format;
+    int channels;
+    const char* erased;
+  } cases[] = {
+      {"a data file", data_file(uhf16), ImageFault::kNone, ImageFormat::kDataFile, 16, ""},
+      {"a raw image with data 0xFF at 0", vhf4, ImageFault::kNone, ImageFormat::kBinary, 4, ""},
+      {"a raw image, channel 1 erased", channel_1, ImageFault::kNone, ImageFormat::kBinary, 15,
+       "0-15"},
+      {"a data file of a chip with channel 5 erased", data_file(channel_5), ImageFault::kNone,
+       ImageFormat::kDataFile, 15, "64-79"},
+      {"neither reads: the raw image's erasure is told", both_fail, ImageFault::kNoChannels,
+       ImageFormat::kBinary, 0, "0-5 16-255"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.file[0], 0xFF);
+    const ImageReading r = DecodeImage(c.file);
+    EXPECT_EQ(r.fault, c.fault);
+    EXPECT_EQ(r.format, c.format);
+    EXPECT_EQ(r.channel_count, c.channels);
+    EXPECT_EQ(Text(RangesOf(r, AddressUse::kErased)), c.erased);
   }
 }
 

@@ -245,6 +245,35 @@ TEST(Lx27Inverse, ToldWhenTheCalculatorCouldNotHaveGivenTheChannel) {
   EXPECT_STREQ(r.crystals->tx_crystal_text, "33.7513 Mhz");
 }
 
+// Every channel an N stands for: one a step from the next, but two for N 0
+// where the band's offset is off the step, since below it the divider
+// counts toward zero.
+TEST(Lx27Inverse, EveryChannelOfAnN) {
+  for (const CrystalBand& b : kCrystalBands) {
+    for (double step : {5.0, 6.25, 10.0, 12.5}) {
+      for (int n = 0; n <= 2999; ++n) {
+        const DividerChannels channels = ChannelsOfDivider(b, step, n);
+        for (int i = 0; i < channels.count; ++i) {
+          const Channel ch{step, channels.khz[i], channels.khz[i], false};
+          const ChannelResult r = ProgramChannel(ch, b.band);
+          ASSERT_TRUE(r.ok()) << b.band << " " << step << " " << n;
+          EXPECT_EQ(r.dividers.tx.n, n);
+        }
+        if (n > 0) {
+          EXPECT_LE(channels.count, 1) << b.band << " " << step << " " << n;
+        }
+      }
+    }
+  }
+  const DividerChannels zero = ChannelsOfDivider(*FindBand(1), 10, 0);
+  ASSERT_EQ(zero.count, 2);
+  EXPECT_EQ(zero.khz[0], 135000);
+  EXPECT_EQ(zero.khz[1], 135010);
+  const InverseResult r = InverseSimplex(1, 10, 0);
+  EXPECT_EQ(r.tx_programmed.count, 2);
+  EXPECT_EQ(r.rx_programmed.khz[1], 135010);
+}
+
 TEST(Lx27Inverse, RefusesWhatTheDividerCannotTake) {
   const struct {
     InverseResult result;
