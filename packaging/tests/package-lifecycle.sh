@@ -5,9 +5,11 @@
 #      enabled with systemctl as the README says, a workshop file and a
 #      token left by the service;
 #   2. upgraded to this build: the files, the token, the user and the
-#      enabled service kept;
-#   3. purged: no file and no link of the package left anywhere, against a
-#      listing of the system taken before the first install;
+#      enabled service kept, the service manager reloaded and a running
+#      server restarted (systemctl is stood in for: nothing runs systemd);
+#   3. removed (the server stopped) and purged: no file and no link of the
+#      package left anywhere, against a listing of the system taken before
+#      the first install;
 #   4. installed, removed, installed again, purged;
 #   5. refused where `zolan` is a person's login account, with nothing of
 #      that account taken.
@@ -87,7 +89,33 @@ fresh_system() {
   cp "$previous_deb" "$root/tmp/previous.deb"
   cp "$new_deb" "$root/tmp/new.deb"
 }
-in_root() { chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin "$@"; }
+in_root() {
+  chroot "$root" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+}
+# As if systemd ran: /run/systemd/system is there, and systemctl writes down
+# what it is asked to do to the service manager (reload, start, stop,
+# restart), doing what it does to files (enable) as ever.
+pretend_systemd_runs() {
+  mkdir -p "$root/run/systemd/system" "$root/usr/local/sbin"
+  cat >"$root/usr/local/sbin/systemctl" <<'STUB'
+#!/bin/sh
+echo "$*" >>/tmp/systemctl.log
+case " $* " in
+  *" enable "* | *" disable "* | *" is-enabled "* | *" preset "*) exec /usr/bin/systemctl --root=/ "$@" ;;
+  *" is-active "*) exit 3 ;;
+esac
+exit 0
+STUB
+  chmod +x "$root/usr/local/sbin/systemctl"
+}
+# What the maintainer scripts asked of the service manager since the last
+# call, on one line.
+asked_of_systemd() {
+  if [[ -f $root/tmp/systemctl.log ]]; then
+    grep -v -E ' (enable|is-enabled|is-active|preset) ' "$root/tmp/systemctl.log" | tr '\n' '|'
+    rm -f "$root/tmp/systemctl.log"
+  fi
+}
 dpkg_in_root() { in_root dpkg --force-confnew "$@" >>"$work/dpkg.log" 2>&1; }
 # Every path of the system but those dpkg, the logs and the caches keep as
 # their own, with the target of each link.
@@ -115,6 +143,7 @@ check_service_user() {
 # 1 to 3: previous version, upgrade, purge.
 fresh_system
 before=$(listing)
+pretend_systemd_runs
 dpkg_in_root -i /tmp/previous.deb || fault "the previous version did not install"
 in_root systemctl enable zolan-serve.service >>"$work/dpkg.log" 2>&1 ||
   fault "systemctl enable failed"
@@ -123,7 +152,13 @@ in_root install -d -o zolan -g zolan /var/lib/zolan/taller
 echo "CANAL 1" >"$root/var/lib/zolan/taller/karvon.dat"
 echo "secreto" >"$root/etc/zolan/token"
 uid_before=$(in_root id -u zolan)
+asked_of_systemd >/dev/null
 dpkg_in_root -i /tmp/new.deb || fault "the upgrade failed"
+asked=$(asked_of_systemd)
+[[ $asked == *"daemon-reload"* ]] || fault "no daemon-reload on upgrade (asked: $asked)"
+[[ $asked == *"try-restart zolan-serve.service"* ]] ||
+  fault "a running server is not restarted on upgrade (asked: $asked)"
+[[ $asked != *" stop zolan-serve.service"* ]] || fault "the upgrade stops the server (asked: $asked)"
 [[ $(cat "$root/var/lib/zolan/taller/karvon.dat") == "CANAL 1" ]] || fault "the workshop file is gone"
 [[ $(cat "$root/etc/zolan/token") == secreto ]] || fault "the token is gone"
 [[ $(in_root id -u zolan) == "$uid_before" ]] || fault "the service user changed"
@@ -131,7 +166,12 @@ dpkg_in_root -i /tmp/new.deb || fault "the upgrade failed"
 [[ $(in_root zolan --version) == "zolan $(dpkg-deb -f "$new_deb" Version)" ]] ||
   fault "zolan --version does not say the package's version"
 check_service_user
+dpkg_in_root --remove zolan || fault "remove failed"
+asked=$(asked_of_systemd)
+[[ $asked == *"stop zolan-serve.service"* ]] || fault "remove does not stop the server (asked: $asked)"
+[[ $asked == *"daemon-reload"* ]] || fault "no daemon-reload on remove (asked: $asked)"
 dpkg_in_root --purge zolan || fault "purge failed"
+rm -rf "$root/usr/local/sbin/systemctl" "$root/run/systemd" "$root/tmp/systemctl.log"
 after=$(listing)
 left=$(comm -13 <(echo "$before") <(echo "$after") |
   grep -v -E '^\./etc/(passwd|group|shadow|gshadow)-? ' || true)
