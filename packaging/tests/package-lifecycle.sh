@@ -62,6 +62,10 @@ fi
 # built it then.
 previous_deb=$(ls "$work/previous-$previous_commit"/src/build/package/*.deb 2>/dev/null | head -n 1 || true)
 if [[ -z $previous_deb ]]; then
+  if ! git -C "$source_dir" cat-file -e "$previous_commit^{commit}" 2>/dev/null; then
+    echo "Skipped: the previous version's commit $previous_commit is not in this clone"
+    exit 0
+  fi
   src=$work/previous-$previous_commit/src
   rm -rf "$src"
   mkdir -p "$src"
