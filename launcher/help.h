@@ -9,7 +9,8 @@
 
 namespace launcher {
 
-inline constexpr char kVoxmarVersion[] = "1.01";
+// The suite's version, from the build (the top CMakeLists.txt).
+inline constexpr char kVoxmarVersion[] = ZOLAN_SUITE_VERSION;
 
 enum class Asked { kSuite, kHelp, kVersion, kUnknown };
 

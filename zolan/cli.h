@@ -8,7 +8,8 @@
 
 namespace zolan {
 
-constexpr std::string_view kVersion = "zolan 1.01";
+// The suite's version, from the build (the top CMakeLists.txt).
+constexpr std::string_view kVersion = "zolan " ZOLAN_SUITE_VERSION;
 
 // The whole program over its arguments (without the program name).
 int Main(std::span<const std::string_view> args, Io& io);

@@ -33,6 +33,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,82 @@ void BM_ZolanVersion(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ZolanVersion)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Every screen program of the suite, each in turn with /bin/echo: the first
+// byte on the terminal, less echo's of the same turn (the median), as
+// <program>_minus_echo_ms. The programs run from a workshop folder of their
+// own (ZOLAN_WORKSHOP) that holds every family's marker, as their menus
+// would leave it, so each shows its own first screen and not the refusal
+// of a program started by hand; the markers are written again before each
+// start, since a program ended early may take its own.
+const char* const kScreenPrograms[] = {
+    "voxmar",     "screen", "system", "karvon", "karvon5913", "karvon5986a", "karvon5986b",
+    "karvon5907", "lx-27",  "main",   "kivra",  "menu",       "mt-318",      "calculo",
+    "inverse",    "diodos", "mtpres", "info",   "q-415",      "415clc",      "qscr"};
+const char* const kMarkers[] = {"zolan.ini", "karvon.ini", "lx-27.ini", "mt318.ini", "q-415.ini"};
+
+void PlaceMarkers(const std::string& folder) {
+  for (const char* name : kMarkers) {
+    const std::string path = folder + "/" + name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) continue;
+    const char record[] =
+        "\x05"
+        "ESTOY";
+    if (::write(fd, record, sizeof record - 1) < 0) {
+      // The program then refuses to start; its figure shows it.
+    }
+    ::close(fd);
+  }
+}
+
+void BM_EveryScreenProgramStartUp(benchmark::State& state) {
+  char folder_template[] = "/tmp/zolan-startup-XXXXXX";
+  const char* folder = ::mkdtemp(folder_template);
+  if (!folder) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  std::vector<std::string> env_store;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "TERM=", 5) != 0 && std::strncmp(*e, "ZOLAN_", 6) != 0)
+      env_store.emplace_back(*e);
+  env_store.emplace_back("TERM=xterm-256color");
+  env_store.emplace_back(std::string("ZOLAN_WORKSHOP=") + folder);
+  if (const char* extra = std::getenv("ZOLAN_BENCH_ENV"); extra && *extra)
+    env_store.emplace_back(extra);
+  std::vector<char*> envp;
+  for (auto& e : env_store) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const Subject echo{"echo", {"/bin/echo", "listo"}, ""};
+  std::vector<Subject> programs;
+  for (const char* name : kScreenPrograms)
+    programs.push_back({name, {std::string(SUITE_DIR "/") + name}, ""});
+  const int runs = static_cast<int>(state.range(0));
+  std::vector<std::vector<double>> differences(programs.size());
+  for (auto _ : state) {
+    for (int r = 0; r < runs; ++r)
+      for (size_t i = 0; i < programs.size(); ++i) {
+        PlaceMarkers(folder);
+        const Sample e = Measure(echo, envp);
+        const Sample p = Measure(programs[i], envp);
+        if (e.first_byte_ms >= 0 && p.first_byte_ms >= 0)
+          differences[i].push_back(p.first_byte_ms - e.first_byte_ms);
+      }
+  }
+  double worst = 0;
+  for (size_t i = 0; i < programs.size(); ++i) {
+    const double median = Median(differences[i]);
+    state.counters[programs[i].name + "_minus_echo_ms"] = median;
+    worst = std::max(worst, median);
+  }
+  state.counters["worst_minus_echo_ms"] = worst;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+BENCHMARK(BM_EveryScreenProgramStartUp)->Arg(40)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -54,7 +54,8 @@ TEST(VoxmarHelp, NamesTheWorkshopAndTheProgramFolderWithoutATerminal) {
 TEST(VoxmarHelp, VersionAndUnknownArgumentsWithoutATerminal) {
   const std::string voxmar = kit::testing::SuiteProgram("voxmar");
   int status = -1;
-  EXPECT_EQ(Output("{ " + voxmar + " --version 2>/dev/null; }", status), "voxmar 1.01\n");
+  EXPECT_EQ(Output("{ " + voxmar + " --version 2>/dev/null; }", status),
+            "voxmar " ZOLAN_SUITE_VERSION "\n");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   const std::string out = Output("{ " + voxmar + " --bogus 2>&1 >/dev/null; }", status);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << out;
