@@ -14,9 +14,9 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbe
 # ...and what only the tests use: the EPROM image tools, the manual page
 # formatter, systemd-analyze for the service unit, the browser, the fuzzing
 # compiler, the package checker, the locale sources a test makes a Latin-1
-# locale from.
+# locale from, the terminal multiplexers the screens are tried inside.
 TEST_PACKAGES=(srecord groff-base man-db systemd chromium clang libclang-rt-14-dev lintian
-               locales)
+               locales tmux screen)
 PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
 
 for_package=false
