@@ -84,7 +84,7 @@ kit::ScreenBuffer Frame(int bar) {
   return con.Screen().video;
 }
 
-void FullPaint(benchmark::State& state, bool rep) {
+void FullPaint(benchmark::State& state, kit::RepeatReach rep) {
   kit::ScreenBuffer video = Frame(1);
   size_t bytes = 0, cells = 0;
   for (auto _ : state) {
@@ -101,10 +101,10 @@ void FullPaint(benchmark::State& state, bool rep) {
   state.counters["cell_bytes"] = static_cast<double>(cells);
 }
 void BM_FullPaintWithRep(benchmark::State& s) {
-  FullPaint(s, true);
+  FullPaint(s, kit::RepeatReach::kAny);
 }
 void BM_FullPaintWithoutRep(benchmark::State& s) {
-  FullPaint(s, false);
+  FullPaint(s, kit::RepeatReach::kNone);
 }
 
 void BM_BarMove(benchmark::State& state) {
@@ -114,9 +114,10 @@ void BM_BarMove(benchmark::State& state) {
     kit::ScreenBuffer shown;
     int32_t attr = -1;
     std::string out;
-    kit::RenderFrame(first, shown, attr, true, kit::RenderCaps{true, true}, out);
+    kit::RenderFrame(first, shown, attr, true, kit::RenderCaps{kit::RepeatReach::kAny, true}, out);
     out.clear();
-    kit::RenderFrame(second, shown, attr, false, kit::RenderCaps{true, true}, out);
+    kit::RenderFrame(second, shown, attr, false, kit::RenderCaps{kit::RepeatReach::kAny, true},
+                     out);
     bytes = out.size();
     benchmark::DoNotOptimize(out);
   }

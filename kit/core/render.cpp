@@ -5,8 +5,29 @@
 namespace kit {
 namespace {
 
+// Every control sequence the renderer sends, by what it does. The counted
+// ones are CSI, the count, then their final byte.
+constexpr struct {
+  std::string_view csi = "\x1b[";
+  std::string_view clear_page = "\x1b[H\x1b[2J";  // home, then erase the whole page
+  std::string_view next_line = "\r\n";            // column 1 of the row below
+  std::string_view reverse_on = "\x1b[7m";
+  std::string_view reverse_off = "\x1b[27m";
+  std::string_view autowrap_off = "\x1b[?7l";
+  std::string_view autowrap_on = "\x1b[?7h";
+  char position = 'H';  // CSI row ; column H, both 1-based, 1 left out
+  char forward = 'C';   // CSI n C: n columns right
+  char repeat = 'b';    // CSI n b: the preceding character n times more
+} kSequence;
+
+void Counted(std::string& out, int n, char final_byte) {
+  out += kSequence.csi;
+  out += std::to_string(n);
+  out.push_back(final_byte);
+}
+
 void MoveTo(std::string& out, int x, int y) {  // 0-based
-  out += "\x1b[";
+  out += kSequence.csi;
   if (y != 0 || x != 0) {
     out += std::to_string(y + 1);
     if (x != 0) {
@@ -14,7 +35,7 @@ void MoveTo(std::string& out, int x, int y) {  // 0-based
       out += std::to_string(x + 1);
     }
   }
-  out.push_back('H');
+  out.push_back(kSequence.position);
 }
 
 int Digits(int n) {
@@ -49,7 +70,7 @@ class Pen {
     const bool reversed = want & kReversedPen;
     if (shown_ < 0 || (shown_ & 0xFF) != (want & 0xFF))
       AppendSgr(out_, shown_ < 0 ? -1 : (shown_ & 0xFF), static_cast<uint8_t>(want));
-    if (reversed != was_reversed) out_ += reversed ? "\x1b[7m" : "\x1b[27m";
+    if (reversed != was_reversed) out_ += reversed ? kSequence.reverse_on : kSequence.reverse_off;
     shown_ = want;
   }
 
@@ -59,6 +80,16 @@ class Pen {
     out_.append(g.bytes, g.size);
   }
   int Size(uint8_t ch) const { return glyphs_[ch].size; }
+
+  // Whether REP may follow the cell: the terminal repeats the character.
+  // Where it repeats only ASCII, only a printable one outside the
+  // alternate character set.
+  bool Repeatable(uint8_t ch, RepeatReach repeat) const {
+    const Glyph& g = glyphs_[ch];
+    if (repeat == RepeatReach::kAny) return true;
+    return repeat == RepeatReach::kAscii && g.size == 1 && !g.alternate && g.bytes[0] >= 0x20 &&
+           g.bytes[0] < 0x7F;
+  }
 
   // The terminal is left in its ordinary character set after every frame.
   void Finish() {
@@ -96,7 +127,7 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
     out += glyphs.Reset();
     AppendSgr(out, -1, kNormalAttr);
     shown_attr = kNormalAttr;
-    out += "\x1b[H\x1b[2J";
+    out += kSequence.clear_page;
     shown.Fill(Cell{' ', kNormalAttr});
     tx = ty = 0;
   } else {
@@ -124,12 +155,12 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
           if (same) {
             for (int i = tx; i < x; ++i) pen.Put(have[i].ch);
           } else {
-            out += "\x1b[" + std::to_string(x - tx) + "C";
+            Counted(out, x - tx, kSequence.forward);
           }
         } else if (ty + 1 == y && x == 0 && ty >= 0) {
-          out += "\r\n";
+          out += kSequence.next_line;
         } else if (ty == y && tx < x) {
-          out += "\x1b[" + std::to_string(x - tx) + "C";
+          Counted(out, x - tx, kSequence.forward);
         } else {
           MoveTo(out, x, y);
         }
@@ -139,28 +170,28 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
       // Send the run of changed cells, a repeated character once with REP.
       const Cell c = want[x];
       pen.Set(pen.For(c));
+      const bool can_repeat = pen.Repeatable(c.ch, caps.repeat);
       int run = 1;
       while (x + run < kColumns && want[x + run] == c &&
-             (caps.can_repeat || every_cell || !(have[x + run] == c)))
+             (can_repeat || every_cell || !(have[x + run] == c)))
         ++run;
       // A terminal that wraps at once after the last column would scroll
       // the whole screen for the bottom-right cell: autowrap is off for it.
       const bool corner = !caps.pending_wrap && y == kLines - 1 && x + run == kColumns;
-      if (corner) out += "\x1b[?7l";
+      if (corner) out += kSequence.autowrap_off;
       const int bytes = pen.Size(c.ch);
       pen.Put(c.ch);
       // A repeat that stops one column short of the right edge is taken by
       // some emulators (libvterm) as reaching it, so that the next character
       // would wrap: the last cell of such a run goes out as itself.
       const int tail = x + run == kColumns - 1 ? 1 : 0;
-      if (caps.can_repeat && run - tail > 1 &&
-          (run - 1 - tail) * bytes > 3 + Digits(run - 1 - tail)) {
-        out += "\x1b[" + std::to_string(run - 1 - tail) + "b";
+      if (can_repeat && run - tail > 1 && (run - 1 - tail) * bytes > 3 + Digits(run - 1 - tail)) {
+        Counted(out, run - 1 - tail, kSequence.repeat);
         if (tail) pen.Put(c.ch);
       } else {
         for (int i = 1; i < run; ++i) pen.Put(c.ch);
       }
-      if (corner) out += "\x1b[?7h";
+      if (corner) out += kSequence.autowrap_on;
       for (int i = 0; i < run; ++i) have[x + i] = c;
       x += run;
       tx = x;

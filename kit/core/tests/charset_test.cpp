@@ -128,18 +128,28 @@ TEST(Charset, TextForATerminalOutsideUtf8) {
   EXPECT_EQ(EncodeText("Año", Charset::kUtf8), "Año");
 }
 
-TEST(Charset, KeysTypedInASingleByteSet) {
+// In every set a character typed is kept or refused (the reader sounds the
+// bell), never lost: bytes that are no UTF-8 are what a Latin-1 terminal
+// sends, whatever the locale says.
+TEST(Charset, KeysTypedAreKeptOrRefusedInEverySet) {
   struct Case {
     Charset charset;
     std::string bytes;
     std::string keys;  // code page 437
+    bool refused;
   } cases[] = {
-      {Charset::kLatin1, "a\xF1o1", "a\xA4o1"},
-      {Charset::kLatin1, "\xE1\xE9\xED\xF3\xFA\xD1\xBF", "\xA0\x82\xA1\xA2\xA3\xA5\xA8"},
-      {Charset::kLatin1, "\x9B\xA4x", "x"},       // a C1 control, and ¤, which the PC has not
-      {Charset::kLatin9, "\xF1\xBD", "\xA4"},     // œ is not the PC's ½
-      {Charset::kAscii, "a\xC3\xB1o", "a\xA4o"},  // UTF-8 from a terminal all the same
-      {Charset::kUtf8, "a\xF1o1", "ao1"},         // a Latin-1 byte is no UTF-8
+      {Charset::kLatin1, "a\xF1o1", "a\xA4o1", false},
+      {Charset::kLatin1, "\xE1\xE9\xED\xF3\xFA\xD1\xBF", "\xA0\x82\xA1\xA2\xA3\xA5\xA8", false},
+      {Charset::kLatin1, "\x9B\xA4x", "x", true},         // a C1 control; ¤, which the PC has not
+      {Charset::kLatin9, "\xF1\xBD", "\xA4", true},       // œ is not the PC's ½
+      {Charset::kAscii, "a\xC3\xB1o", "a\xA4o", false},   // UTF-8 from a terminal all the same
+      {Charset::kAscii, "a\xF1o1", "a\xA4o1", false},     // a Latin-1 terminal under LANG=C
+      {Charset::kUtf8, "a\xF1o1", "a\xA4o1", false},      // a Latin-1 byte is no UTF-8
+      {Charset::kUtf8, "\xE9\xE9x", "\x82\x82x", false},  // two leads: neither is UTF-8
+      {Charset::kUtf8, "\xF1\xB1x", "\xA4\xF1x", false},  // ñ ± in Latin-1, cut short
+      {Charset::kUtf8, "\xC0\xAF", "", true},  // an overlong "/": À and ¯, the PC has neither
+      {Charset::kUtf8, "\xE2\x82\xAC!", "!", true},  // the euro sign, no PC glyph
+      {Charset::kUtf8, "\xC3\xB1", "\xA4", false},
   };
   for (const Case& c : cases) {
     KeyDecoder decoder;
@@ -147,7 +157,25 @@ TEST(Charset, KeysTypedInASingleByteSet) {
     std::string keys;
     for (char b : c.bytes) decoder.Feed(static_cast<uint8_t>(b), keys);
     EXPECT_EQ(keys, c.keys) << CharsetName(c.charset) << " " << testing::PrintToString(c.bytes);
+    EXPECT_EQ(decoder.TakeRefused(), c.refused) << testing::PrintToString(c.bytes);
+    EXPECT_FALSE(decoder.TakeRefused());
   }
+}
+
+// A lone byte that could start UTF-8 is a letter once nothing follows it in
+// time: "año" typed one key at a time on a Latin-1 terminal.
+TEST(Charset, ALatin1ByteAloneIsALetterAfterAPause) {
+  KeyDecoder decoder;
+  decoder.SetCharset(Charset::kAscii);
+  std::string keys;
+  decoder.Feed('a', keys);
+  decoder.Feed(0xF1, keys);
+  EXPECT_EQ(keys, "a");
+  EXPECT_TRUE(decoder.EscapePending()) << "the reader must wake for it";
+  decoder.Idle(kEscTimeout, keys);
+  EXPECT_EQ(keys, "a\xA4");
+  decoder.Feed('o', std::chrono::milliseconds{300}, keys);
+  EXPECT_EQ(keys, "a\xA4o");
 }
 
 }  // namespace

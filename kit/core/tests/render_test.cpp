@@ -20,7 +20,7 @@ namespace {
 struct Terminal {
   ScreenBuffer shown;
   int32_t attr = -1;
-  std::string Render(const ScreenBuffer& video, bool full, bool rep = true) {
+  std::string Render(const ScreenBuffer& video, bool full, RepeatReach rep = RepeatReach::kAny) {
     std::string out;
     RenderFrame(video, shown, attr, full, RenderCaps{rep}, out);
     return out;
@@ -65,8 +65,8 @@ TEST(Render, RepeatedCharactersUseRepWhenTheTerminalHasIt) {
   ScreenBuffer v = Blank();
   for (int x = 0; x < 80; ++x) v.cells[0][x] = Cell{0xB2, 0x07};
   Terminal with, without;
-  std::string a = with.Render(v, true, true);
-  std::string b = without.Render(v, true, false);
+  std::string a = with.Render(v, true, RepeatReach::kAny);
+  std::string b = without.Render(v, true, RepeatReach::kNone);
   EXPECT_NE(a.find("▓\x1b[79b"), std::string::npos);
   EXPECT_EQ(b.find("\x1b[79b"), std::string::npos);
   // Without REP: the cells' own bytes and the fixed preamble, nothing more.
@@ -109,7 +109,7 @@ TEST(Render, FullPaintOnATerminalWhoseClearIgnoresColoursSendsEveryCell) {
   ScreenBuffer shown;
   int32_t attr = -1;
   std::string out;
-  RenderFrame(v, shown, attr, true, RenderCaps{false, true, false}, out);
+  RenderFrame(v, shown, attr, true, RenderCaps{RepeatReach::kNone, true, false}, out);
   std::string rows;
   for (int y = 0; y < kLines; ++y) rows += (y ? "\r\n" : "") + std::string(kColumns, ' ');
   EXPECT_EQ(out, "\x1b[0;37;40m\x1b[H\x1b[2J" + rows + "\x1b[H");
@@ -122,7 +122,7 @@ TEST(Render, BottomRightCellWithoutPendingWrapIsDrawnWithAutowrapOff) {
     ScreenBuffer shown = Blank();
     int32_t attr = 0x07;
     std::string out;
-    RenderFrame(v, shown, attr, false, RenderCaps{false, pending_wrap}, out);
+    RenderFrame(v, shown, attr, false, RenderCaps{RepeatReach::kNone, pending_wrap}, out);
     EXPECT_EQ(out, pending_wrap ? "\x1b[25;80HZ\x1b[H" : "\x1b[25;80H\x1b[?7lZ\x1b[?7h\x1b[H");
   }
 }
@@ -235,8 +235,9 @@ TEST(Render, RandomFramesShowOnATerminalExactlyAsInVideoMemory) {
                                    10,   13,   27,   127,  0xB0, 0xB2, 0xC4, 0xCD, 0xA4,
                                    0xE1, 0xDB, 0xC9, 0xBA, 0xD9, 0xA2, 0xAB, 0xF8};
     constexpr uint8_t kAttrs[] = {0x07, 0x0F, 0x70, 0x8F, 0x87, 0x1E, 0x4C, 0xF0, 0x00, 0x77, 0x08};
-    for (int mode = 0; mode < 8; ++mode) {
-      const RenderCaps caps{(mode & 1) != 0, (mode & 2) != 0, (mode & 4) != 0,
+    for (int mode = 0; mode < 12; ++mode) {
+      constexpr RepeatReach kReach[] = {RepeatReach::kNone, RepeatReach::kAny, RepeatReach::kAscii};
+      const RenderCaps caps{kReach[(mode & 1) + (mode >= 8)], (mode & 2) != 0, (mode & 4) != 0,
                             set.glyphs ? &*set.glyphs : nullptr};
       std::mt19937 rng(20261223 + mode);
       auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };

@@ -87,6 +87,7 @@ TEST(Terminfo, AgreesWithTheTerminalLibrary) {
         Traits(string("rep").has_value(), tigetflag(const_cast<char*>("xenl")) > 0,
                tigetflag(const_cast<char*>("bce")) > 0);
     // The alternate character set, which a terminal outside UTF-8 draws with.
+    library.addressable = string("cup").has_value();
     library.enter_acs = string("smacs").value_or("");
     library.leave_acs = string("rmacs").value_or("");
     library.enable_acs = string("enacs").value_or("");
