@@ -154,6 +154,32 @@ TEST(Terminal, TooSmallATerminalIsRefusedUntouched) {
   EXPECT_EQ(s.Output().find("\x1b["), std::string::npos);  // no escape sequence sent
 }
 
+// A terminal that cannot place the cursor gets one line saying what is
+// needed, not a picture that scrolls away.
+TEST(Terminal, AnUnusableTerminalTypeIsRefusedInOneLine) {
+  struct Case {
+    const char* term;
+    const char* says;
+  } cases[] = {
+      {"TERM=dumb", "la terminal \"dumb\" no puede ubicar el cursor"},
+      {"TERM=", "TERM no está definida"},
+      {"TERM=no-such-terminal", "la terminal \"no-such-terminal\" no figura"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    PtySession s(Probe("keys-on"), PROBE_DIR, {c.term});
+    const int status = s.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string& out = s.Output();
+    EXPECT_EQ(out.find("keys-on: "), 0u) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_NE(out.find("se necesita una terminal de pantalla completa"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;
+    EXPECT_EQ(out.find("\x1b"), std::string::npos);  // no escape sequence sent
+  }
+}
+
 TEST(Terminal, ShellGetsNormalModeAndTheScreenIsRepaintedAfter) {
   PtySession s(Probe("shell"), PROBE_DIR, {"PS1=$ "});
   ASSERT_TRUE(s.WaitFor("shell"));

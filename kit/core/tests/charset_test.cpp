@@ -98,6 +98,57 @@ TEST(Charset, EachCellAsTheTerminalCanShowIt) {
   EXPECT_EQ(ascii.LeaveAlternate(), "\x1b(B");
 }
 
+// What tmux's and GNU screen's descriptions (and the Linux console's) list:
+// codes beyond the VT100's, which those terminals draw as other glyphs.
+TerminalTraits Screen() {
+  TerminalTraits t;
+  t.enter_acs = "\x0e";
+  t.leave_acs = "\x0f";
+  t.acs_pairs = "++,,--..00``aaffgghhiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  return t;
+}
+
+// Only the VT100's own line-drawing codes are sent; the cells the added
+// codes would draw (a block, a board, arrows) get look-alikes.
+TEST(Charset, OnlyTheVt100LineDrawingCodes) {
+  for (const char* term : {"screen", "tmux-256color"}) {
+    SCOPED_TRACE(term);
+    const GlyphTable table(MakeTerminalCharset(Charset::kAscii, term, Screen()));
+    for (int ch = 0; ch < 256; ++ch) {
+      const Glyph& g = table[static_cast<uint8_t>(ch)];
+      if (!g.alternate) continue;
+      EXPECT_NE(std::string_view("`afgjklmnopqrstuvwxyz{|}~").find(g.bytes[0]),
+                std::string_view::npos)
+          << ch << " as " << g.bytes[0];
+    }
+    struct Case {
+      const char* glyph;
+      std::string sent;
+    } cases[] = {
+        {"░", "acs:a"}, {"▓", "acs:a"}, {"█", "  reversed"}, {"■", "#"},
+        {"↑", "^"},     {"↓", "v"},     {"→", ">"},          {"▼", "v"},
+        {"►", ">"},     {"═", "acs:q"}, {"°", "acs:f"},
+    };
+    for (const Case& c : cases) {
+      int length = 0;
+      const auto ch = static_cast<uint8_t>(UnicodeToCp437(DecodeUtf8(c.glyph, length)));
+      EXPECT_EQ(Sent(table, ch), c.sent) << c.glyph;
+    }
+  }
+}
+
+// A set that can be entered but not left (or the other way round) is not
+// used at all: every later letter would be a line.
+TEST(Charset, AnAlternateSetWithoutItsWayBackIsNotUsed) {
+  for (bool has_enter : {true, false}) {
+    TerminalTraits t = Xterm();
+    (has_enter ? t.leave_acs : t.enter_acs) = "";
+    const GlyphTable table(MakeTerminalCharset(Charset::kAscii, "xterm", t));
+    for (int ch = 0; ch < 256; ++ch) EXPECT_FALSE(table[static_cast<uint8_t>(ch)].alternate) << ch;
+    EXPECT_EQ(Sent(table, 0xCD), "=");
+  }
+}
+
 // The Linux console shows the PC's own set; only what it would act on is
 // sent otherwise.
 TEST(Charset, TheLinuxConsoleInItsOwnMode) {
@@ -110,7 +161,13 @@ TEST(Charset, TheLinuxConsoleInItsOwnMode) {
     for (int ch = 1; ch < 255; ++ch) {
       const Glyph& g = table[static_cast<uint8_t>(ch)];
       EXPECT_TRUE(g.alternate);
-      const bool acted_on = ch < 32 || ch == 127 || ch == 155;
+      // NUL, BS, LF, FF, CR, SO, SI and Esc it obeys even in its PC set;
+      // the other controls (the arrows ↑ ↓ → ▼ among them) it draws.
+      const bool acted_on =
+          (ch < 32 &&
+           std::string_view("\x08\x0a\x0c\x0d\x0e\x0f\x1b").find(static_cast<char>(ch)) !=
+               std::string_view::npos) ||
+          ch == 127 || ch == 155;
       if (acted_on) {
         EXPECT_LT(static_cast<uint8_t>(g.bytes[0]), 0x7F) << ch;
       } else {
@@ -118,6 +175,9 @@ TEST(Charset, TheLinuxConsoleInItsOwnMode) {
       }
     }
   }
+  const GlyphTable table(MakeTerminalCharset(Charset::kAscii, "linux", Screen()));
+  for (uint8_t arrow : {0x18, 0x19, 0x1A, 0x1F})
+    EXPECT_EQ(Sent(table, arrow), "acs:" + std::string(1, static_cast<char>(arrow)));
   EXPECT_FALSE(MakeTerminalCharset(Charset::kUtf8, "linux", {}).pc_console);
 }
 

@@ -33,6 +33,16 @@ ScreenBuffer Blank() {
   return b;
 }
 
+std::string Visible(const std::string& bytes) {
+  std::string v;
+  for (char c : bytes)
+    v += c == '\x1b' ? std::string("\\e")
+         : c == '\r' ? "\\r"
+         : c == '\n' ? "\\n"
+                     : std::string(1, c);
+  return v;
+}
+
 TEST(Render, FullPaintClearsThenSendsOnlyNonBlankCells) {
   ScreenBuffer v = Blank();
   v.cells[0][0] = Cell{0xB2, 0x07};
@@ -73,6 +83,51 @@ TEST(Render, RepeatedCharactersUseRepWhenTheTerminalHasIt) {
   EXPECT_EQ(b.size(), std::string("\x1b[0;37;40m\x1b[H\x1b[2J").size() + 80 * 3 + 3);
 }
 
+// A terminal that repeats only ASCII (tmux, whatever TERM says) gets REP
+// for a run of letters and none for a line, a shade or the line-drawing set.
+TEST(Render, RepOnlyForWhatTheTerminalRepeats) {
+  const GlyphTable ascii(MakeTerminalCharset(kit::Charset::kAscii, "xterm", [] {
+    TerminalTraits t;
+    t.enter_acs = "\x1b(0";
+    t.leave_acs = "\x1b(B";
+    t.acs_pairs = "qq";
+    return t;
+  }()));
+  struct Case {
+    uint8_t ch;
+    RepeatReach reach;
+    const GlyphTable* glyphs;
+    bool rep;
+  } cases[] = {
+      {'=', RepeatReach::kAscii, nullptr, true},   {0xB2, RepeatReach::kAscii, nullptr, false},
+      {0xCD, RepeatReach::kAscii, nullptr, false}, {0xCD, RepeatReach::kAscii, &ascii, false},
+      {0xCD, RepeatReach::kAny, &ascii, true},     {0xB2, RepeatReach::kAny, nullptr, true},
+      {'=', RepeatReach::kNone, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.ch) << " reach " << int(c.reach));
+    ScreenBuffer v = Blank(), shown;
+    for (int x = 0; x < 80; ++x) v.cells[2][x] = Cell{c.ch, 0x07};
+    int32_t attr = -1;
+    std::string out;
+    RenderFrame(v, shown, attr, true, RenderCaps{c.reach, true, true, c.glyphs}, out);
+    EXPECT_EQ(out.find("\x1b[79b") != std::string::npos, c.rep) << Visible(out);
+  }
+}
+
+// Only the PC's blanks (space, 0, 255) are left out of a paint as blanks;
+// the middle dots 249 and 250 are drawn.
+TEST(Render, OnlyBlanksAreLeftOutOfAPaint) {
+  ScreenBuffer v = Blank();
+  const uint8_t kCells[] = {0, 255, 249, 250, ' '};
+  for (int x = 0; x < 5; ++x) v.cells[1][x * 2] = Cell{kCells[x], 0x07};
+  Terminal t;
+  EXPECT_EQ(t.Render(v, true), "\x1b[0;37;40m\x1b[H\x1b[2J\x1b[2;5H∙ ·\x1b[H");
+  v.cells[1][4] = Cell{' ', 0x07};
+  v.cells[1][6] = Cell{0, 0x07};
+  EXPECT_EQ(t.Render(v, false), "\x1b[2;5H   \x1b[H");
+}
+
 TEST(Render, ControlBytesAreNeverSentRaw) {
   ScreenBuffer v = Blank();
   for (int b = 0; b < 32; ++b) v.cells[0][b] = Cell{static_cast<uint8_t>(b), 0x07};
@@ -86,16 +141,6 @@ TEST(Render, ControlBytesAreNeverSentRaw) {
   }
   EXPECT_NE(out.find("☺☻♥"), std::string::npos);
   EXPECT_NE(out.find("⌂"), std::string::npos);
-}
-
-std::string Visible(const std::string& bytes) {
-  std::string v;
-  for (char c : bytes)
-    v += c == '\x1b' ? std::string("\\e")
-         : c == '\r' ? "\\r"
-         : c == '\n' ? "\\n"
-                     : std::string(1, c);
-  return v;
 }
 
 std::string VideoRow(const ScreenBuffer& v, int y) {
