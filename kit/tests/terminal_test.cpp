@@ -6,9 +6,11 @@
 
 #include <filesystem>
 
+#include "kit/core/charset.h"
 #include "kit/core/text.h"
 #include "kit/testing/lines.h"
 #include "kit/testing/pty_session.h"
+#include "kit/testing/walk.h"
 #include "kit/testing/workshop_fixture.h"
 
 namespace kit {
@@ -51,6 +53,25 @@ TEST(Terminal, KeysDecodeFromTheTerminalsSequences) {
     s.Send(c.bytes);
     EXPECT_TRUE(s.WaitFor(Pad(c.shown), 2s)) << c.bytes << "\n" << s.ScreenText();
   }
+  s.Send("q");
+  EXPECT_EQ(WEXITSTATUS(s.WaitExit()), 0);
+}
+
+// A character the PC's set has not is refused with the terminal's bell, and
+// the next key is read as ever; one it has is read without a bell.
+TEST(Terminal, ACharacterWithoutAPcGlyphIsRefusedWithTheBell) {
+  PtySession s(Probe("keys-off"), PROBE_DIR);
+  ASSERT_TRUE(s.WaitFor("listo"));
+  s.Settle();
+  s.ClearOutput();
+  s.Send("€");
+  s.Send("x");
+  ASSERT_TRUE(s.WaitFor(Pad("tecla 120"))) << s.ScreenText();
+  EXPECT_EQ(s.Output().find('\a'), 0u) << ::testing::PrintToString(s.Output());
+  s.ClearOutput();
+  s.Send("ñ");
+  ASSERT_TRUE(s.WaitFor(Pad("tecla 164"))) << s.ScreenText();
+  EXPECT_EQ(s.Output().find('\a'), std::string::npos);
   s.Send("q");
   EXPECT_EQ(WEXITSTATUS(s.WaitExit()), 0);
 }
@@ -152,6 +173,19 @@ TEST(Terminal, TooSmallATerminalIsRefusedUntouched) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_NE(s.Output().find("80 columnas y 25 l"), std::string::npos);
   EXPECT_EQ(s.Output().find("\x1b["), std::string::npos);  // no escape sequence sent
+}
+
+// A Latin-1 terminal under LANG=C sends an eñe as the byte 0xF1, which is no
+// UTF-8: it is kept, and a data file named with it keeps it on disk.
+TEST(Terminal, AnEneTypedOnALatin1TerminalUnderAnAsciiLocaleIsKept) {
+  Workshop dir;
+  PtySession s(SuiteProgram("karvon"), dir.path().string(), {"LANG=C", "TERM=xterm"});
+  std::vector<Step> steps = KarvonOneChannelToFile("a\xF1o1");
+  for (Step& step : steps) step.wait_for = EncodeText(step.wait_for, Charset::kAscii);  // "mín."
+  ASSERT_TRUE(Walk(s, steps));
+  ASSERT_TRUE(s.WaitFor("----> OK !")) << s.ScreenText();
+  EXPECT_NE(s.ScreenText().find("Creando File \" ano1 \""), std::string::npos) << s.ScreenText();
+  EXPECT_EQ(dir.FileSize("año1"), 256) << "the name on disk in UTF-8";
 }
 
 // A terminal that cannot place the cursor gets one line saying what is
