@@ -265,7 +265,15 @@ void BM_OpeningScreenPaint(benchmark::State& state) {
   state.SetLabel(mode.name);
   size_t bytes = 0, library = 0;
   for (auto _ : state) {
-    kit::testing::PtySession s(std::string(SUITE_DIR) + "/screen", PROBE_DIR, mode.env);
+    // The signs of this mode alone, none inherited from the terminal the
+    // benchmark runs in.
+    std::vector<std::string> env = mode.env;
+    for (const char* sign : {"XTERM_VERSION=", "TMUX=", "STY="}) {
+      bool set = false;
+      for (const std::string& e : mode.env) set = set || e.rfind(sign, 0) == 0;
+      if (!set) env.emplace_back(sign);
+    }
+    kit::testing::PtySession s(std::string(SUITE_DIR) + "/screen", PROBE_DIR, env);
     s.WaitFor("Presione una tecla para continuar");
     s.Settle(std::chrono::milliseconds{100});
     bytes = s.BytesReceived();
