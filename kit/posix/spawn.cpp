@@ -41,18 +41,30 @@ std::vector<std::string> ChildEnvironment(const SpawnRequest& r) {
   return env;
 }
 
+// Whether the process group still has a member.
+bool GroupAlive(pid_t group) {
+  return ::kill(-group, 0) == 0 || errno != ESRCH;
+}
+
 // An interactive shell makes its own process group the terminal's
 // foreground and gives it back when it exits; killed, it leaves the
 // foreground to a group that is gone, and every read of ours would fail as
 // if the terminal had vanished. Take it back, but only from a group that is
-// gone: one that is alive is another job's (the user's shell took the
-// terminal after our run's first program died), and a program that is
-// ending takes nothing.
+// gone: while one that is alive holds it (a job the killed shell left
+// running, or the user's own shell once the run is in the background) it is
+// theirs, and this waits until the group is gone or gives the terminal back
+// itself. A program that is ending takes nothing.
 void ReclaimForeground() {
   const pid_t own = ::getpgrp();
-  const pid_t holder = ::tcgetpgrp(STDIN_FILENO);
-  if (holder == own || holder <= 0 || g_terminate_signal) return;
-  if (::kill(-holder, 0) == 0 || errno != ESRCH) return;
+  for (;;) {
+    const pid_t holder = ::tcgetpgrp(STDIN_FILENO);
+    if (holder == own || holder <= 0 || g_terminate_signal) return;
+    if (!GroupAlive(holder)) break;
+    // Nothing tells when a group ends or hands the terminal over: look
+    // again now and then, waking at once for a signal.
+    pollfd wake{SignalPipe(), POLLIN, 0};
+    if (::poll(&wake, 1, 200) > 0) DrainSignalPipe();
+  }
   struct sigaction ignore {
   }, old{};
   ignore.sa_handler = SIG_IGN;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "kit/core/charset.h"
 #include "kit/core/text.h"
@@ -242,6 +243,38 @@ TEST(Terminal, AShellKilledWhileItHeldTheTerminalLeavesTheProgramRunning) {
   ASSERT_TRUE(s.WaitFor("vuelta del shell")) << s.ScreenText();
   s.Send("x");
   int status = s.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << s.ScreenText();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A shell killed while a job of its own holds the terminal: the terminal is
+// the job's until it ends; only then does the program take it back.
+TEST(Terminal, AShellKilledWhileItsJobHoldsTheTerminalLeavesItToTheJob) {
+  PtySession s(Probe("shell"), PROBE_DIR, {"PS1=$ "});
+  ASSERT_TRUE(s.WaitFor("shell"));
+  s.Send("cat\n");
+  const pid_t shell = ChildProcesses(s.pid()).at(0);
+  for (auto until = std::chrono::steady_clock::now() + 5s;
+       ChildProcesses(shell).empty() && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_FALSE(ChildProcesses(shell).empty()) << s.ScreenText();
+  const pid_t job = ChildProcesses(shell).at(0);
+  ::kill(shell, SIGKILL);
+  for (auto until = std::chrono::steady_clock::now() + 5s;
+       ProcessState(shell) != 0 && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(ProcessState(shell), 0) << "the program has not seen its shell end";
+  s.Send("hola\n");  // the job's, not a key for the program
+  ASSERT_TRUE(s.WaitFor("hola")) << s.ScreenText();
+  s.Settle();
+  EXPECT_EQ(s.ScreenText().find("vuelta del shell"), std::string::npos) << s.ScreenText();
+  const std::string screen = s.ScreenText();
+  EXPECT_NE(screen.find("hola", screen.find("hola") + 1), std::string::npos)
+      << "typed and echoed by the job: " << screen;
+  ::kill(job, SIGTERM);
+  ASSERT_TRUE(s.WaitFor("vuelta del shell")) << s.ScreenText();
+  s.Send("x");
+  const int status = s.WaitExit();
   ASSERT_TRUE(WIFEXITED(status)) << s.ScreenText();
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
