@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "kit/dos/console.h"
@@ -37,14 +38,13 @@ namespace {
 // empty when it can. The screens need a terminal that puts the cursor on
 // any cell: "dumb", no TERM, or one the database does not know get no
 // picture made of lines that scroll away.
-std::string UnusableTerminal(const TerminalTraits& traits) {
+std::string UnusableTerminal(const std::optional<TerminalTraits>& traits) {
   const std::string term = ReadTerminalDatabase().term;
   const char* needed =
       "se necesita una terminal de pantalla completa (por ejemplo TERM=xterm-256color).";
   if (term.empty()) return std::string("TERM no está definida; ") + needed;
-  if (!TerminalKnown())
-    return "la terminal \"" + term + "\" no figura en la base de terminales; " + needed;
-  if (!traits.addressable)
+  if (!traits) return "la terminal \"" + term + "\" no figura en la base de terminales; " + needed;
+  if (!traits->addressable)
     return "la terminal \"" + term + "\" no puede ubicar el cursor; " + needed;
   return "";
 }
@@ -67,11 +67,12 @@ int Main(int argc, char** argv, const char* program_name, void (*body)()) {
   }
   TerminalTraits traits;
   if (root) {
-    traits = LookUpTerminal();
-    if (const std::string why = UnusableTerminal(traits); !why.empty()) {
+    const std::optional<TerminalTraits> found = FindTerminal();
+    if (const std::string why = UnusableTerminal(found); !why.empty()) {
       Complain(program_name, "%s", why.c_str());
       return 1;
     }
+    traits = *found;
   }
   // A run starts only on a terminal large enough; a program started inside
   // a run that has since shrunk shows the notice to enlarge it instead.

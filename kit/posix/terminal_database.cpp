@@ -38,6 +38,8 @@ bool ReadSmallFile(const std::string& path, std::string& out) {
   return ok;
 }
 
+}  // namespace
+
 std::optional<TerminalTraits> FindTerminal() {
   const TerminalDatabase db = ReadTerminalDatabase();
   std::string bytes;
@@ -49,14 +51,8 @@ std::optional<TerminalTraits> FindTerminal() {
   return std::nullopt;
 }
 
-}  // namespace
-
 TerminalTraits LookUpTerminal() {
   return FindTerminal().value_or(TerminalTraits{});
-}
-
-bool TerminalKnown() {
-  return FindTerminal().has_value();
 }
 
 RepeatReach RepeatOnThisTerminal(const TerminalTraits& traits) {

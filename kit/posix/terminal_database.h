@@ -1,6 +1,8 @@
 // What the terminal database says about the terminal on standard output.
 #pragma once
 
+#include <optional>
+
 #include "kit/core/terminfo.h"
 
 namespace kit::posix {
@@ -9,12 +11,12 @@ using kit::RepeatReach;
 using kit::TerminalTraits;
 
 // What the terminal database says of $TERM: the first description found
-// (TerminfoCandidates) that reads; nothing known when there is none.
-TerminalTraits LookUpTerminal();
-
-// Whether $TERM has a description at all; false for no TERM or a name the
+// (TerminfoCandidates) that reads; nullopt for no TERM or a name the
 // database does not know.
-bool TerminalKnown();
+std::optional<TerminalTraits> FindTerminal();
+
+// The same, nothing known when there is no description.
+TerminalTraits LookUpTerminal();
 
 // The signs beside the description ($TMUX, $STY, $XTERM_VERSION) of what
 // REP may be used for on this terminal.
