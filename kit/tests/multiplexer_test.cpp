@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -32,6 +33,36 @@ bool Installed(const char* program) {
 }
 
 enum class Mux { kTmux, kScreen };
+
+// The character a VT100 shows for a byte of its line-drawing set, in UTF-8.
+std::string DecGraphic(char c) {
+  static const char* const kSet[] = {"◆", "▒", "␉", "␌", "␍", "␊", "°", "±", "␤", "␋", "┘",
+                                     "┐", "┌", "└", "┼", "⎺", "⎻", "─", "⎼", "⎽", "├", "┤",
+                                     "┴", "┬", "│", "≤", "≥", "π", "≠", "£", "·"};
+  return c >= '`' && c <= '~' ? kSet[c - '`'] : std::string(1, c);
+}
+
+// Text with colour sequences left out and the shifts into and out of the
+// line-drawing set (SO, SI) applied; each line without its trailing blanks.
+std::string WithoutSequences(std::string_view raw) {
+  std::string out, line;
+  bool drawing = false;
+  for (size_t i = 0; i < raw.size(); ++i) {
+    const char c = raw[i];
+    if (c == '\x1b' && i + 1 < raw.size() && raw[i + 1] == '[') {
+      for (i += 2; i < raw.size() && !(raw[i] >= 0x40 && raw[i] <= 0x7E); ++i) {
+      }
+    } else if (c == '\x0e' || c == '\x0f') {
+      drawing = c == '\x0e';
+    } else if (c == '\n') {
+      out += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+      line.clear();
+    } else {
+      line += drawing ? DecGraphic(c) : std::string(1, c);
+    }
+  }
+  return out;
+}
 
 // A multiplexer of its own (its own socket folder and configuration) running
 // `command` in its only window, in a pseudo-terminal of 80x25.
@@ -63,6 +94,19 @@ class Multiplexer {
   }
   PtySession& session() { return *session_; }
 
+  // tmux's own capture of the window (capture-pane), as text: its
+  // line-drawing cells as the characters a VT100 draws for them.
+  std::string Captured() const {
+    std::string raw;
+    if (FILE* pipe =
+            ::popen(("/usr/bin/tmux -S " + Socket() + " capture-pane -p -e").c_str(), "r")) {
+      char buf[4096];
+      for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) raw.append(buf, n);
+      ::pclose(pipe);
+    }
+    return WithoutSequences(raw);
+  }
+
  private:
   std::string Socket() const {
     return (dir_ / "sockets" / (mux_ == Mux::kTmux ? "tmux" : "")).string();
@@ -78,7 +122,8 @@ struct Setting {
 };
 
 // The opening screen, then the main menu after a key: every cell as the
-// program draws it on a terminal of its own with the same TERM and locale.
+// program draws it on a terminal of its own with the same TERM and locale,
+// both as the multiplexer draws its window and, for tmux, as it captures it.
 TEST(Multiplexers, TheScreensAreWholeInsideTmuxAndGnuScreen) {
   if (!Installed("tmux") || !Installed("screen")) GTEST_SKIP() << "tmux and screen (setup.sh)";
   const Setting settings[] = {
@@ -110,10 +155,12 @@ TEST(Multiplexers, TheScreensAreWholeInsideTmuxAndGnuScreen) {
       ASSERT_TRUE(s.WaitFor("Presione una tecla para continuar", 10s)) << s.ScreenText();
       s.Settle(300ms);
       EXPECT_EQ(s.ScreenText(), own_screens[0]);
+      if (mux == Mux::kTmux) EXPECT_EQ(m.Captured(), WithoutSequences(own_screens[0]));
       s.Send("x");
       ASSERT_TRUE(s.WaitFor(" MAIN MENU ")) << s.ScreenText();
       s.Settle(300ms);
       EXPECT_EQ(s.ScreenText(), own_screens[1]);
+      if (mux == Mux::kTmux) EXPECT_EQ(m.Captured(), WithoutSequences(own_screens[1]));
       // Only the VT100's line drawing: none of the symbols its set has for
       // controls (a shade drawn with "h" shows as a row of "NL").
       for (const char* control : {"␉", "␌", "␍", "␊", "␤", "␋"})
