@@ -15,9 +15,10 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbe
 # formatter, systemd-analyze for the service unit, the browser, the fuzzing
 # compiler, the package checker, the locale sources a test makes a Latin-1
 # locale from, the maker of the Debian system the package is installed,
-# upgraded and purged on.
+# upgraded and purged on, the terminal multiplexers the screens are tried
+# inside.
 TEST_PACKAGES=(srecord groff-base man-db systemd chromium clang libclang-rt-14-dev lintian
-               locales debootstrap)
+               locales debootstrap tmux screen)
 PACKAGES=("${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}")
 
 for_package=false

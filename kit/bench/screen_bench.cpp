@@ -1,9 +1,14 @@
 // Figures of the terminal path on a typical menu screen: bytes per paint and
 // per bar move, bytes a parent sends after its child, time to first flush,
-// CPU while waiting for a key.
+// CPU while waiting for a key; the opening screen's paint in each terminal
+// mode, beside the terminal library's paint of the same picture.
 #include <benchmark/benchmark.h>
+#include <ncurses.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <cwchar>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -84,7 +89,7 @@ kit::ScreenBuffer Frame(int bar) {
   return con.Screen().video;
 }
 
-void FullPaint(benchmark::State& state, bool rep) {
+void FullPaint(benchmark::State& state, kit::RepeatReach rep) {
   kit::ScreenBuffer video = Frame(1);
   size_t bytes = 0, cells = 0;
   for (auto _ : state) {
@@ -101,10 +106,10 @@ void FullPaint(benchmark::State& state, bool rep) {
   state.counters["cell_bytes"] = static_cast<double>(cells);
 }
 void BM_FullPaintWithRep(benchmark::State& s) {
-  FullPaint(s, true);
+  FullPaint(s, kit::RepeatReach::kAny);
 }
 void BM_FullPaintWithoutRep(benchmark::State& s) {
-  FullPaint(s, false);
+  FullPaint(s, kit::RepeatReach::kNone);
 }
 
 void BM_BarMove(benchmark::State& state) {
@@ -114,9 +119,10 @@ void BM_BarMove(benchmark::State& state) {
     kit::ScreenBuffer shown;
     int32_t attr = -1;
     std::string out;
-    kit::RenderFrame(first, shown, attr, true, kit::RenderCaps{true, true}, out);
+    kit::RenderFrame(first, shown, attr, true, kit::RenderCaps{kit::RepeatReach::kAny, true}, out);
     out.clear();
-    kit::RenderFrame(second, shown, attr, false, kit::RenderCaps{true, true}, out);
+    kit::RenderFrame(second, shown, attr, false, kit::RenderCaps{kit::RepeatReach::kAny, true},
+                     out);
     bytes = out.size();
     benchmark::DoNotOptimize(out);
   }
@@ -193,6 +199,96 @@ void BM_CpuWhileWaitingFiveSeconds(benchmark::State& state) {
   state.counters["cpu_us"] = static_cast<double>(used) / 1e3;
 }
 
+// The opening screen (the launcher's `screen`, the real program) in each way
+// a terminal is told apart: what REP may repeat, the character set.
+struct TerminalMode {
+  const char* name;
+  std::vector<std::string> env;
+  bool beside_library;  // UTF-8 on xterm-256color: ncurses paints the same picture
+};
+const TerminalMode kModes[] = {
+    {"xterm itself, REP for any character",
+     {"TERM=xterm-256color", "XTERM_VERSION=XTerm(390)"},
+     true},
+    {"xterm-256color, REP for ASCII", {"TERM=xterm-256color"}, true},
+    {"tmux with TERM=xterm-256color, REP for ASCII",
+     {"TERM=xterm-256color", "TMUX=/tmp/t,1,0"},
+     true},
+    {"GNU screen, no REP", {"TERM=screen", "STY=1.prueba"}, false},
+    {"ASCII locale, line-drawing set", {"TERM=xterm-256color", "LANG=C"}, false},
+    {"Latin-1 locale", {"TERM=xterm-256color", "LC_ALL=es_ES.ISO-8859-1"}, false},
+    {"Linux console, PC set", {"TERM=linux", "LANG=C"}, false},
+};
+
+// The bytes the terminal library (ncurses) sends to paint the picture a
+// session shows, on a terminal of type `term` in UTF-8, as one refresh.
+size_t TerminalLibraryBytes(const kit::testing::PtySession& s, const char* term) {
+  std::setlocale(LC_CTYPE, "C.UTF-8");
+  ::setenv("LINES", "25", 1);
+  ::setenv("COLUMNS", "80", 1);
+  use_env(TRUE);
+  FILE* out = std::tmpfile();
+  FILE* in = std::fopen("/dev/null", "r");
+  SCREEN* screen = newterm(term, out, in);
+  start_color();
+  // PC colour numbers to the terminal's (blue and red, cyan and brown swap).
+  constexpr short kAnsi[] = {0, 4, 2, 6, 1, 5, 3, 7};
+  for (int y = 1; y <= 25; ++y) {
+    std::wstring line(80, L' ');
+    const std::string text = s.Line(y);
+    std::mbstowcs(line.data(), text.c_str(), line.size());
+    for (int x = 1; x <= 80; ++x) {
+      const int attr = std::max(s.AttrAt(x, y), 0x07);
+      const short fg = static_cast<short>(kAnsi[attr & 7] + (attr & 8));
+      const short bg = kAnsi[(attr >> 4) & 7];
+      const short pair = static_cast<short>(1 + ((attr & 0x0F) << 3) + ((attr >> 4) & 7));
+      init_pair(pair, fg, bg);
+      const wchar_t glyph[2] = {line[static_cast<size_t>(x - 1)], L'\0'};
+      cchar_t cell;
+      setcchar(&cell, glyph, (attr & 0x80) ? A_BLINK : A_NORMAL, pair, nullptr);
+      mvadd_wch(y - 1, x - 1, &cell);
+    }
+  }
+  refresh();
+  endwin();
+  delscreen(screen);
+  std::fflush(out);
+  const long bytes = std::ftell(out);
+  std::fclose(out);
+  std::fclose(in);
+  std::setlocale(LC_CTYPE, "C");
+  return static_cast<size_t>(bytes);
+}
+
+void BM_OpeningScreenPaint(benchmark::State& state) {
+  const TerminalMode& mode = kModes[state.range(0)];
+  state.SetLabel(mode.name);
+  size_t bytes = 0, library = 0;
+  for (auto _ : state) {
+    // The signs of this mode alone, none inherited from the terminal the
+    // benchmark runs in.
+    std::vector<std::string> env = mode.env;
+    for (const char* sign : {"XTERM_VERSION=", "TMUX=", "STY="}) {
+      bool set = false;
+      for (const std::string& e : mode.env) set = set || e.rfind(sign, 0) == 0;
+      if (!set) env.emplace_back(sign);
+    }
+    kit::testing::PtySession s(std::string(SUITE_DIR) + "/screen", PROBE_DIR, env);
+    s.WaitFor("Presione una tecla para continuar");
+    s.Settle(std::chrono::milliseconds{100});
+    bytes = s.BytesReceived();
+    if (mode.beside_library) library = TerminalLibraryBytes(s, "xterm-256color");
+    s.Send("x");
+    s.WaitExit();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+  if (library) state.counters["ncurses_bytes"] = static_cast<double>(library);
+}
+
+BENCHMARK(BM_OpeningScreenPaint)
+    ->DenseRange(0, static_cast<int>(std::size(kModes)) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullPaintWithRep);
 BENCHMARK(BM_FullPaintWithoutRep);
 BENCHMARK(BM_BarMove);

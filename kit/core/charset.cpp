@@ -30,38 +30,41 @@ char LookAlike(uint8_t ch) {
   return kLookAlikes[32 + (ch - 128)];
 }
 
-// The VT100 line-drawing characters that draw a code page 437 byte, best
-// first, for the bytes that have one. Double lines have no VT100 form: the
-// single ones stand for them.
+// The VT100 line-drawing characters that draw a code page 437 byte, for the
+// bytes that have one. Double lines have no VT100 form: the single ones
+// stand for them. Only the VT100's own codes are used: the ones terminal
+// descriptions add beyond it ("0" a block, "h" a board, "+,-." arrows) are
+// other glyphs on tmux, GNU screen and the VT100 itself (a block as a
+// letter, a board as a "NL" symbol); those cells get look-alikes.
 struct AcsOf {
   uint8_t ch;
-  char codes[3];
+  char code;
 };
 constexpr AcsOf kAcsList[] = {
-    {0xB3, "x"},  {0xBA, "x"},                            // │ ║
-    {0xC4, "q"},  {0xCD, "q"},                            // ─ ═
-    {0xDA, "l"},  {0xC9, "l"}, {0xD5, "l"}, {0xD6, "l"},  // ┌ ╔ ╒ ╓
-    {0xBF, "k"},  {0xBB, "k"}, {0xB7, "k"}, {0xB8, "k"},  // ┐ ╗ ╖ ╕
-    {0xC0, "m"},  {0xC8, "m"}, {0xD3, "m"}, {0xD4, "m"},  // └ ╚ ╙ ╘
-    {0xD9, "j"},  {0xBC, "j"}, {0xBD, "j"}, {0xBE, "j"},  // ┘ ╝ ╜ ╛
-    {0xC3, "t"},  {0xCC, "t"}, {0xC6, "t"}, {0xC7, "t"},  // ├ ╠ ╞ ╟
-    {0xB4, "u"},  {0xB9, "u"}, {0xB5, "u"}, {0xB6, "u"},  // ┤ ╣ ╡ ╢
-    {0xC2, "w"},  {0xCB, "w"}, {0xD1, "w"}, {0xD2, "w"},  // ┬ ╦ ╤ ╥
-    {0xC1, "v"},  {0xCA, "v"}, {0xCF, "v"}, {0xD0, "v"},  // ┴ ╩ ╧ ╨
-    {0xC5, "n"},  {0xCE, "n"}, {0xD7, "n"}, {0xD8, "n"},  // ┼ ╬ ╫ ╪
-    {0xB0, "ha"}, {0xB1, "a"}, {0xB2, "a"},               // ░ (board, else checker board) ▒ ▓
-    {0xDB, "0"},  {0xFE, "0"},                            // █ ■
-    {0x04, "`"},  {0xF8, "f"}, {0xF1, "g"}, {0xF3, "y"},  // ♦ ° ± ≤
-    {0xF2, "z"},  {0xE3, "{"}, {0x9C, "}"},               // ≥ π £
-    {0xF9, "~"},  {0xFA, "~"}, {0x07, "~"},               // ∙ · •
-    {0x10, "+"},  {0x1A, "+"}, {0x11, ","}, {0x1B, ","},  // ► → ◄ ←
-    {0x18, "-"},  {0x1E, "-"}, {0x19, "."}, {0x1F, "."},  // ↑ ▲ ↓ ▼
+    {0xB3, 'x'}, {0xBA, 'x'},                            // │ ║
+    {0xC4, 'q'}, {0xCD, 'q'},                            // ─ ═
+    {0xDA, 'l'}, {0xC9, 'l'}, {0xD5, 'l'}, {0xD6, 'l'},  // ┌ ╔ ╒ ╓
+    {0xBF, 'k'}, {0xBB, 'k'}, {0xB7, 'k'}, {0xB8, 'k'},  // ┐ ╗ ╖ ╕
+    {0xC0, 'm'}, {0xC8, 'm'}, {0xD3, 'm'}, {0xD4, 'm'},  // └ ╚ ╙ ╘
+    {0xD9, 'j'}, {0xBC, 'j'}, {0xBD, 'j'}, {0xBE, 'j'},  // ┘ ╝ ╜ ╛
+    {0xC3, 't'}, {0xCC, 't'}, {0xC6, 't'}, {0xC7, 't'},  // ├ ╠ ╞ ╟
+    {0xB4, 'u'}, {0xB9, 'u'}, {0xB5, 'u'}, {0xB6, 'u'},  // ┤ ╣ ╡ ╢
+    {0xC2, 'w'}, {0xCB, 'w'}, {0xD1, 'w'}, {0xD2, 'w'},  // ┬ ╦ ╤ ╥
+    {0xC1, 'v'}, {0xCA, 'v'}, {0xCF, 'v'}, {0xD0, 'v'},  // ┴ ╩ ╧ ╨
+    {0xC5, 'n'}, {0xCE, 'n'}, {0xD7, 'n'}, {0xD8, 'n'},  // ┼ ╬ ╫ ╪
+    {0xB0, 'a'}, {0xB1, 'a'}, {0xB2, 'a'},               // ░ ▒ ▓ (the checker board)
+    {0x04, '`'}, {0xF8, 'f'}, {0xF1, 'g'}, {0xF3, 'y'},  // ♦ ° ± ≤
+    {0xF2, 'z'}, {0xE3, '{'}, {0x9C, '}'},               // ≥ π £
+    {0xF9, '~'}, {0xFA, '~'}, {0x07, '~'},               // ∙ · •
 };
 
-const char* AcsCodes(uint8_t ch) {
+// The VT100's line-drawing codes: what every terminal that has the set draws.
+constexpr std::string_view kVt100Codes = "`afgjklmnopqrstuvwxyz{|}~";
+
+char AcsCode(uint8_t ch) {
   for (const AcsOf& a : kAcsList)
-    if (a.ch == ch) return a.codes;
-  return "";
+    if (a.ch == ch) return a.code;
+  return 0;
 }
 
 // The Latin-9 positions that hold other characters than Latin-1's.
@@ -88,6 +91,15 @@ int SingleByte(char32_t cp, Charset charset) {
   if (cp < 0xA0 || cp > 0xFF) return -1;
   if (charset == Charset::kLatin9 && Latin9Differs(cp)) return -1;
   return static_cast<int>(cp);
+}
+
+// The controls the Linux console acts on even inside its PC character set
+// (SGR 11): NUL, backspace, line feed, form feed, carriage return, the
+// shifts and Esc. Any other byte below 32 is drawn as its PC glyph there
+// (the arrows ↑ ↓ → and ▼ among them).
+bool PcConsoleObeys(uint8_t ch) {
+  constexpr uint32_t kAlwaysControls = 0x0800F501;
+  return ch < 32 && ((kAlwaysControls >> ch) & 1);
 }
 
 std::string Normalized(std::string_view codeset) {
@@ -171,7 +183,9 @@ TerminalCharset MakeTerminalCharset(Charset charset, std::string_view term,
   for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
     const auto code = static_cast<unsigned char>(pairs[i]);
     const auto byte = static_cast<unsigned char>(pairs[i + 1]);
-    if (code < 128 && byte > 32 && byte < 127) out.acs[code] = static_cast<char>(byte);
+    if (kVt100Codes.find(static_cast<char>(code)) != std::string_view::npos && byte > 32 &&
+        byte < 127)
+      out.acs[code] = static_cast<char>(byte);
   }
   out.enter_acs = traits.enter_acs;
   out.leave_acs = traits.leave_acs;
@@ -205,13 +219,15 @@ GlyphTable::GlyphTable(const TerminalCharset& t) : GlyphTable() {
   if (t.charset == Charset::kUtf8) return;
   if (t.pc_console) {
     // Straight to the console's font, which is the PC's. What the console
-    // acts on even so (controls, and 155, its CSI) goes as a look-alike.
+    // acts on even so (the controls it always obeys, and 155, its CSI) goes
+    // as a look-alike; the other controls it draws as their glyphs there.
     enter_ = "\x1b[11m";
     leave_ = "\x1b[10m";
     reset_ = leave_;
     for (int ch = 0; ch < 256; ++ch) {
       const auto byte = static_cast<uint8_t>(ch);
-      const bool plain = (ch >= 32 && ch < 127) || (ch >= 128 && ch != 155 && ch != 255);
+      const bool plain = (ch < 32 && !PcConsoleObeys(byte)) || (ch >= 32 && ch < 127) ||
+                         (ch >= 128 && ch != 155 && ch != 255);
       SetGlyph(glyphs_[ch], plain ? static_cast<char>(ch) : Cp437LookAlike(byte), true);
     }
     return;
@@ -228,9 +244,8 @@ GlyphTable::GlyphTable(const TerminalCharset& t) : GlyphTable() {
       SetGlyph(g, static_cast<char>(single), false);
       continue;
     }
-    char acs = 0;
-    for (const char* code = AcsCodes(byte); *code && !acs; ++code)
-      acs = t.acs[static_cast<unsigned char>(*code)];
+    const char code = AcsCode(byte);
+    const char acs = code ? t.acs[static_cast<unsigned char>(code)] : 0;
     if (acs) {
       SetGlyph(g, acs, true);
     } else {

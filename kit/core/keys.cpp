@@ -98,6 +98,28 @@ uint8_t LetterKey(uint8_t final_byte) {
 
 }  // namespace
 
+void KeyDecoder::TypedCharacter(char32_t cp, std::string& keys) {
+  if (const int pc = UnicodeToCp437(cp); pc >= 0x80)
+    keys.push_back(static_cast<char>(pc));
+  else if (cp >= 0xA0)
+    ++refused_;  // a letter the screens' set has not: refused, with a tone
+}
+
+void KeyDecoder::SettleAsLatin1(std::string& keys) {
+  const std::string bytes = utf8_;
+  Reset();
+  for (char b : bytes) {
+    const auto byte = static_cast<uint8_t>(b);
+    if (byte >= 0xA0) TypedCharacter(byte, keys);  // 0x80-0x9F: controls, not letters
+  }
+}
+
+bool KeyDecoder::TakeRefused() {
+  const bool any = refused_ > 0;
+  refused_ = 0;
+  return any;
+}
+
 void KeyDecoder::Reset() {
   state_ = State::kGround;
   params_.clear();
@@ -110,6 +132,12 @@ void KeyDecoder::Idle(std::chrono::milliseconds idle, std::string& keys) {
   if (!EscapePending()) return;
   waited_ += idle;
   if (waited_ < kEscTimeout) return;
+  // A UTF-8 terminal sends a character's bytes at once: ones left waiting
+  // came one by one from a terminal of a single-byte set.
+  if (state_ == State::kUtf8) {
+    SettleAsLatin1(keys);
+    return;
+  }
   // Whatever prefix has arrived was typed by hand: a lone Esc, or Esc
   // followed by '[' or 'O' (Alt+key); hand the keys out as typed.
   State was = state_;
@@ -131,17 +159,23 @@ void KeyDecoder::Feed(uint8_t byte, std::chrono::milliseconds since_last, std::s
       Ground(byte, keys);
       return;
     case State::kUtf8:
-      if ((byte & 0xC0) != 0x80) {  // broken sequence: drop it, start over
-        Reset();
+      if ((byte & 0xC0) != 0x80) {
+        // Not UTF-8 after all: the bytes so far are what a Latin-1 terminal
+        // sends (an "ñ" typed as 0xF1 under LANG=C), kept as such.
+        SettleAsLatin1(keys);
         Ground(byte, keys);
         return;
       }
       utf8_.push_back(static_cast<char>(byte));
       if (static_cast<int>(utf8_.size()) == utf8_need_) {
         int len = 0;
-        int cp = UnicodeToCp437(DecodeUtf8(utf8_, len));
-        if (cp >= 0x80) keys.push_back(static_cast<char>(cp));
+        const char32_t cp = DecodeUtf8(utf8_, len);
+        if (len != utf8_need_ || cp < 0x80) {  // malformed (overlong, beyond U+10FFFF)
+          SettleAsLatin1(keys);
+          return;
+        }
         Reset();
+        TypedCharacter(cp, keys);
       }
       return;
     case State::kEsc:
@@ -233,15 +267,18 @@ void KeyDecoder::Ground(uint8_t byte, std::string& keys) {
   } else if (single_byte_ != Charset::kUtf8) {
     if (const int pc = SingleByteKey(byte, single_byte_); pc >= 0)
       keys.push_back(static_cast<char>(pc));
+    else if (byte >= 0xA0)
+      ++refused_;
   } else {
     int need = (byte & 0xE0) == 0xC0   ? 2
                : (byte & 0xF0) == 0xE0 ? 3
                : (byte & 0xF8) == 0xF0 ? 4
                                        : 0;
-    if (need == 0) return;  // not a UTF-8 lead byte: dropped
     state_ = State::kUtf8;
     utf8_.assign(1, static_cast<char>(byte));
     utf8_need_ = need;
+    waited_ = std::chrono::milliseconds{0};
+    if (need == 0) SettleAsLatin1(keys);  // no UTF-8 lead byte: a Latin-1 one
   }
 }
 

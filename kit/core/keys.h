@@ -33,7 +33,10 @@ constexpr std::chrono::milliseconds kEscTimeout{50};
 // keys, Home, End, PgUp, PgDn, Ins, Del and F1-F12 (modifiers ignored);
 // Enter (13), Backspace (127 or 8 give 8); characters that code page 437
 // has, in UTF-8 or, from a terminal of a single-byte set (SetCharset), as
-// its bytes (others are dropped). Unknown escape sequences are dropped whole.
+// its bytes. Bytes that are no UTF-8 (a Latin-1 terminal under an ASCII or
+// UTF-8 locale) are read as Latin-1. A character the code page has not is
+// refused (TakeRefused), never silently lost. Unknown escape sequences are
+// dropped whole.
 class KeyDecoder {
  public:
   // Feeds one byte that arrived `since_last` after the previous one.
@@ -41,9 +44,12 @@ class KeyDecoder {
   void Feed(uint8_t byte, std::string& keys) { Feed(byte, std::chrono::milliseconds{0}, keys); }
   // No byte arrived for `idle`: a lone Esc that has waited kEscTimeout is a key.
   void Idle(std::chrono::milliseconds idle, std::string& keys);
-  // True while an escape prefix waits for more bytes; the reader must then
-  // wake after kEscTimeout at the latest.
-  bool EscapePending() const { return state_ != State::kGround && state_ != State::kUtf8; }
+  // True while an escape prefix or the first bytes of a UTF-8 character
+  // wait for more; the reader must then wake after kEscTimeout at the latest.
+  bool EscapePending() const { return state_ != State::kGround; }
+  // Whether characters were refused since the last call; the reader sounds
+  // the terminal's bell for them.
+  bool TakeRefused();
   void Reset();
   // The set the terminal types in: Latin-1 and Latin-9 one byte a letter;
   // any other is read as UTF-8 (a terminal of an ASCII locale sends no
@@ -57,11 +63,14 @@ class KeyDecoder {
   enum class State { kGround, kEsc, kCsi, kSs3, kLinuxF, kUtf8 };
   void Ground(uint8_t byte, std::string& keys);
   void FinishCsi(uint8_t final_byte, std::string& keys);
+  void TypedCharacter(char32_t cp, std::string& keys);
+  void SettleAsLatin1(std::string& keys);
 
   State state_ = State::kGround;
   std::string params_;  // CSI parameter and intermediate bytes
   std::string utf8_;    // bytes of a UTF-8 sequence so far
   int utf8_need_ = 0;
+  int refused_ = 0;                       // characters typed that code page 437 has not
   Charset single_byte_ = Charset::kUtf8;  // kUtf8: multi-byte input
   std::chrono::milliseconds waited_{0};   // time the current escape prefix has waited
 };

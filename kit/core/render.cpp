@@ -5,8 +5,29 @@
 namespace kit {
 namespace {
 
+// Every control sequence the renderer sends, by what it does. The counted
+// ones are CSI, the count, then their final byte.
+constexpr struct {
+  std::string_view csi = "\x1b[";
+  std::string_view clear_page = "\x1b[H\x1b[2J";  // home, then erase the whole page
+  std::string_view next_line = "\r\n";            // column 1 of the row below
+  std::string_view reverse_on = "\x1b[7m";
+  std::string_view reverse_off = "\x1b[27m";
+  std::string_view autowrap_off = "\x1b[?7l";
+  std::string_view autowrap_on = "\x1b[?7h";
+  char position = 'H';  // CSI row ; column H, both 1-based, 1 left out
+  char forward = 'C';   // CSI n C: n columns right
+  char repeat = 'b';    // CSI n b: the preceding character n times more
+} kSequence;
+
+void Counted(std::string& out, int n, char final_byte) {
+  out += kSequence.csi;
+  out += std::to_string(n);
+  out.push_back(final_byte);
+}
+
 void MoveTo(std::string& out, int x, int y) {  // 0-based
-  out += "\x1b[";
+  out += kSequence.csi;
   if (y != 0 || x != 0) {
     out += std::to_string(y + 1);
     if (x != 0) {
@@ -14,7 +35,7 @@ void MoveTo(std::string& out, int x, int y) {  // 0-based
       out += std::to_string(x + 1);
     }
   }
-  out.push_back('H');
+  out.push_back(kSequence.position);
 }
 
 int Digits(int n) {
@@ -49,7 +70,7 @@ class Pen {
     const bool reversed = want & kReversedPen;
     if (shown_ < 0 || (shown_ & 0xFF) != (want & 0xFF))
       AppendSgr(out_, shown_ < 0 ? -1 : (shown_ & 0xFF), static_cast<uint8_t>(want));
-    if (reversed != was_reversed) out_ += reversed ? "\x1b[7m" : "\x1b[27m";
+    if (reversed != was_reversed) out_ += reversed ? kSequence.reverse_on : kSequence.reverse_off;
     shown_ = want;
   }
 
@@ -59,6 +80,18 @@ class Pen {
     out_.append(g.bytes, g.size);
   }
   int Size(uint8_t ch) const { return glyphs_[ch].size; }
+  // Whether the terminal's pen is `pen` now.
+  bool Shows(int32_t pen) const { return shown_ == pen; }
+
+  // Whether REP may follow the cell: the terminal repeats the character.
+  // Where it repeats only ASCII, only a printable one outside the
+  // alternate character set.
+  bool Repeatable(uint8_t ch, RepeatReach repeat) const {
+    const Glyph& g = glyphs_[ch];
+    if (repeat == RepeatReach::kAny) return true;
+    return repeat == RepeatReach::kAscii && g.size == 1 && !g.alternate && g.bytes[0] >= 0x20 &&
+           g.bytes[0] < 0x7F;
+  }
 
   // The terminal is left in its ordinary character set after every frame.
   void Finish() {
@@ -78,14 +111,82 @@ class Pen {
   bool alternate_ = false;
 };
 
+// Where the terminal's cursor is as far as we know; -1: not known.
+struct Cursor {
+  int x = -1, y = -1;
+};
+
+// Brings the cursor from `at` to (x, y) the cheapest way we know; `row` is
+// what the terminal shows on row y.
+void BringCursor(Pen& pen, const Cell* row, Cursor& at, int x, int y, std::string& out) {
+  if (at.y == y && at.x == x) return;
+  if (at.y == y && at.x < x && x - at.x <= 4) {
+    // A short gap in the row: re-sending the cells is cheaper than a move
+    // when they are in the current attribute.
+    bool same = true;
+    for (int i = at.x; i < x; ++i) same = same && pen.Shows(pen.For(row[i]));
+    if (same) {
+      for (int i = at.x; i < x; ++i) pen.Put(row[i].ch);
+    } else {
+      Counted(out, x - at.x, kSequence.forward);
+    }
+  } else if (at.y + 1 == y && x == 0 && at.y >= 0) {
+    out += kSequence.next_line;
+  } else if (at.y == y && at.x < x) {
+    Counted(out, x - at.x, kSequence.forward);
+  } else {
+    MoveTo(out, x, y);
+  }
+  at = {x, y};
+}
+
+// Sends the run of cells from (x, y) on that must change, the cursor being
+// there, a repeated character once with REP where the terminal repeats it;
+// `have` (the row as shown) takes the run. Returns the run's length.
+int SendRun(Pen& pen, const Cell* want, Cell* have, int x, int y, bool every_cell,
+            const RenderCaps& caps, std::string& out) {
+  const Cell c = want[x];
+  pen.Set(pen.For(c));
+  const bool can_repeat = pen.Repeatable(c.ch, caps.repeat);
+  int run = 1;
+  while (x + run < kColumns && want[x + run] == c &&
+         (can_repeat || every_cell || !(have[x + run] == c)))
+    ++run;
+  // A terminal that wraps at once after the last column would scroll the
+  // whole screen for the bottom-right cell: autowrap is off for it.
+  const bool corner = !caps.pending_wrap && y == kLines - 1 && x + run == kColumns;
+  if (corner) out += kSequence.autowrap_off;
+  const int bytes = pen.Size(c.ch);
+  pen.Put(c.ch);
+  // A repeat that stops one column short of the right edge is taken by some
+  // emulators (libvterm) as reaching it, so that the next character would
+  // wrap: the last cell of such a run goes out as itself.
+  const int tail = x + run == kColumns - 1 ? 1 : 0;
+  const int repeats = run - 1 - tail;
+  if (can_repeat && repeats > 0 && repeats * bytes > 3 + Digits(repeats)) {
+    Counted(out, repeats, kSequence.repeat);
+    if (tail) pen.Put(c.ch);
+  } else {
+    for (int i = 1; i < run; ++i) pen.Put(c.ch);
+  }
+  if (corner) out += kSequence.autowrap_on;
+  for (int i = 0; i < run; ++i) have[x + i] = c;
+  return run;
+}
+
+// Whether a cell must be sent: it differs from what the terminal shows (a
+// blank of one kind for a blank of another in the same colours does not).
+bool MustSend(Cell want, Cell have) {
+  return !(want == have) && !(IsBlank(want.ch) && IsBlank(have.ch) && want.attr == have.attr);
+}
+
 }  // namespace
 
 void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_attr, bool full,
                  const RenderCaps& caps, std::string& out) {
   const GlyphTable& glyphs = caps.glyphs ? *caps.glyphs : Utf8Glyphs();
   Pen pen(glyphs, shown_attr, out);
-  // Terminal cursor position as we track it; -1 when unknown.
-  int tx = -1, ty = -1;
+  Cursor at{shown.cursor_x, shown.cursor_y};
   // A terminal whose clear leaves its own default colours, not the current
   // ones, gets every cell of a full paint, blanks too: no cell may show
   // colours the suite did not choose.
@@ -96,83 +197,28 @@ void RenderFrame(const ScreenBuffer& video, ScreenBuffer& shown, int32_t& shown_
     out += glyphs.Reset();
     AppendSgr(out, -1, kNormalAttr);
     shown_attr = kNormalAttr;
-    out += "\x1b[H\x1b[2J";
+    out += kSequence.clear_page;
     shown.Fill(Cell{' ', kNormalAttr});
-    tx = ty = 0;
-  } else {
-    tx = shown.cursor_x;
-    ty = shown.cursor_y;
+    at = {0, 0};
   }
-
   for (int y = 0; y < kLines; ++y) {
     const Cell* want = video.cells[y];
     Cell* have = shown.cells[y];
-    int x = 0;
-    while (x < kColumns) {
-      if (!every_cell && (want[x] == have[x] || (IsBlank(want[x].ch) && IsBlank(have[x].ch) &&
-                                                 want[x].attr == have[x].attr))) {
+    for (int x = 0; x < kColumns;) {
+      if (!every_cell && !MustSend(want[x], have[x])) {
         ++x;
         continue;
       }
-      // Bring the cursor to (x, y) the cheapest way we know.
-      if (ty != y || tx != x) {
-        if (ty == y && tx < x && x - tx <= 4) {
-          // A short gap in the row: re-sending the cells is cheaper than a
-          // move when they are in the current attribute.
-          bool same = true;
-          for (int i = tx; i < x; ++i) same = same && pen.For(have[i]) == shown_attr;
-          if (same) {
-            for (int i = tx; i < x; ++i) pen.Put(have[i].ch);
-          } else {
-            out += "\x1b[" + std::to_string(x - tx) + "C";
-          }
-        } else if (ty + 1 == y && x == 0 && ty >= 0) {
-          out += "\r\n";
-        } else if (ty == y && tx < x) {
-          out += "\x1b[" + std::to_string(x - tx) + "C";
-        } else {
-          MoveTo(out, x, y);
-        }
-        tx = x;
-        ty = y;
-      }
-      // Send the run of changed cells, a repeated character once with REP.
-      const Cell c = want[x];
-      pen.Set(pen.For(c));
-      int run = 1;
-      while (x + run < kColumns && want[x + run] == c &&
-             (caps.can_repeat || every_cell || !(have[x + run] == c)))
-        ++run;
-      // A terminal that wraps at once after the last column would scroll
-      // the whole screen for the bottom-right cell: autowrap is off for it.
-      const bool corner = !caps.pending_wrap && y == kLines - 1 && x + run == kColumns;
-      if (corner) out += "\x1b[?7l";
-      const int bytes = pen.Size(c.ch);
-      pen.Put(c.ch);
-      // A repeat that stops one column short of the right edge is taken by
-      // some emulators (libvterm) as reaching it, so that the next character
-      // would wrap: the last cell of such a run goes out as itself.
-      const int tail = x + run == kColumns - 1 ? 1 : 0;
-      if (caps.can_repeat && run - tail > 1 &&
-          (run - 1 - tail) * bytes > 3 + Digits(run - 1 - tail)) {
-        out += "\x1b[" + std::to_string(run - 1 - tail) + "b";
-        if (tail) pen.Put(c.ch);
-      } else {
-        for (int i = 1; i < run; ++i) pen.Put(c.ch);
-      }
-      if (corner) out += "\x1b[?7h";
-      for (int i = 0; i < run; ++i) have[x + i] = c;
-      x += run;
-      tx = x;
-      if (tx >= kColumns && !caps.pending_wrap) {
-        // Without a pending wrap the cursor's place after the last column is
-        // not known for sure; forget it so the next move is absolute.
-        tx = ty = -1;
-      }
+      BringCursor(pen, have, at, x, y, out);
+      x += SendRun(pen, want, have, x, y, every_cell, caps, out);
+      // Without a pending wrap the cursor's place after the last column is
+      // not known for sure; forget it so the next move is absolute.
+      at.x = x;
+      if (x >= kColumns && !caps.pending_wrap) at = {};
     }
   }
   pen.Finish();
-  if (tx != video.cursor_x || ty != video.cursor_y) MoveTo(out, video.cursor_x, video.cursor_y);
+  if (at.x != video.cursor_x || at.y != video.cursor_y) MoveTo(out, video.cursor_x, video.cursor_y);
   shown.cursor_x = video.cursor_x;
   shown.cursor_y = video.cursor_y;
 }

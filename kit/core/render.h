@@ -10,7 +10,8 @@
 namespace kit {
 
 struct RenderCaps {
-  bool can_repeat = false;      // REP: CSI n b repeats the preceding character
+  RepeatReach repeat =
+      RepeatReach::kNone;       // what REP (CSI n b) may repeat of the preceding character
   bool pending_wrap = false;    // xenl: after the last column the cursor waits there
   bool erase_in_colour = true;  // bce: a clear leaves blanks in the current background
   // What each cell is sent as; null: its UTF-8 form.

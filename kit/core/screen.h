@@ -63,9 +63,9 @@ struct SharedScreen {
   alignas(8) unsigned char original_mode[kModeBytes] = {};
 
   // Terminal capabilities found once by the first program.
-  uint8_t can_repeat = 0;       // REP (CSI n b) repeats the last character
-  uint8_t pending_wrap = 0;     // the cursor waits at the last column (xenl)
-  uint8_t erase_in_colour = 0;  // a clear takes the current background (bce)
+  RepeatReach repeat = RepeatReach::kNone;  // what REP (CSI n b) may repeat
+  uint8_t pending_wrap = 0;                 // the cursor waits at the last column (xenl)
+  uint8_t erase_in_colour = 0;              // a clear takes the current background (bce)
   // How the cells are sent: UTF-8, or what a terminal outside it can show.
   TerminalCharset charset;
 };

@@ -53,7 +53,8 @@ std::string Get(const char* name) {
 }  // namespace
 
 TerminalDatabase ReadTerminalDatabase() {
-  return {Get("TERM"), Get("TERMINFO"), Get("TERMINFO_DIRS"), Get("HOME")};
+  return {Get("TERM"), Get("TERMINFO"), Get("TERMINFO_DIRS"), Get("HOME"),
+          Get("TMUX"), Get("STY"),      Get("XTERM_VERSION")};
 }
 
 LocaleSettings ReadLocaleSettings() {

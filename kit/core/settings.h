@@ -80,9 +80,11 @@ std::string ReadComspec(std::string (*get_env)(std::string_view name));
 // The host's own command interpreter: $SHELL, else /bin/sh.
 std::string ReadHostShell();
 
-// Where the terminal's description is looked for.
+// Where the terminal's description is looked for, and the variables that
+// say a multiplexer (tmux, GNU screen) or xterm itself is the terminal.
 struct TerminalDatabase {
   std::string term, terminfo, terminfo_dirs, home;
+  std::string tmux, sty, xterm_version;
 };
 TerminalDatabase ReadTerminalDatabase();
 

@@ -10,7 +10,7 @@ constexpr int kMagic16 = 0432;   // numbers stored in 16 bits
 constexpr int kMagic32 = 01036;  // numbers stored in 32 bits
 // Indices of the capabilities in the standard order.
 constexpr int kXenl = 4, kBce = 28;
-constexpr int kSmacs = 25, kRmacs = 38, kRep = 121, kAcsc = 146, kEnacs = 155;
+constexpr int kCup = 10, kSmacs = 25, kRmacs = 38, kRep = 121, kAcsc = 146, kEnacs = 155;
 
 int Short(std::string_view b, size_t at) {
   return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8;
@@ -55,12 +55,21 @@ std::optional<TerminalTraits> ParseTerminfo(std::string_view b) {
     if (end == std::string_view::npos) return std::nullopt;
     return rest.substr(0, end);
   };
+  t.addressable = string(kCup).has_value();
   t.can_repeat = string(kRep).has_value();
   t.enter_acs = string(kSmacs).value_or("");
   t.leave_acs = string(kRmacs).value_or("");
   t.enable_acs = string(kEnacs).value_or("");
   t.acs_pairs = string(kAcsc).value_or("");
   return t;
+}
+
+RepeatReach ReachOfRepeat(const TerminalTraits& traits, const TerminalSigns& signs) {
+  const bool screen_type = signs.term.substr(0, 6) == "screen" || signs.term.substr(0, 4) == "tmux";
+  if (!traits.can_repeat || signs.in_screen || screen_type) return RepeatReach::kNone;
+  if (signs.in_tmux) return RepeatReach::kAscii;
+  return signs.xterm && signs.term.substr(0, 5) == "xterm" ? RepeatReach::kAny
+                                                           : RepeatReach::kAscii;
 }
 
 std::vector<std::string> TerminfoCandidates(std::string_view term, std::string_view terminfo,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -29,6 +30,7 @@ struct FixedText {
 };
 
 struct TerminalTraits {
+  bool addressable = false;      // "cup": the cursor goes to any cell (a screen terminal)
   bool can_repeat = false;       // REP, "rep"
   bool pending_wrap = false;     // "xenl": writing the last column leaves the cursor there
   bool erase_in_colour = false;  // "bce": a clear takes the current background
@@ -46,6 +48,24 @@ struct TerminalTraits {
 // and the 32-bit number formats are read. Only the standard part is looked
 // at: the capabilities read are standard ones, never extended ones.
 std::optional<TerminalTraits> ParseTerminfo(std::string_view bytes);
+
+// Which characters a terminal repeats when sent REP (CSI n b) after one.
+enum class RepeatReach : uint8_t { kNone, kAscii, kAny };
+
+// What tells the terminal apart beyond its description: a multiplexer
+// passes TERM through from outside, so its own variables say more.
+struct TerminalSigns {
+  std::string_view term;   // TERM
+  bool in_tmux = false;    // $TMUX set
+  bool in_screen = false;  // $STY set (GNU screen)
+  bool xterm = false;      // $XTERM_VERSION set: xterm itself, which repeats any character
+};
+
+// What REP may be used for. A description that lists "rep" is trusted for
+// printable ASCII only: tmux repeats nothing else whatever TERM says, and
+// GNU screen has no REP at all. Any character is repeated only on xterm
+// itself, outside both.
+RepeatReach ReachOfRepeat(const TerminalTraits& traits, const TerminalSigns& signs);
 
 // Where the database may hold `term`'s description, in the terminal
 // library's order: $TERMINFO, ~/.terminfo, each folder of $TERMINFO_DIRS (an

@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "kit/dos/console.h"
@@ -33,6 +34,21 @@ namespace {
   std::fprintf(stderr, "%s: %s\n", program_name, ForTheTerminal(text).c_str());
 }
 
+// Why the terminal TERM names cannot show a screen, in words for the user;
+// empty when it can. The screens need a terminal that puts the cursor on
+// any cell: "dumb", no TERM, or one the database does not know get no
+// picture made of lines that scroll away.
+std::string UnusableTerminal(const std::optional<TerminalTraits>& traits) {
+  const std::string term = ReadTerminalDatabase().term;
+  const char* needed =
+      "se necesita una terminal de pantalla completa (por ejemplo TERM=xterm-256color).";
+  if (term.empty()) return std::string("TERM no está definida; ") + needed;
+  if (!traits) return "la terminal \"" + term + "\" no figura en la base de terminales; " + needed;
+  if (!traits->addressable)
+    return "la terminal \"" + term + "\" no puede ubicar el cursor; " + needed;
+  return "";
+}
+
 }  // namespace
 
 int Main(int argc, char** argv, const char* program_name, void (*body)()) {
@@ -48,6 +64,15 @@ int Main(int argc, char** argv, const char* program_name, void (*body)()) {
   if (!screen) {
     Complain(program_name, "no se pudo crear la memoria de pantalla: %s", std::strerror(errno));
     return 1;
+  }
+  TerminalTraits traits;
+  if (root) {
+    const std::optional<TerminalTraits> found = FindTerminal();
+    if (const std::string why = UnusableTerminal(found); !why.empty()) {
+      Complain(program_name, "%s", why.c_str());
+      return 1;
+    }
+    traits = *found;
   }
   // A run starts only on a terminal large enough; a program started inside
   // a run that has since shrunk shows the notice to enlarge it instead.
@@ -71,8 +96,7 @@ int Main(int argc, char** argv, const char* program_name, void (*body)()) {
   bool have_mode = ::tcgetattr(STDIN_FILENO, &found) == 0;
   if (root) {
     KeepRunMode(*screen, have_mode ? &found : nullptr);
-    TerminalTraits traits = LookUpTerminal();
-    screen->can_repeat = traits.can_repeat;
+    screen->repeat = RepeatOnThisTerminal(traits);
     screen->pending_wrap = traits.pending_wrap;
     screen->erase_in_colour = traits.erase_in_colour;
     screen->charset = DecideTerminalCharset(ChooseCharset(), traits);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,13 +41,30 @@ std::vector<std::string> ChildEnvironment(const SpawnRequest& r) {
   return env;
 }
 
+// Whether the process group still has a member.
+bool GroupAlive(pid_t group) {
+  return ::kill(-group, 0) == 0 || errno != ESRCH;
+}
+
 // An interactive shell makes its own process group the terminal's
 // foreground and gives it back when it exits; killed, it leaves the
 // foreground to a group that is gone, and every read of ours would fail as
-// if the terminal had vanished. Take it back.
+// if the terminal had vanished. Take it back, but only from a group that is
+// gone: while one that is alive holds it (a job the killed shell left
+// running, or the user's own shell once the run is in the background) it is
+// theirs, and this waits until the group is gone or gives the terminal back
+// itself. A program that is ending takes nothing.
 void ReclaimForeground() {
   const pid_t own = ::getpgrp();
-  if (::tcgetpgrp(STDIN_FILENO) == own) return;
+  for (;;) {
+    const pid_t holder = ::tcgetpgrp(STDIN_FILENO);
+    if (holder == own || holder <= 0 || g_terminate_signal) return;
+    if (!GroupAlive(holder)) break;
+    // Nothing tells when a group ends or hands the terminal over: look
+    // again now and then, waking at once for a signal.
+    pollfd wake{SignalPipe(), POLLIN, 0};
+    if (::poll(&wake, 1, 200) > 0) DrainSignalPipe();
+  }
   struct sigaction ignore {
   }, old{};
   ignore.sa_handler = SIG_IGN;
@@ -136,12 +154,20 @@ int Spawn(const SpawnRequest& r, int& status) {
   sigset_t all, old_mask;
   sigfillset(&all);
   ::sigprocmask(SIG_BLOCK, &all, &old_mask);
+  const pid_t parent = ::getpid();
   // An end asked for before the start: the child is not started at all.
   pid_t pid = g_terminate_signal ? -2 : ::fork();
   if (pid == 0) {
     ::close(report[0]);
     DefaultSignalHandlers();
     ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
+    // A program of ours ends with the one that started it, as a hang-up
+    // ends it: a parent killed outright (SIGKILL) would leave it reading
+    // keys from a terminal that is the shell's again, holding its markers.
+    if (r.ours) {
+      ::prctl(PR_SET_PDEATHSIG, SIGHUP);
+      if (::getppid() != parent) ::raise(SIGHUP);  // it died before the request
+    }
     if (r.ours) ::fcntl(r.screen_fd, F_SETFD, 0);
     ::execve(r.path.c_str(), argv, envp.data());
     int err = errno;

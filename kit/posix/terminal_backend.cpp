@@ -41,7 +41,7 @@ TerminalBackend::TerminalBackend(TerminalPlace place)
       glyphs_(screen_->charset) {
   caps_.glyphs = &glyphs_;
   decoder_.SetCharset(screen_->charset.charset);
-  caps_.can_repeat = screen_->can_repeat != 0;
+  caps_.repeat = screen_->repeat;
   caps_.pending_wrap = screen_->pending_wrap != 0;
   caps_.erase_in_colour = screen_->erase_in_colour != 0;
   last_input_ = Clock::now();
@@ -76,6 +76,14 @@ void TerminalBackend::Flush() {
   screen_->shown_valid = 1;
 }
 
+// The notice that fits in `cols` columns: shorter forms keep the size, the
+// part that matters; none is cut (a cut size names the wrong one).
+std::string_view TooSmallNotice(int cols) {
+  for (std::string_view text : {"Agrande la terminal a 80x25", "Agrande a 80x25", "80x25"})
+    if (static_cast<int>(text.size()) <= cols) return text;
+  return "";
+}
+
 // On a terminal smaller than the screen, one notice in its middle instead
 // of a picture that wraps and scrolls.
 void TerminalBackend::CheckSize() {
@@ -86,8 +94,7 @@ void TerminalBackend::CheckSize() {
 
 void TerminalBackend::ShowTooSmallNotice() {
   auto [cols, lines] = QuerySize();
-  std::string text = "Agrande la terminal a 80x25";
-  if (static_cast<int>(text.size()) > cols) text.resize(static_cast<size_t>(cols));
+  const std::string text(TooSmallNotice(cols));
   const int x = (cols - static_cast<int>(text.size())) / 2 + 1;
   const int y = (lines + 1) / 2;
   std::string out = std::string(restore::kClearPage) + "\x1b[" + std::to_string(y) + ";" +
@@ -239,10 +246,17 @@ void TerminalBackend::Pump(int timeout_ms) {
     last_input_ = now;
   }
   for (char k : keys) PushKey(static_cast<uint8_t>(k));
+  RefuseUntypable();
   if (suspend_typed_) {
     suspend_typed_ = false;
     SuspendRun();
   }
+}
+
+// A character typed that the screens' set has not is refused with the
+// terminal's bell, so that it is not lost unnoticed.
+void TerminalBackend::RefuseUntypable() {
+  if (decoder_.TakeRefused() && !terminal_gone_) WriteAll(STDOUT_FILENO, "\a");
 }
 
 // ---- signals and job control

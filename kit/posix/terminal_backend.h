@@ -29,6 +29,9 @@ struct TerminalPlace {
   std::string workshop_dir;  // where the user's files are kept ("c:\equipos")
 };
 
+// The notice a terminal of `cols` columns shows while it is too small.
+std::string_view TooSmallNotice(int cols);
+
 class TerminalBackend final : public Backend {
  public:
   explicit TerminalBackend(TerminalPlace place);
@@ -69,6 +72,7 @@ class TerminalBackend final : public Backend {
   void ShowTooSmallNotice();
   void SuspendRun();
   void KeepPendingKeys();
+  void RefuseUntypable();
   void GiveTerminalBack();
   void RetakeTerminal();
   void ResetAfterOutsider();

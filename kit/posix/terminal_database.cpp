@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 
 #include "kit/core/settings.h"
@@ -39,15 +40,25 @@ bool ReadSmallFile(const std::string& path, std::string& out) {
 
 }  // namespace
 
-TerminalTraits LookUpTerminal() {
+std::optional<TerminalTraits> FindTerminal() {
   const TerminalDatabase db = ReadTerminalDatabase();
   std::string bytes;
   for (const std::string& path :
        TerminfoCandidates(db.term, db.terminfo, db.home, db.terminfo_dirs)) {
     if (!ReadSmallFile(path, bytes)) continue;
-    if (auto traits = ParseTerminfo(bytes)) return *traits;
+    if (auto traits = ParseTerminfo(bytes)) return traits;
   }
-  return {};
+  return std::nullopt;
+}
+
+TerminalTraits LookUpTerminal() {
+  return FindTerminal().value_or(TerminalTraits{});
+}
+
+RepeatReach RepeatOnThisTerminal(const TerminalTraits& traits) {
+  const TerminalDatabase db = ReadTerminalDatabase();
+  return ReachOfRepeat(traits,
+                       {db.term, !db.tmux.empty(), !db.sty.empty(), !db.xterm_version.empty()});
 }
 
 }  // namespace kit::posix

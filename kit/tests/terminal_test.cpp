@@ -5,10 +5,13 @@
 #include <sys/wait.h>
 
 #include <filesystem>
+#include <thread>
 
+#include "kit/core/charset.h"
 #include "kit/core/text.h"
 #include "kit/testing/lines.h"
 #include "kit/testing/pty_session.h"
+#include "kit/testing/walk.h"
 #include "kit/testing/workshop_fixture.h"
 
 namespace kit {
@@ -51,6 +54,25 @@ TEST(Terminal, KeysDecodeFromTheTerminalsSequences) {
     s.Send(c.bytes);
     EXPECT_TRUE(s.WaitFor(Pad(c.shown), 2s)) << c.bytes << "\n" << s.ScreenText();
   }
+  s.Send("q");
+  EXPECT_EQ(WEXITSTATUS(s.WaitExit()), 0);
+}
+
+// A character the PC's set has not is refused with the terminal's bell, and
+// the next key is read as ever; one it has is read without a bell.
+TEST(Terminal, ACharacterWithoutAPcGlyphIsRefusedWithTheBell) {
+  PtySession s(Probe("keys-off"), PROBE_DIR);
+  ASSERT_TRUE(s.WaitFor("listo"));
+  s.Settle();
+  s.ClearOutput();
+  s.Send("€");
+  s.Send("x");
+  ASSERT_TRUE(s.WaitFor(Pad("tecla 120"))) << s.ScreenText();
+  EXPECT_EQ(s.Output().find('\a'), 0u) << ::testing::PrintToString(s.Output());
+  s.ClearOutput();
+  s.Send("ñ");
+  ASSERT_TRUE(s.WaitFor(Pad("tecla 164"))) << s.ScreenText();
+  EXPECT_EQ(s.Output().find('\a'), std::string::npos);
   s.Send("q");
   EXPECT_EQ(WEXITSTATUS(s.WaitExit()), 0);
 }
@@ -154,6 +176,45 @@ TEST(Terminal, TooSmallATerminalIsRefusedUntouched) {
   EXPECT_EQ(s.Output().find("\x1b["), std::string::npos);  // no escape sequence sent
 }
 
+// A Latin-1 terminal under LANG=C sends an eñe as the byte 0xF1, which is no
+// UTF-8: it is kept, and a data file named with it keeps it on disk.
+TEST(Terminal, AnEneTypedOnALatin1TerminalUnderAnAsciiLocaleIsKept) {
+  Workshop dir;
+  PtySession s(SuiteProgram("karvon"), dir.path().string(), {"LANG=C", "TERM=xterm"});
+  std::vector<Step> steps = KarvonOneChannelToFile("a\xF1o1");
+  for (Step& step : steps) step.wait_for = EncodeText(step.wait_for, Charset::kAscii);  // "mín."
+  ASSERT_TRUE(Walk(s, steps));
+  ASSERT_TRUE(s.WaitFor("----> OK !")) << s.ScreenText();
+  EXPECT_NE(s.ScreenText().find("Creando File \" ano1 \""), std::string::npos) << s.ScreenText();
+  EXPECT_EQ(dir.FileSize("año1"), 256) << "the name on disk in UTF-8";
+}
+
+// A terminal that cannot place the cursor gets one line saying what is
+// needed, not a picture that scrolls away.
+TEST(Terminal, AnUnusableTerminalTypeIsRefusedInOneLine) {
+  struct Case {
+    const char* term;
+    const char* says;
+  } cases[] = {
+      {"TERM=dumb", "la terminal \"dumb\" no puede ubicar el cursor"},
+      {"TERM=", "TERM no está definida"},
+      {"TERM=no-such-terminal", "la terminal \"no-such-terminal\" no figura"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    PtySession s(Probe("keys-on"), PROBE_DIR, {c.term});
+    const int status = s.WaitExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string& out = s.Output();
+    EXPECT_EQ(out.find("keys-on: "), 0u) << out;
+    EXPECT_NE(out.find(c.says), std::string::npos) << out;
+    EXPECT_NE(out.find("se necesita una terminal de pantalla completa"), std::string::npos) << out;
+    EXPECT_EQ(out.find('\n'), out.size() - 1) << "one line: " << out;
+    EXPECT_EQ(out.find("\x1b"), std::string::npos);  // no escape sequence sent
+  }
+}
+
 TEST(Terminal, ShellGetsNormalModeAndTheScreenIsRepaintedAfter) {
   PtySession s(Probe("shell"), PROBE_DIR, {"PS1=$ "});
   ASSERT_TRUE(s.WaitFor("shell"));
@@ -182,6 +243,38 @@ TEST(Terminal, AShellKilledWhileItHeldTheTerminalLeavesTheProgramRunning) {
   ASSERT_TRUE(s.WaitFor("vuelta del shell")) << s.ScreenText();
   s.Send("x");
   int status = s.WaitExit();
+  ASSERT_TRUE(WIFEXITED(status)) << s.ScreenText();
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A shell killed while a job of its own holds the terminal: the terminal is
+// the job's until it ends; only then does the program take it back.
+TEST(Terminal, AShellKilledWhileItsJobHoldsTheTerminalLeavesItToTheJob) {
+  PtySession s(Probe("shell"), PROBE_DIR, {"PS1=$ "});
+  ASSERT_TRUE(s.WaitFor("shell"));
+  s.Send("cat\n");
+  const pid_t shell = ChildProcesses(s.pid()).at(0);
+  for (auto until = std::chrono::steady_clock::now() + 5s;
+       ChildProcesses(shell).empty() && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_FALSE(ChildProcesses(shell).empty()) << s.ScreenText();
+  const pid_t job = ChildProcesses(shell).at(0);
+  ::kill(shell, SIGKILL);
+  for (auto until = std::chrono::steady_clock::now() + 5s;
+       ProcessState(shell) != 0 && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_EQ(ProcessState(shell), 0) << "the program has not seen its shell end";
+  s.Send("hola\n");  // the job's, not a key for the program
+  ASSERT_TRUE(s.WaitFor("hola")) << s.ScreenText();
+  s.Settle();
+  EXPECT_EQ(s.ScreenText().find("vuelta del shell"), std::string::npos) << s.ScreenText();
+  const std::string screen = s.ScreenText();
+  EXPECT_NE(screen.find("hola", screen.find("hola") + 1), std::string::npos)
+      << "typed and echoed by the job: " << screen;
+  ::kill(job, SIGTERM);
+  ASSERT_TRUE(s.WaitFor("vuelta del shell")) << s.ScreenText();
+  s.Send("x");
+  const int status = s.WaitExit();
   ASSERT_TRUE(WIFEXITED(status)) << s.ScreenText();
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -21,7 +21,7 @@ namespace {
 struct Terminal {
   ScreenBuffer shown;
   int32_t attr = -1;
-  std::string Render(const ScreenBuffer& video, bool full, bool rep = true) {
+  std::string Render(const ScreenBuffer& video, bool full, RepeatReach rep = RepeatReach::kAny) {
     std::string out;
     RenderFrame(video, shown, attr, full, RenderCaps{rep}, out);
     return out;
@@ -32,6 +32,16 @@ ScreenBuffer Blank() {
   ScreenBuffer b;
   b.Fill(Cell{' ', 0x07});
   return b;
+}
+
+std::string Visible(const std::string& bytes) {
+  std::string v;
+  for (char c : bytes)
+    v += c == '\x1b' ? std::string("\\e")
+         : c == '\r' ? "\\r"
+         : c == '\n' ? "\\n"
+                     : std::string(1, c);
+  return v;
 }
 
 TEST(Render, FullPaintClearsThenSendsOnlyNonBlankCells) {
@@ -66,12 +76,57 @@ TEST(Render, RepeatedCharactersUseRepWhenTheTerminalHasIt) {
   ScreenBuffer v = Blank();
   for (int x = 0; x < 80; ++x) v.cells[0][x] = Cell{0xB2, 0x07};
   Terminal with, without;
-  std::string a = with.Render(v, true, true);
-  std::string b = without.Render(v, true, false);
+  std::string a = with.Render(v, true, RepeatReach::kAny);
+  std::string b = without.Render(v, true, RepeatReach::kNone);
   EXPECT_NE(a.find("▓\x1b[79b"), std::string::npos);
   EXPECT_EQ(b.find("\x1b[79b"), std::string::npos);
   // Without REP: the cells' own bytes and the fixed preamble, nothing more.
   EXPECT_EQ(b.size(), std::string("\x1b[0;37;40m\x1b[H\x1b[2J").size() + 80 * 3 + 3);
+}
+
+// A terminal that repeats only ASCII (tmux, whatever TERM says) gets REP
+// for a run of letters and none for a line, a shade or the line-drawing set.
+TEST(Render, RepOnlyForWhatTheTerminalRepeats) {
+  const GlyphTable ascii(MakeTerminalCharset(kit::Charset::kAscii, "xterm", [] {
+    TerminalTraits t;
+    t.enter_acs = "\x1b(0";
+    t.leave_acs = "\x1b(B";
+    t.acs_pairs = "qq";
+    return t;
+  }()));
+  struct Case {
+    uint8_t ch;
+    RepeatReach reach;
+    const GlyphTable* glyphs;
+    bool rep;
+  } cases[] = {
+      {'=', RepeatReach::kAscii, nullptr, true},   {0xB2, RepeatReach::kAscii, nullptr, false},
+      {0xCD, RepeatReach::kAscii, nullptr, false}, {0xCD, RepeatReach::kAscii, &ascii, false},
+      {0xCD, RepeatReach::kAny, &ascii, true},     {0xB2, RepeatReach::kAny, nullptr, true},
+      {'=', RepeatReach::kNone, nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << int(c.ch) << " reach " << int(c.reach));
+    ScreenBuffer v = Blank(), shown;
+    for (int x = 0; x < 80; ++x) v.cells[2][x] = Cell{c.ch, 0x07};
+    int32_t attr = -1;
+    std::string out;
+    RenderFrame(v, shown, attr, true, RenderCaps{c.reach, true, true, c.glyphs}, out);
+    EXPECT_EQ(out.find("\x1b[79b") != std::string::npos, c.rep) << Visible(out);
+  }
+}
+
+// Only the PC's blanks (space, 0, 255) are left out of a paint as blanks;
+// the middle dots 249 and 250 are drawn.
+TEST(Render, OnlyBlanksAreLeftOutOfAPaint) {
+  ScreenBuffer v = Blank();
+  const uint8_t kCells[] = {0, 255, 249, 250, ' '};
+  for (int x = 0; x < 5; ++x) v.cells[1][x * 2] = Cell{kCells[x], 0x07};
+  Terminal t;
+  EXPECT_EQ(t.Render(v, true), "\x1b[0;37;40m\x1b[H\x1b[2J\x1b[2;5H∙ ·\x1b[H");
+  v.cells[1][4] = Cell{' ', 0x07};
+  v.cells[1][6] = Cell{0, 0x07};
+  EXPECT_EQ(t.Render(v, false), "\x1b[2;5H   \x1b[H");
 }
 
 TEST(Render, ControlBytesAreNeverSentRaw) {
@@ -89,16 +144,6 @@ TEST(Render, ControlBytesAreNeverSentRaw) {
   EXPECT_NE(out.find("⌂"), std::string::npos);
 }
 
-std::string Visible(const std::string& bytes) {
-  std::string v;
-  for (char c : bytes)
-    v += c == '\x1b' ? std::string("\\e")
-         : c == '\r' ? "\\r"
-         : c == '\n' ? "\\n"
-                     : std::string(1, c);
-  return v;
-}
-
 std::string VideoRow(const ScreenBuffer& v, int y) {
   std::string out;
   for (const Cell& c : v.cells[y]) AppendUtf8(out, c.ch);
@@ -110,7 +155,7 @@ TEST(Render, FullPaintOnATerminalWhoseClearIgnoresColoursSendsEveryCell) {
   ScreenBuffer shown;
   int32_t attr = -1;
   std::string out;
-  RenderFrame(v, shown, attr, true, RenderCaps{false, true, false}, out);
+  RenderFrame(v, shown, attr, true, RenderCaps{RepeatReach::kNone, true, false}, out);
   std::string rows;
   for (int y = 0; y < kLines; ++y) rows += (y ? "\r\n" : "") + std::string(kColumns, ' ');
   EXPECT_EQ(out, "\x1b[0;37;40m\x1b[H\x1b[2J" + rows + "\x1b[H");
@@ -123,7 +168,7 @@ TEST(Render, BottomRightCellWithoutPendingWrapIsDrawnWithAutowrapOff) {
     ScreenBuffer shown = Blank();
     int32_t attr = 0x07;
     std::string out;
-    RenderFrame(v, shown, attr, false, RenderCaps{false, pending_wrap}, out);
+    RenderFrame(v, shown, attr, false, RenderCaps{RepeatReach::kNone, pending_wrap}, out);
     EXPECT_EQ(out, pending_wrap ? "\x1b[25;80HZ\x1b[H" : "\x1b[25;80H\x1b[?7lZ\x1b[?7h\x1b[H");
   }
 }
@@ -236,8 +281,9 @@ TEST(Render, RandomFramesShowOnATerminalExactlyAsInVideoMemory) {
                                    10,   13,   27,   127,  0xB0, 0xB2, 0xC4, 0xCD, 0xA4,
                                    0xE1, 0xDB, 0xC9, 0xBA, 0xD9, 0xA2, 0xAB, 0xF8};
     constexpr uint8_t kAttrs[] = {0x07, 0x0F, 0x70, 0x8F, 0x87, 0x1E, 0x4C, 0xF0, 0x00, 0x77, 0x08};
-    for (int mode = 0; mode < 8; ++mode) {
-      const RenderCaps caps{(mode & 1) != 0, (mode & 2) != 0, (mode & 4) != 0,
+    for (int mode = 0; mode < 12; ++mode) {
+      constexpr RepeatReach kReach[] = {RepeatReach::kNone, RepeatReach::kAny, RepeatReach::kAscii};
+      const RenderCaps caps{kReach[(mode & 1) + (mode >= 8)], (mode & 2) != 0, (mode & 4) != 0,
                             set.glyphs ? &*set.glyphs : nullptr};
       std::mt19937 rng(20261223 + mode);
       auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };

@@ -65,6 +65,31 @@ TEST(Terminfo, ReadsTheThreeCapabilities) {
     EXPECT_EQ(ParseTerminfo(c.bytes), c.traits) << testing::PrintToString(c.bytes);
 }
 
+// REP is used as far as the terminal is known to follow it: ASCII where the
+// description lists it, anything only on xterm itself, nothing inside GNU
+// screen, whatever TERM the multiplexer passed on.
+TEST(Terminfo, WhatRepMayRepeat) {
+  const TerminalTraits rep = Traits(true, true, true), none = Traits(false, true, true);
+  struct Case {
+    TerminalTraits traits;
+    TerminalSigns signs;
+    RepeatReach reach;
+  } cases[] = {
+      {rep, {"xterm-256color", false, false, true}, RepeatReach::kAny},
+      {rep, {"xterm-256color", false, false, false}, RepeatReach::kAscii},
+      {rep, {"xterm-256color", true, false, true}, RepeatReach::kAscii},  // in tmux
+      {rep, {"xterm", false, true, true}, RepeatReach::kNone},            // in GNU screen
+      {rep, {"xterm", true, true, false}, RepeatReach::kNone},
+      {rep, {"screen.xterm-256color", false, false, false}, RepeatReach::kNone},
+      {rep, {"tmux-256color", false, false, false}, RepeatReach::kNone},
+      {rep, {"vte", false, false, true}, RepeatReach::kAscii},
+      {none, {"xterm", false, false, true}, RepeatReach::kNone},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ReachOfRepeat(c.traits, c.signs), c.reach)
+        << c.signs.term << " tmux " << c.signs.in_tmux << " screen " << c.signs.in_screen;
+}
+
 TEST(Terminfo, TruncatedDescriptionIsNone) {
   const std::string whole = Entry(0432, {4, 28}, 3, 0);
   for (size_t n = 0; n < whole.size(); ++n)
@@ -89,6 +114,7 @@ TEST(Terminfo, AgreesWithTheTerminalLibrary) {
         Traits(string("rep").has_value(), tigetflag(const_cast<char*>("xenl")) > 0,
                tigetflag(const_cast<char*>("bce")) > 0);
     // The alternate character set, which a terminal outside UTF-8 draws with.
+    library.addressable = string("cup").has_value();
     library.enter_acs = string("smacs").value_or("");
     library.leave_acs = string("rmacs").value_or("");
     library.enable_acs = string("enacs").value_or("");

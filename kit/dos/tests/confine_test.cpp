@@ -65,6 +65,11 @@ class Confined : public ::testing::Test {
     fs::permissions(dir_.path() / "program", fs::perms::owner_all);
     fs::create_symlink(dir_.path() / "program", session_ / "calculo");
     fs::create_directory_symlink(dir_.path(), session_ / "afuera");
+    // A sibling whose name starts with the session folder's: outside all
+    // the same, though its path begins with the session's.
+    fs::create_directory(dir_.path() / "session2");
+    std::ofstream(dir_.path() / "session2" / "dato") << "ajeno";
+    fs::create_directory_symlink(dir_.path() / "session2", session_ / "vecino");
     ASSERT_EQ(::chdir(session_.c_str()), 0);
     con_.SetConfineDir(session_.string());
     con_.SetSuiteDir(session_.string());
@@ -153,12 +158,26 @@ TEST_F(Confined, NamesThatLeaveAreRefusedAndNothingOutsideIsTouched) {
        5},
       {[] { return ChangeDir("..\\"); }, 5},
       {[] { return ChangeDir("afuera"); }, 5},
+      {[] {
+         DosFile f;
+         return Rewrite(f, "vecino\\x", IoMode::kReturnCode);
+       },
+       5},
+      {[] {
+         DosFile f;
+         return Reset(f, "vecino\\dato", IoMode::kReturnCode);
+       },
+       5},
+      {[] { return EraseFile("vecino\\dato", IoMode::kReturnCode); }, 5},
+      {[] { return ChangeDir("vecino"); }, 5},
   };
   for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(Code(cases[i].op), cases[i].code) << i;
   EXPECT_FALSE(fs::exists(dir_.path() / "x"));
   EXPECT_TRUE(fs::exists(dir_.path() / "program"));
   EXPECT_EQ(fs::file_size(dir_.path() / "program"), 10u);
   EXPECT_TRUE(fs::is_symlink(session_ / "calculo"));
+  EXPECT_FALSE(fs::exists(dir_.path() / "session2" / "x"));
+  EXPECT_TRUE(fs::exists(dir_.path() / "session2" / "dato"));
 }
 
 TEST_F(Confined, RefusalWithoutAskingForTheCodeIsTheRunTimeError) {

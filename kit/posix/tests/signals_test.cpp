@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kit/testing/pty_session.h"
+#include "kit/testing/walk.h"
 #include "kit/testing/workshop_fixture.h"
 
 namespace kit::posix {
@@ -129,6 +130,59 @@ TEST(Signals, AMenuEndedWhileItWritesItsMarkerLeavesNone) {
   ASSERT_TRUE(WIFSIGNALED(status)) << status;
   EXPECT_EQ(WTERMSIG(status), SIGTERM);
   EXPECT_FALSE(run.Has(marker::kMt318));
+}
+
+// voxmar killed outright (SIGKILL) from a shell with job control, while a
+// family menu and its generator run: both end with it at once instead of
+// reading keys from a terminal that is the shell's again, the menu's marker
+// goes with them, and the user's next voxmar gets the terminal (it is not
+// stopped as a background job).
+TEST(Signals, ProgramsEndWithTheLauncherKilledOutright) {
+  Workshop run;
+  PtySession s(std::vector<std::string>{JOB_SHELL, "--stay", run.Program("voxmar")},
+               run.path().string());
+  ASSERT_TRUE(Walk(s, {{"Presione una tecla para continuar", "x"},
+                       {" MAIN MENU ", "k"},
+                       {"Salir del Programa", "\r"}}));
+  ASSERT_TRUE(s.WaitFor("CUANTOS CANALES")) << s.ScreenText();
+  const pid_t voxmar = ChildProcesses(s.pid()).at(0);
+  const pid_t menu = ChildProcesses(voxmar).at(0);
+  ASSERT_FALSE(ChildProcesses(menu).empty()) << "no generator running";
+  ASSERT_TRUE(run.Has(marker::kKarvon));
+
+  ::kill(voxmar, SIGKILL);
+  ASSERT_TRUE(s.WaitFor("[terminado]")) << s.ScreenText();
+  auto alone = [&] { return s.SessionProcesses() == std::vector<pid_t>{s.pid()}; };
+  for (auto until = std::chrono::steady_clock::now() + 5s;
+       !alone() && std::chrono::steady_clock::now() < until;)
+    std::this_thread::sleep_for(5ms);
+  ASSERT_TRUE(alone()) << "left behind: " << s.SessionProcesses().back();
+  EXPECT_FALSE(run.Has(marker::kKarvon)) << "the menu alone held it";
+
+  s.Send("otra\r");
+  ASSERT_TRUE(s.WaitFor("Presione una tecla para continuar")) << s.ScreenText();
+  const pid_t again = ChildProcesses(s.pid()).at(0);
+  s.Send("x");
+  ASSERT_TRUE(s.WaitFor(" MAIN MENU ")) << s.ScreenText();
+  EXPECT_NE(ProcessState(again), 'T');
+}
+
+// A program ended from outside erases only the markers it wrote: one it
+// found and only checked (made by hand, or by a run that died) stays for
+// the next start.
+TEST(Signals, AProgramEndedFromOutsideKeepsTheMarkerItOnlyChecked) {
+  for (int signal : {SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(::strsignal(signal));
+    Workshop run(marker::kMt318);
+    PtySession s(run.Program("calculo"), run.path().string());
+    ASSERT_TRUE(s.WaitFor("Modo Operación")) << s.ScreenText();
+    ::kill(s.pid(), signal);
+    const int status = s.WaitExit(5s);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_TRUE(run.Has(marker::kMt318));
+    PtySession again(run.Program("calculo"), run.path().string());
+    EXPECT_TRUE(again.WaitFor("Modo Operación")) << again.ScreenText();
+  }
 }
 
 }  // namespace

@@ -79,12 +79,14 @@ TEST(Suspend, StopsTheWholeRunWithTheTerminalGivenBackAndContinuesWhole) {
 }
 
 // The screen a terminal of cols x rows shows while it is too small.
-std::string NoticeScreen(int cols, int rows) {
-  const std::string notice = "Agrande la terminal a 80x25";
+std::string NoticeScreen(int cols, int rows,
+                         const std::string& notice = "Agrande la terminal a 80x25") {
   std::string screen;
   for (int y = 1; y <= rows; ++y) {
     std::string line(static_cast<size_t>(cols), ' ');
-    if (y == (rows + 1) / 2) line.replace(static_cast<size_t>((cols - 27) / 2), 27, notice);
+    if (y == (rows + 1) / 2)
+      line.replace(static_cast<size_t>((cols - static_cast<int>(notice.size())) / 2), notice.size(),
+                   notice);
     screen += line + "\n";
   }
   return screen;
@@ -112,12 +114,23 @@ TEST(SmallTerminal, OneCentredNoticeAndTheScreenBackWholeOnceLargeEnough) {
   s.Settle();
   const std::string prompt = s.ScreenText();
 
-  // Smaller in either direction, and back: the picture as it was.
-  for (auto [cols, rows] : {std::pair{79, 25}, std::pair{80, 24}, std::pair{30, 10}}) {
+  // Smaller in either direction, and back: the picture as it was. Too
+  // narrow for the notice, a shorter one that still names the size.
+  struct Small {
+    int cols, rows;
+    std::string notice;
+  } smalls[] = {{79, 25, "Agrande la terminal a 80x25"},
+                {80, 24, "Agrande la terminal a 80x25"},
+                {30, 10, "Agrande la terminal a 80x25"},
+                {26, 10, "Agrande a 80x25"},
+                {14, 6, "80x25"},
+                {4, 3, ""}};
+  for (const Small& small : smalls) {
+    const int cols = small.cols, rows = small.rows;
     SCOPED_TRACE(std::to_string(cols) + "x" + std::to_string(rows));
     s.Resize(cols, rows);
     s.Settle();
-    EXPECT_EQ(s.ScreenText(), NoticeScreen(cols, rows));
+    EXPECT_EQ(s.ScreenText(), NoticeScreen(cols, rows, small.notice));
     s.Resize(80, 25);
     s.Settle();
     EXPECT_EQ(s.ScreenText(), prompt);
