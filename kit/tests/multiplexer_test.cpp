@@ -86,11 +86,11 @@ class Multiplexer {
   }
   ~Multiplexer() {
     // Whatever still runs in it goes with the session.
-    if (mux_ == Mux::kTmux)
-      std::system(("/usr/bin/tmux -S " + Socket() + " kill-server 2>/dev/null").c_str());
-    else
-      std::system(
-          ("SCREENDIR=" + Socket() + " /usr/bin/screen -S prueba -X quit >/dev/null 2>&1").c_str());
+    const std::string quit =
+        mux_ == Mux::kTmux
+            ? "/usr/bin/tmux -S " + Socket() + " kill-server 2>/dev/null"
+            : "SCREENDIR=" + Socket() + " /usr/bin/screen -S prueba -X quit >/dev/null 2>&1";
+    if (std::system(quit.c_str()) == -1) ADD_FAILURE() << "could not end the multiplexer";
   }
   PtySession& session() { return *session_; }
 
@@ -155,12 +155,16 @@ TEST(Multiplexers, TheScreensAreWholeInsideTmuxAndGnuScreen) {
       ASSERT_TRUE(s.WaitFor("Presione una tecla para continuar", 10s)) << s.ScreenText();
       s.Settle(300ms);
       EXPECT_EQ(s.ScreenText(), own_screens[0]);
-      if (mux == Mux::kTmux) EXPECT_EQ(m.Captured(), WithoutSequences(own_screens[0]));
+      if (mux == Mux::kTmux) {
+        EXPECT_EQ(m.Captured(), WithoutSequences(own_screens[0]));
+      }
       s.Send("x");
       ASSERT_TRUE(s.WaitFor(" MAIN MENU ")) << s.ScreenText();
       s.Settle(300ms);
       EXPECT_EQ(s.ScreenText(), own_screens[1]);
-      if (mux == Mux::kTmux) EXPECT_EQ(m.Captured(), WithoutSequences(own_screens[1]));
+      if (mux == Mux::kTmux) {
+        EXPECT_EQ(m.Captured(), WithoutSequences(own_screens[1]));
+      }
       // Only the VT100's line drawing: none of the symbols its set has for
       // controls (a shade drawn with "h" shows as a row of "NL").
       for (const char* control : {"␉", "␌", "␍", "␊", "␤", "␋"})
