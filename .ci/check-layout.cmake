@@ -78,9 +78,6 @@ foreach(rel ${files})
       if(NOT h MATCHES "[/.]" OR unit IN_LIST system_units)
         continue()  # the standard library's, or a unit that may touch the system
       endif()
-      if(rel MATCHES "^zolan/(files|input|out)\\.cpp$")
-        continue()  # FIXME: moving to kit/posix
-      endif()
       if(DEFINED library_headers_${unit} AND h MATCHES "${library_headers_${unit}}")
         continue()
       endif()
