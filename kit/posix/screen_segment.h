@@ -7,9 +7,6 @@
 
 namespace kit::posix {
 
-// The environment variable that names the segment's descriptor to a child.
-inline constexpr char kScreenFdVar[] = "ZOLAN_SCREEN_FD";
-
 struct JoinedScreen {
   SharedScreen* screen = nullptr;  // null: no segment could be made (errno set)
   int fd = -1;                     // the segment, close-on-exec
