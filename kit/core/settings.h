@@ -1,6 +1,8 @@
 // Every environment setting the kit reads, in one place: the programs of the
-// suite read theirs through these calls (zolan reads none; the web server
-// reads its own, where it keeps its certificate, in serve/tls.cpp).
+// suite read theirs through these calls, but for a program's own look-up of
+// its environment as a DOS program had it (kit::GetEnv: COMSPEC), which the
+// console it runs on answers. zolan reads none; the web server reads its own
+// (where it keeps its certificate) in serve/tls.cpp.
 //
 //   ZOLAN_SOUND       auto (default): the sound card (ALSA's default device)
 //                     if one opens at the first tone, else silent;

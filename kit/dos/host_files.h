@@ -1,6 +1,6 @@
-// The host's file system as the DOS files (kit/files.h) use it: the few
+// The host's file system as the DOS files (kit/dos/files.h) use it: the few
 // operations they are built from, each failure already told as a DOS code
-// (kit/doserror.h). Plain types only; kit/posix/host_files.cpp makes the
+// (kit/core/doserror.h). Plain types only; kit/posix/host_files.cpp makes the
 // system calls behind them.
 #pragma once
 

@@ -1,5 +1,5 @@
 // The run's shared screen segment: a memory file every program of one run
-// maps (kit/screen.h), handed from parent to child as an open descriptor
+// maps (kit/core/screen.h), handed from parent to child as an open descriptor
 // named in the environment.
 #pragma once
 
