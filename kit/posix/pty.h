@@ -1,5 +1,7 @@
 // Programs of the suite on a pseudo-terminal of their own, for a server
-// that runs the suite for someone who is not at this machine's terminal.
+// that runs the suite for someone who is not at this machine's terminal,
+// and for the tests that run the built programs as a user does
+// (kit/testing/pty_session.h).
 #pragma once
 
 #include <sys/types.h>
