@@ -33,7 +33,7 @@ InputFile::InputFile(InputFile&& other) noexcept
 }
 
 InputFile::~InputFile() {
-  if (!standard_input_) kit::posix::CloseFile(fd_);
+  if (!standard_input_) kit::posix::CloseDescriptor(fd_);
 }
 
 Status InputFile::Read(const std::function<bool(std::string_view)>& feed) const {

@@ -9,7 +9,7 @@
 namespace zolan {
 
 bool FdSink::Write(std::string_view bytes) {
-  error_ = kit::posix::WriteAll(fd_, bytes);
+  error_ = kit::posix::WriteBytes(fd_, bytes);
   return error_ == 0;
 }
 

@@ -183,7 +183,7 @@ void AtomicFile::Discard() {
 
 bool AtomicFile::Write(std::string_view bytes) {
   if (fd_ < 0 || error_) return false;
-  error_ = WriteAll(fd_, bytes);
+  error_ = WriteBytes(fd_, bytes);
   return error_ == 0;
 }
 

@@ -17,11 +17,11 @@ OpenedFile OpenToRead(const std::string& path) {
   return fd < 0 ? OpenedFile{-1, errno} : OpenedFile{fd, 0};
 }
 
-void CloseFile(int fd) {
+void CloseDescriptor(int fd) {
   if (fd >= 0) ::close(fd);
 }
 
-int WriteAll(int fd, std::string_view bytes) {
+int WriteBytes(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;

@@ -15,11 +15,11 @@ struct OpenedFile {
 };
 // Opens an existing file to read (close-on-exec).
 OpenedFile OpenToRead(const std::string& path);
-void CloseFile(int fd);
+void CloseDescriptor(int fd);
 
 // Writes every byte: 0, or the errno of the write that failed (EIO for a
 // write that takes nothing).
-int WriteAll(int fd, std::string_view bytes);
+int WriteBytes(int fd, std::string_view bytes);
 
 // Reads fd to its end in blocks, handing each to feed until it returns
 // false. Returns 0, or the errno of a failed read.

@@ -93,7 +93,7 @@ TempFile CreateBeside(const std::string& path) {
 }
 
 int WriteAll(int fd, const void* data, size_t size) {
-  const int err = posix::WriteAll(fd, std::string_view(static_cast<const char*>(data), size));
+  const int err = posix::WriteBytes(fd, std::string_view(static_cast<const char*>(data), size));
   if (err == 0) return 0;
   return err == EIO ? dos::kDiskWrite : ErrorCode(err, false);
 }
