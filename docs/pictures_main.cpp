@@ -10,6 +10,7 @@
 
 #include "karvon/generator.h"
 #include "kit/core/keys.h"
+#include "kit/posix/atomic_file.h"
 #include "kit/testing/workshop_fixture.h"
 #include "kit/tools/picture.h"
 #include "launcher/screen.h"
@@ -63,7 +64,12 @@ bool Make(const Scene& s, const std::filesystem::path& out, std::string& error) 
     return false;
   }
   const kit::picture::Image img = kit::picture::DrawScreen(con.Screen().video);
-  return kit::picture::WritePng(img, (out / (std::string(s.file) + ".png")).string(), error);
+  const std::string path = (out / (std::string(s.file) + ".png")).string();
+  if (const int err = kit::posix::WriteFileAtomically(path, kit::picture::EncodePng(img))) {
+    error = "no puedo escribir " + path + ": " + std::strerror(err);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "kit/posix/atomic_file.h"
 #include "serve/session.h"
 
 namespace zolan::serve {
@@ -51,25 +52,9 @@ std::string MakeFolderOf(const std::string& file) {
 // the file is whole or not there.
 std::string WriteOwnerOnly(const std::string& file, const std::string& bytes) {
   if (std::string why = MakeFolderOf(file); !why.empty()) return why;
-  std::string temp = file + ".XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);  // mode 0600
-  if (fd < 0) return ErrnoText(file);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const bool ok = done == bytes.size() && ::fsync(fd) == 0;
-  const int err = errno;
-  ::close(fd);
-  if (!ok || ::rename(temp.c_str(), file.c_str()) != 0) {
-    errno = ok ? errno : err;
-    std::string why = ErrnoText(file);
-    ::unlink(temp.c_str());
-    return why;
-  }
+  if (const int err =
+          kit::posix::WriteFileAtomically(file, bytes, kit::posix::Permissions::kOwnerOnly))
+    return file + ": " + std::strerror(err);
   return {};
 }
 

@@ -28,7 +28,7 @@ Fault CannotWriteStandardOutput(const ByteSink& standard_output) {
 Result<Target> Target::Open(const std::optional<std::string>& file, ByteSink& standard_output,
                             ByteSink& standard_error) {
   if (!file) return Target({}, nullptr, standard_output, standard_error);
-  auto atomic = std::make_unique<AtomicFile>(*file);
+  auto atomic = std::make_unique<OutputFile>(*file);
   if (atomic->error()) return CannotWrite(*file, atomic->error());
   return Target(*file, std::move(atomic), standard_output, standard_error);
 }
@@ -47,7 +47,7 @@ Status Deliver(const std::optional<std::string>& file, std::string_view bytes,
     if (standard_output.Write(bytes)) return {};
     return CannotWriteStandardOutput(standard_output);
   }
-  AtomicFile atomic(*file);
+  OutputFile atomic(*file);
   if (atomic.error() || !atomic.Write(bytes) || !atomic.Commit())
     return CannotWrite(*file, atomic.error());
   SayOtherNames(*file, atomic.other_names(), standard_error);

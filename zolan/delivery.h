@@ -29,7 +29,7 @@ class Target {
   Status Finish(bool written);
 
  private:
-  Target(std::string name, std::unique_ptr<AtomicFile> file, ByteSink& standard_output,
+  Target(std::string name, std::unique_ptr<OutputFile> file, ByteSink& standard_output,
          ByteSink& standard_error)
       : name_(std::move(name)),
         file_(std::move(file)),
@@ -37,7 +37,7 @@ class Target {
         standard_error_(standard_error) {}
 
   std::string name_;
-  std::unique_ptr<AtomicFile> file_;
+  std::unique_ptr<OutputFile> file_;
   ByteSink& standard_output_;
   ByteSink& standard_error_;
 };

@@ -1,12 +1,8 @@
 #include "zolan/input.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 
+#include "kit/posix/file_io.h"
 #include "zolan/files.h"
 
 namespace zolan {
@@ -15,9 +11,11 @@ Result<InputFile> InputFile::Open(const std::string& name, std::string_view what
   const bool standard_input = name == "-";
   std::string shown = standard_input ? "la entrada estándar" : name;
   std::string described = what.empty() ? shown : std::string(what) + " " + shown;
-  const int fd = standard_input ? stdin_fd : ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Fault::File("no se puede leer " + described + ": " + SystemReason(errno));
-  return InputFile(std::move(shown), std::move(described), fd, standard_input);
+  const kit::posix::OpenedFile opened =
+      standard_input ? kit::posix::OpenedFile{stdin_fd, 0} : kit::posix::OpenToRead(name);
+  if (opened.fd < 0)
+    return Fault::File("no se puede leer " + described + ": " + SystemReason(opened.error));
+  return InputFile(std::move(shown), std::move(described), opened.fd, standard_input);
 }
 
 InputFile::InputFile(std::string shown, std::string described, int fd, bool standard_input)
@@ -35,19 +33,17 @@ InputFile::InputFile(InputFile&& other) noexcept
 }
 
 InputFile::~InputFile() {
-  if (!standard_input_ && fd_ >= 0) ::close(fd_);
+  if (!standard_input_) kit::posix::CloseDescriptor(fd_);
 }
 
 Status InputFile::Read(const std::function<bool(std::string_view)>& feed) const {
-  if (int err = ReadBlocks(fd_, feed))
+  if (const int err = kit::posix::ReadBlocks(fd_, feed))
     return Fault::File("no se puede leer " + described_ + ": " + SystemReason(err));
   return {};
 }
 
 bool InputFile::SameFileAs(const std::string& path) const {
-  struct stat mine, theirs;
-  return ::fstat(fd_, &mine) == 0 && ::stat(path.c_str(), &theirs) == 0 && S_ISREG(mine.st_mode) &&
-         mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+  return kit::posix::SameRegularFile(fd_, path);
 }
 
 Result<std::vector<InputFile>> OpenPlans(std::span<const std::string> names,

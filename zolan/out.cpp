@@ -1,25 +1,16 @@
 #include "zolan/out.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <charconv>
+
+#include "kit/posix/file_io.h"
 
 namespace zolan {
 
 bool FdSink::Write(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error_ = errno;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
+  error_ = kit::posix::WriteBytes(fd_, bytes);
+  return error_ == 0;
 }
 
 void Out::Grow(size_t n) {

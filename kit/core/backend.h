@@ -56,7 +56,7 @@ class Backend {
   // Makes a host directory current; 0 or a DOS error code.
   virtual int ChangeDir(const std::string& path) = 0;
   // The workshop folder, where the suite keeps the user's files and every
-  // program runs ("c:\equipos"; kit/workshop.h).
+  // program runs ("c:\equipos"; kit/core/workshop.h).
   virtual std::string SuiteDir() = 0;
   // The directory every file name must stay inside (ZOLAN_CONFINE); empty
   // when names go where they lead.

@@ -198,20 +198,10 @@ TerminalCharset MakeTerminalCharset(Charset charset, std::string_view term,
 GlyphTable::GlyphTable() {
   for (int ch = 0; ch < 256; ++ch) {
     Glyph& g = glyphs_[ch];
-    const char32_t c = Cp437ToUnicode(static_cast<uint8_t>(ch));
-    if (c < 0x80) {
-      g.bytes[0] = static_cast<char>(c);
-      g.size = 1;
-    } else if (c < 0x800) {
-      g.bytes[0] = static_cast<char>(0xC0 | (c >> 6));
-      g.bytes[1] = static_cast<char>(0x80 | (c & 0x3F));
-      g.size = 2;
-    } else {
-      g.bytes[0] = static_cast<char>(0xE0 | (c >> 12));
-      g.bytes[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      g.bytes[2] = static_cast<char>(0x80 | (c & 0x3F));
-      g.size = 3;
-    }
+    std::string utf8;
+    AppendUtf8(utf8, static_cast<uint8_t>(ch));
+    utf8.copy(g.bytes, sizeof g.bytes);
+    g.size = static_cast<uint8_t>(utf8.size());
   }
 }
 

@@ -59,22 +59,11 @@ char32_t Cp437ToUnicode(uint8_t byte) {
 }
 
 int Utf8Length(uint8_t byte) {
-  char32_t c = kGlyphs[byte];
-  return c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+  return Utf8Length(kGlyphs[byte]);
 }
 
 void AppendUtf8(std::string& out, uint8_t byte) {
-  char32_t c = kGlyphs[byte];
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
+  AppendUtf8(out, kGlyphs[byte]);
 }
 
 int UnicodeToCp437(char32_t cp) {
@@ -84,23 +73,6 @@ int UnicodeToCp437(char32_t cp) {
   auto it = std::lower_bound(r.entries.begin(), end, std::pair<char32_t, uint8_t>{cp, 0});
   if (it != end && it->first == cp) return it->second;
   return -1;
-}
-
-char32_t DecodeUtf8(std::string_view text, int& length) {
-  auto b = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  length = 1;
-  if (text.empty()) return 0xFFFD;
-  uint8_t c = b(0);
-  if (c < 0x80) return c;
-  int n = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
-  if (n == 0 || text.size() < static_cast<size_t>(n)) return 0xFFFD;
-  char32_t cp = c & (0x7F >> n);
-  for (int i = 1; i < n; ++i) {
-    if ((b(i) & 0xC0) != 0x80) return 0xFFFD;
-    cp = (cp << 6) | (b(i) & 0x3F);
-  }
-  length = n;
-  return cp;
 }
 
 std::string ToCp437(std::string_view utf8) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "kit/core/utf8.h"
+
 namespace kit {
 
 // The Unicode code point a code page 437 byte shows as. 0 and 255 show as a
@@ -12,7 +14,9 @@ namespace kit {
 // control codes.
 char32_t Cp437ToUnicode(uint8_t byte);
 
-// Appends the UTF-8 form of a code page 437 byte to out.
+// Appends the UTF-8 form of a code page 437 byte (its glyph) to out. A cell
+// is a uint8_t, a code point a char32_t (kit/core/utf8.h): the type says
+// which AppendUtf8 is meant.
 void AppendUtf8(std::string& out, uint8_t byte);
 
 // Number of bytes AppendUtf8 writes for this byte.
@@ -29,9 +33,5 @@ std::string ToCp437(std::string_view utf8);
 
 // Converts code page 437 bytes to UTF-8, every byte as its glyph.
 std::string FromCp437(std::string_view cp437);
-
-// Decodes one UTF-8 sequence at the front of text. Returns the code point and
-// sets length to the bytes used; malformed input gives U+FFFD with length 1.
-char32_t DecodeUtf8(std::string_view text, int& length);
 
 }  // namespace kit

@@ -73,6 +73,14 @@ Settings ReadSettings() {
   return s;
 }
 
+int ReadInheritedScreenFd() {
+  const char* v = std::getenv(kScreenFdVariable);
+  if (!v || !*v) return -1;
+  char* end = nullptr;
+  const long n = std::strtol(v, &end, 10);
+  return *end == '\0' && n >= 0 && n < 1 << 20 ? static_cast<int>(n) : -1;
+}
+
 WorkshopSettings ReadWorkshopSettings() {
   auto get = [](const char* name) {
     const char* v = std::getenv(name);

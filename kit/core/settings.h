@@ -1,4 +1,8 @@
-// Every environment setting the suite reads, in one place.
+// Every environment setting the kit reads, in one place: the programs of the
+// suite read theirs through these calls, but for a program's own look-up of
+// its environment as a DOS program had it (kit::GetEnv: COMSPEC), which the
+// console it runs on answers. zolan reads none; the web server reads its own
+// (where it keeps its certificate) in serve/tls.cpp.
 //
 //   ZOLAN_SOUND       auto (default): the sound card (ALSA's default device)
 //                     if one opens at the first tone, else silent;
@@ -33,14 +37,14 @@
 //                     sound library is not loaded when none can be.
 //   LC_ALL, LC_CTYPE, LANG
 //                     the locale, whose character set the terminal is taken
-//                     to show (kit/charset.h): the first one set; a name
+//                     to show (kit/core/charset.h): the first one set; a name
 //                     without its codeset ("es_ES") is asked of the C
 //                     library's locale database (LOCPATH, /usr/lib/locale).
 //   TERMINFO, TERMINFO_DIRS, HOME
 //                     where the terminal database is looked for, as the
-//                     terminal library looks (kit/terminfo.h).
+//                     terminal library looks (kit/core/terminfo.h).
 //   ZOLAN_WORKSHOP    the workshop folder, where the suite keeps a user's
-//                     files (kit/workshop.h); unset: "zolan" in the XDG data
+//                     files (kit/core/workshop.h); unset: "zolan" in the XDG data
 //                     home, XDG_DATA_HOME (when absolute), else
 //                     HOME/.local/share.
 //   ZOLAN_CONFINE     DIR: every file name a program opens, creates, erases or
@@ -112,5 +116,11 @@ struct WorkshopSettings {
   std::string home;       // HOME
 };
 WorkshopSettings ReadWorkshopSettings();
+
+// The variable that names the run's shared screen segment to a child
+// (internal), and the descriptor it names: -1 when unset or no descriptor
+// number.
+inline constexpr char kScreenFdVariable[] = "ZOLAN_SCREEN_FD";
+int ReadInheritedScreenFd();
 
 }  // namespace kit

@@ -133,12 +133,11 @@ int CommitFile(DosFile& f, IoMode mode) {
   }
   f.written = false;
   if (f.target.empty()) return 0;
-  if (const int renamed = host::Rename(f.path, f.target)) {
+  if (const int renamed = host::RenameOver(f.path, f.target)) {
     Forget(f);
     return Fail(renamed, mode);
   }
   f.path = std::exchange(f.target, std::string());
-  host::SyncFolderOf(f.path);
   return 0;
 }
 

@@ -1,6 +1,6 @@
-// The host's file system as the DOS files (kit/files.h) use it: the few
+// The host's file system as the DOS files (kit/dos/files.h) use it: the few
 // operations they are built from, each failure already told as a DOS code
-// (kit/doserror.h). Plain types only; kit/posix/host_files.cpp makes the
+// (kit/core/doserror.h). Plain types only; kit/posix/host_files.cpp makes the
 // system calls behind them.
 #pragma once
 
@@ -53,10 +53,10 @@ TempFile CreateBeside(const std::string& path);
 int WriteAll(int fd, const void* data, size_t size);
 int Sync(int fd);  // a device or a pipe, which have nothing to flush, succeed
 int Close(int fd);
-int Rename(const std::string& from, const std::string& to);
+// The temporary of CreateBeside, written and synced, over its target; the
+// folder's entries then reach the disk too.
+int RenameOver(const std::string& temporary, const std::string& target);
 int Remove(const std::string& path);
-// The folder's entries to disk (a rename reaches it with the folder).
-void SyncFolderOf(const std::string& path);
 
 // Advisory locks on a whole open file, held until the descriptor is closed
 // and shared by nobody else who opens the file anew. A menu holds its marker

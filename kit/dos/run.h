@@ -1,6 +1,6 @@
 // The running program: how it is run on a backend, how it ends (Halt, a
 // run-time error) and the exit procedures that run at its end. The console
-// (kit/console.h) and the DOS files (kit/files.h) end a program through it.
+// (kit/dos/console.h) and the DOS files (kit/dos/files.h) end a program through it.
 #pragma once
 
 #include <string>

@@ -10,9 +10,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <vector>
+#include <string_view>
+#include <utility>
 
 #include "kit/core/doserror.h"
+#include "kit/posix/atomic_file.h"
+#include "kit/posix/file_io.h"
 
 namespace kit::host {
 namespace {
@@ -26,13 +29,6 @@ int NotFoundCode(const std::string& path) {
   const std::string dir = path.substr(0, slash);
   return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? dos::kFileNotFound
                                                               : dos::kPathNotFound;
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
 }
 
 int OpenFlags(OpenHow how) {
@@ -84,44 +80,22 @@ Opened Open(const std::string& path, OpenHow how, bool no_follow) {
 }
 
 TempFile CreateBeside(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  std::string pattern = FolderOf(path) + "/." +
-                        (slash == std::string::npos ? path : path.substr(slash + 1)) + ".XXXXXX";
-  std::vector<char> temp(pattern.begin(), pattern.end());
-  temp.push_back('\0');
+  posix::Temporary temp = posix::CreateBeside(path, posix::Permissions::kLikeTheFileReplaced);
   TempFile made;
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) {
-    const int err = errno;
-    made.folder_refused = err == EACCES || err == EPERM;
-    made.error = err == ENOENT ? NotFoundCode(path) : ErrorCode(err, true);
+  if (temp.fd < 0) {
+    made.folder_refused = temp.error == EACCES || temp.error == EPERM;
+    made.error = temp.error == ENOENT ? NotFoundCode(path) : ErrorCode(temp.error, true);
     return made;
   }
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    (void)!::fchmod(fd, st.st_mode & 07777);
-    if (::geteuid() == 0) (void)!::fchown(fd, st.st_uid, st.st_gid);
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    (void)!::fchmod(fd, 0666 & ~mask);
-  }
-  made.fd = fd;
-  made.path = temp.data();
+  made.fd = temp.fd;
+  made.path = std::move(temp.path);
   return made;
 }
 
 int WriteAll(int fd, const void* data, size_t size) {
-  const char* p = static_cast<const char*>(data);
-  while (size > 0) {
-    ssize_t n = ::write(fd, p, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno == EIO ? dos::kDiskWrite : ErrorCode(errno, false);
-    if (n == 0) return dos::kDiskWrite;
-    p += n;
-    size -= static_cast<size_t>(n);
-  }
-  return 0;
+  const int err = posix::WriteBytes(fd, std::string_view(static_cast<const char*>(data), size));
+  if (err == 0) return 0;
+  return err == EIO ? dos::kDiskWrite : ErrorCode(err, false);
 }
 
 int Sync(int fd) {
@@ -134,22 +108,14 @@ int Close(int fd) {
   return ErrorCode(errno, false);
 }
 
-int Rename(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) == 0) return 0;
-  return ErrorCode(errno, true);
+int RenameOver(const std::string& temporary, const std::string& target) {
+  if (const int err = posix::RenameOver(temporary, target)) return ErrorCode(err, true);
+  return 0;
 }
 
 int Remove(const std::string& path) {
   if (::unlink(path.c_str()) == 0) return 0;
   return errno == ENOENT ? NotFoundCode(path) : ErrorCode(errno, false);
-}
-
-void SyncFolderOf(const std::string& path) {
-  const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
 }
 
 namespace {

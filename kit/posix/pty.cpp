@@ -67,12 +67,24 @@ void ForEachOfSession(pid_t sid, F f) {
 
 PtyChild StartInPty(const std::string& program, const std::string& cwd,
                     const std::vector<std::string>& env, int pass_fd, int cols, int rows) {
+  return StartInPty(std::vector<std::string>{program}, cwd, env, pass_fd, cols, rows);
+}
+
+PtyChild StartInPty(const std::vector<std::string>& args, const std::string& cwd,
+                    const std::vector<std::string>& env, int pass_fd, int cols, int rows) {
+  if (args.empty()) {
+    errno = EINVAL;
+    return PtyChild{};
+  }
+  // Built before the fork: the child may not allocate.
   std::vector<std::string> env_store = env;
   std::vector<char*> envp;
   for (auto& s : env_store) envp.push_back(s.data());
   envp.push_back(nullptr);
-  std::string arg0 = program;
-  char* argv[] = {arg0.data(), nullptr};
+  std::vector<std::string> arg_store = args;
+  std::vector<char*> argv;
+  for (auto& a : arg_store) argv.push_back(a.data());
+  argv.push_back(nullptr);
 
   winsize ws{};
   ws.ws_col = static_cast<unsigned short>(cols);
@@ -99,7 +111,7 @@ PtyChild StartInPty(const std::string& program, const std::string& cwd,
     }
     ::close_range(pass_fd >= 0 ? 4 : 3, ~0U, 0);
     if (::chdir(cwd.c_str()) != 0) ::_exit(127);
-    ::execve(program.c_str(), argv, envp.data());
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   const int fork_errno = errno;

@@ -9,29 +9,24 @@
 #include <new>
 
 #include "kit/core/attr.h"
+#include "kit/core/settings.h"
 
 namespace kit::posix {
 namespace {
 
 // The segment a parent of this run passed down, checked to be one.
 JoinedScreen Inherited() {
-  const char* v = std::getenv(kScreenFdVar);
-  if (!v) return {};
-  char* end = nullptr;
-  long n = std::strtol(v, &end, 10);
+  const int fd = ReadInheritedScreenFd();
   struct stat st {};
-  if (!end || *end != '\0' || n < 0 || n >= 1 << 20 || ::fstat(static_cast<int>(n), &st) != 0 ||
-      st.st_size != static_cast<off_t>(sizeof(SharedScreen)))
+  if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size != static_cast<off_t>(sizeof(SharedScreen)))
     return {};
-  void* p = ::mmap(nullptr, sizeof(SharedScreen), PROT_READ | PROT_WRITE, MAP_SHARED,
-                   static_cast<int>(n), 0);
+  void* p = ::mmap(nullptr, sizeof(SharedScreen), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (p == MAP_FAILED) return {};
   auto* s = static_cast<SharedScreen*>(p);
   if (s->magic != SharedScreen::kMagic || s->size != sizeof(SharedScreen)) {
     ::munmap(p, sizeof(SharedScreen));
     return {};
   }
-  const int fd = static_cast<int>(n);
   ::fcntl(fd, F_SETFD, FD_CLOEXEC);
   return {s, fd, false};
 }
@@ -40,7 +35,7 @@ JoinedScreen Inherited() {
 
 JoinedScreen JoinScreen() {
   if (JoinedScreen joined = Inherited(); joined.screen) return joined;
-  ::unsetenv(kScreenFdVar);
+  ::unsetenv(kScreenFdVariable);
   const int fd = ::memfd_create("zolan-screen", MFD_CLOEXEC);
   if (fd < 0 || ::ftruncate(fd, sizeof(SharedScreen)) != 0) return {};
   void* p = ::mmap(nullptr, sizeof(SharedScreen), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);

@@ -1,14 +1,11 @@
 // The run's shared screen segment: a memory file every program of one run
-// maps (kit/screen.h), handed from parent to child as an open descriptor
+// maps (kit/core/screen.h), handed from parent to child as an open descriptor
 // named in the environment.
 #pragma once
 
 #include "kit/core/screen.h"
 
 namespace kit::posix {
-
-// The environment variable that names the segment's descriptor to a child.
-inline constexpr char kScreenFdVar[] = "ZOLAN_SCREEN_FD";
 
 struct JoinedScreen {
   SharedScreen* screen = nullptr;  // null: no segment could be made (errno set)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "kit/core/doserror.h"
+#include "kit/core/settings.h"
 #include "kit/posix/screen_segment.h"
 #include "kit/posix/signals.h"
 
@@ -34,10 +35,10 @@ constexpr auto kChildGrace = std::chrono::seconds{2};
 // outside programs nothing of the suite's.
 std::vector<std::string> ChildEnvironment(const SpawnRequest& r) {
   std::vector<std::string> env;
-  const size_t n = std::strlen(kScreenFdVar);
+  const size_t n = std::strlen(kScreenFdVariable);
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, kScreenFdVar, n) != 0 || (*e)[n] != '=') env.emplace_back(*e);
-  if (r.ours) env.push_back(std::string(kScreenFdVar) + "=" + std::to_string(r.screen_fd));
+    if (std::strncmp(*e, kScreenFdVariable, n) != 0 || (*e)[n] != '=') env.emplace_back(*e);
+  if (r.ours) env.push_back(std::string(kScreenFdVariable) + "=" + std::to_string(r.screen_fd));
   return env;
 }
 

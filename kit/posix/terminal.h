@@ -27,8 +27,8 @@ inline constexpr std::string_view kPlain = "\x1b[0m\x1b[?25h";
 inline constexpr std::string_view kAfterCrash = "\x1b[0m\x1b[?7h\x1b[?25h\r\n";
 
 // Handing the terminal to the shell in mid-run (a stop, an end by a signal):
-// followed by the cursor on the bottom line and a new line (GiveBackSequence),
-// so the prompt goes below the picture.
+// followed by the cursor on the bottom line and a new line
+// (TerminalBackend::GiveTerminalBack), so the prompt goes below the picture.
 inline constexpr std::string_view kGiveBack = "\x1b[0m\x1b[?7h\x1b[?25h";
 
 // After an outside program, or a child of ours that died: whatever it left
@@ -51,7 +51,24 @@ void KeepRunMode(SharedScreen& screen, const struct termios* mode);
 void SetRunMode(const SharedScreen& screen);
 
 // Raw mode, no echo, no signals from keys (Ctrl-C arrives as byte 3), from
-// the mode the terminal was found in.
+// the mode the terminal was found in; every other flag as it was found. Off:
+//   input   IGNBRK BRKINT  a break is neither dropped nor a SIGINT: a NUL byte
+//           PARMRK         a byte 0xFF comes once, not doubled as a mark
+//           ISTRIP         8-bit bytes stay whole (UTF-8, Latin-1 letters)
+//           INLCR IGNCR ICRNL
+//                          Enter is CR (13) as the PC's keyboard gave it,
+//                          never turned into or mixed up with LF
+//           IXON IXOFF     Ctrl-S and Ctrl-Q are keys, not flow control
+//   output  OPOST          bytes go out as written: LF is not made CR LF
+//   local   ECHO ECHONL    what is typed is not shown: the program draws it
+//           ICANON         bytes come at once, not a line at a time
+//           ISIG           Ctrl-C, Ctrl-\ and Ctrl-Z are keys (3, 28, 26),
+//                          not SIGINT, SIGQUIT and SIGTSTP
+//           IEXTEN         Ctrl-V and Ctrl-O are keys, not the line
+//                          discipline's literal-next and discard
+//   control CSIZE PARENB   eight data bits (CS8 on), no parity
+// and a read returns as soon as one byte is there (VMIN 1), with no timer
+// between bytes (VTIME 0): reads block, never poll.
 struct termios RawMode(const struct termios& found);
 
 // Writes everything (waiting while the terminal takes no more); false once

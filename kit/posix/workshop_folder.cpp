@@ -82,8 +82,8 @@ std::string EnterWorkshop(std::string& error) {
   }
   // A relative ZOLAN_WORKSHOP would name another folder from inside this one:
   // the programs started from here get it whole.
-  const char* set = std::getenv("ZOLAN_WORKSHOP");
-  if (set && *set && *set != '/') ::setenv("ZOLAN_WORKSHOP", path.c_str(), 1);
+  const std::string set = ReadWorkshopSettings().workshop;
+  if (!set.empty() && set[0] != '/') ::setenv("ZOLAN_WORKSHOP", path.c_str(), 1);
   return path;
 }
 

@@ -10,7 +10,7 @@ namespace kit::posix {
 // program folder, the only place its programs are started from.
 std::string ProgramDir();
 
-// The workshop folder this program is to run in (kit/workshop.h), not yet
+// The workshop folder this program is to run in (kit/core/workshop.h), not yet
 // created; empty, with `error` saying why, when there is none.
 std::string FindWorkshop(std::string& error);
 

@@ -17,6 +17,8 @@
 #include <stdexcept>
 
 #include "kit/core/attr.h"
+#include "kit/core/utf8.h"
+#include "kit/posix/pty.h"
 
 extern "C" {
 #include <vterm.h>
@@ -49,26 +51,6 @@ struct PtySession::Emulator {
   ~Emulator() { vterm_free(vt); }
 };
 
-namespace {
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-}  // namespace
-
 PtySession::PtySession(const std::string& program, const std::string& cwd,
                        std::vector<std::string> extra_env, int cols, int rows)
     : PtySession(std::vector<std::string>{program}, cwd, std::move(extra_env), cols, rows) {}
@@ -97,24 +79,11 @@ PtySession::PtySession(std::vector<std::string> args, const std::string& cwd,
   if (!has("ZOLAN_SOUND")) env_store.push_back("ZOLAN_SOUND=off");
   if (!has("ZOLAN_WORKSHOP")) env_store.push_back("ZOLAN_WORKSHOP=" + cwd);
   for (auto& e : extra_env) env_store.push_back(e);
-  std::vector<char*> envp;
-  for (auto& s : env_store) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-
-  winsize ws{};
-  ws.ws_col = static_cast<unsigned short>(cols);
-  ws.ws_row = static_cast<unsigned short>(rows);
-  pid_ = ::forkpty(&master_, nullptr, nullptr, &ws);
-  if (pid_ < 0) throw std::runtime_error("forkpty failed");
-  if (pid_ == 0) {
-    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  const kit::posix::PtyChild child =
+      kit::posix::StartInPty(args, cwd, env_store, /*pass_fd=*/-1, cols, rows);
+  if (child.pid < 0) throw std::runtime_error("forkpty failed");
+  pid_ = child.pid;
+  master_ = child.master;
 }
 
 PtySession::~PtySession() {
@@ -151,7 +120,8 @@ bool PtySession::Pump(int timeout_ms) {
     TrackModes(std::string_view(buf, static_cast<size_t>(n)));
     if (latin1_) {
       std::string utf8;
-      for (ssize_t i = 0; i < n; ++i) AppendUtf8(utf8, static_cast<unsigned char>(buf[i]));
+      for (ssize_t i = 0; i < n; ++i)
+        AppendUtf8(utf8, static_cast<char32_t>(static_cast<uint8_t>(buf[i])));
       vterm_input_write(vt_->vt, utf8.data(), utf8.size());
     } else {
       vterm_input_write(vt_->vt, buf, static_cast<size_t>(n));
@@ -193,8 +163,8 @@ std::string PtySession::Line(int y) const {
   for (int x = 0; x < cols_; ++x) {
     VTermScreenCell cell{};
     vterm_screen_get_cell(vt_->screen, VTermPos{y - 1, x}, &cell);
-    uint32_t c = cell.chars[0];
-    AppendUtf8(out, c == 0 ? ' ' : c);
+    const char32_t c = cell.chars[0];
+    AppendUtf8(out, c == 0 ? U' ' : c);
   }
   return out;
 }

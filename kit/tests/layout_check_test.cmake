@@ -27,6 +27,7 @@ set(cases
   "zolan/fit.cpp|#include \"kit/dos/console.h\"|fault"
   "zolan/lx27.cpp|#include \"lx27/calc/divider.h\"\n#include \"kit/core/numbers.h\"|ok"
   "zolan/cli.cpp|#include \"serve/server.h\"|fault"
+  "zolan/files.cpp|#include <unistd.h>\n#include \"kit/posix/atomic_file.h\"|fault"
   "serve/tls.cpp|#include <openssl/ssl.h>\n#include <sys/socket.h>\n#include \"zolan/plan.h\"|ok"
   "kit/tools/picture.cpp|#include <zlib.h>|ok"
   "kit/tools/font.cpp|#include <fcntl.h>|fault"

@@ -3,8 +3,6 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 
 #include "kit/core/cp437.h"
 
@@ -114,29 +112,6 @@ std::string EncodePng(const Image& img) {
   Chunk(png, "IDAT", packed);
   Chunk(png, "IEND", "");
   return png;
-}
-
-bool WritePng(const Image& image, const std::string& path, std::string& error) {
-  const std::string png = EncodePng(image);
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(png.data(), static_cast<std::streamsize>(png.size()));
-    out.close();
-    if (!out) {
-      error = "no puedo escribir " + temporary;
-      std::filesystem::remove(temporary);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, path, ec);
-  if (ec) {
-    error = "no puedo renombrar " + temporary + ": " + ec.message();
-    std::filesystem::remove(temporary, ec);
-    return false;
-  }
-  return true;
 }
 
 }  // namespace kit::picture

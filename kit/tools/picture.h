@@ -48,8 +48,4 @@ Image DrawScreen(const ScreenBuffer& screen, const Glyphs& glyphs = VgaFont());
 // The same image always gives the same bytes.
 std::string EncodePng(const Image& image);
 
-// Writes the PNG of an image to `path` through a temporary file beside it
-// (renamed into place). False, with `error` saying why, when it fails.
-bool WritePng(const Image& image, const std::string& path, std::string& error);
-
 }  // namespace kit::picture

@@ -1,5 +1,9 @@
 #include "kit/tools/psf.h"
 
+#include <string_view>
+
+#include "kit/core/utf8.h"
+
 namespace kit::picture {
 
 namespace {
@@ -51,18 +55,11 @@ bool ReadTable2(std::span<const uint8_t> t, PsfFont& f) {
         ++at;
         continue;
       }
-      const int length = lead < 0x80    ? 1
-                         : lead >= 0xF0 ? 4
-                         : lead >= 0xE0 ? 3
-                         : lead >= 0xC0 ? 2
-                                        : 0;
-      if (length == 0 || at + length > t.size()) return false;
-      char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-      for (int i = 1; i < length; ++i) {
-        if ((t[at + i] & 0xC0) != 0x80) return false;
-        c = c << 6 | (t[at + i] & 0x3F);
-      }
-      at += length;
+      int length = 1;
+      const char32_t c = DecodeUtf8(
+          std::string_view(reinterpret_cast<const char*>(t.data()) + at, t.size() - at), length);
+      if (c == 0xFFFD && length == 1) return false;  // not UTF-8 (a real U+FFFD takes 3 bytes)
+      at += static_cast<size_t>(length);
       if (!sequence) f.glyph_of.try_emplace(c, g);
     }
   }

@@ -4,11 +4,11 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "kit/posix/atomic_file.h"
 #include "kit/tools/picture.h"
 #include "kit/tools/psf.h"
 
@@ -59,12 +59,8 @@ int main(int argc, char** argv) {
   }
   src += "  }};\n  return kGlyphs;\n}\n\n}  // namespace kit::picture\n";
 
-  const std::string out = argv[2], temporary = out + ".tmp";
-  std::ofstream(temporary, std::ios::binary | std::ios::trunc) << src;
-  std::error_code ec;
-  std::filesystem::rename(temporary, out, ec);
-  if (ec) {
-    std::fprintf(stderr, "vga_font: no puedo escribir %s: %s\n", argv[2], ec.message().c_str());
+  if (const int err = kit::posix::WriteFileAtomically(argv[2], src)) {
+    std::fprintf(stderr, "vga_font: no puedo escribir %s: %s\n", argv[2], std::strerror(err));
     return 1;
   }
   return 0;

@@ -9,6 +9,7 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include "kit/core/utf8.h"
 #include "serve/tls.h"
 
 namespace zolan::serve::testing {
@@ -37,19 +38,6 @@ bool RunUntil(net::io_context& io, const bool& done, Socket& s, std::chrono::mil
   io.restart();
   io.run_for(200ms);
   return false;
-}
-
-void AppendUtf8(std::string& out, uint32_t c) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 }  // namespace
@@ -262,7 +250,7 @@ std::string Screen::Text() const {
     for (int col = 0; col < 80; ++col) {
       VTermScreenCell cell;
       vterm_screen_get_cell(vt_->screen, VTermPos{row, col}, &cell);
-      AppendUtf8(out, cell.chars[0] ? cell.chars[0] : ' ');
+      kit::AppendUtf8(out, cell.chars[0] ? static_cast<char32_t>(cell.chars[0]) : U' ');
     }
     out.push_back('\n');
   }

@@ -1,9 +1,12 @@
 // zolan -o where the file cannot be written: a clear message, exit code 2,
 // and the file that was there as it was; standard output on a full disk;
-// a file replaced whose other hard links keep the old content.
+// a file replaced whose other hard links keep the old content; the command
+// ended by a signal part-way; every failure of the host told in Spanish.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -203,7 +207,8 @@ TEST(ZolanOutput, TheDataAreOnDiskBeforeTheRename) {
   const std::string old(300, 'v');
   std::ofstream("viejo.txt") << old;
   target_name = "viejo.txt";
-  const AtomicFile::Sync previous = AtomicFile::SetSyncForTesting(RecordingSync);
+  const kit::posix::AtomicFile::Sync previous =
+      kit::posix::AtomicFile::SetSyncForTesting(RecordingSync);
   StringSink table, no_err;
   Io io{0, table, no_err};
   const std::string_view channel[] = {"mt318", "145005"};
@@ -234,7 +239,98 @@ TEST(ZolanOutput, TheDataAreOnDiskBeforeTheRename) {
     EXPECT_EQ(ReadFile("viejo.txt"), old);
     EXPECT_EQ(Files("."), std::vector<std::string>{"viejo.txt"});
   }
-  AtomicFile::SetSyncForTesting(previous);
+  kit::posix::AtomicFile::SetSyncForTesting(previous);
+}
+
+// Blocks until a file whose name starts with `prefix` is written to in the
+// folder `watch` watches; false when none is for 10 s (a failure, not a
+// measure).
+bool WaitForAWriteTo(int watch, std::string_view prefix) {
+  alignas(inotify_event) char events[4096];
+  for (;;) {
+    pollfd ready{watch, POLLIN, 0};
+    if (::poll(&ready, 1, 10000) != 1) return false;
+    const ssize_t n = ::read(watch, events, sizeof events);
+    for (ssize_t at = 0; at < n;) {
+      const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+      if (e->len > 0 && std::string_view(e->name).starts_with(prefix)) return true;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+    }
+  }
+}
+
+// The built program ended by a signal while it writes -o from a plan it is
+// still reading (the plan comes through a pipe, so the command is surely
+// part-way when the signal comes): it dies by that signal, as a shell
+// expects, the old file is untouched and no temporary is left.
+TEST(ZolanOutput, ASignalPartWayLeavesNoTemporaryAndTheOldFile) {
+  const std::string program =
+      std::filesystem::absolute(kit::testing::SuiteProgram("zolan")).string();
+  TempDir dir;
+  std::string rows = "rx,tx\n";
+  while (rows.size() < (1 << 16)) rows += "145005,\n146000,150005\n";  // ~ 1 MB of table
+  const auto pipe_handler = ::signal(SIGPIPE, SIG_IGN);  // a zolan that failed to start
+  for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    std::ofstream("out.csv") << "viejo";
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, ".", IN_MODIFY), 0);
+    int plan[2];
+    ASSERT_EQ(::pipe2(plan, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::dup2(plan[0], 0);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 2);
+      ::execl(program.c_str(), "zolan", "mt318", "--format", "csv", "--plan", "-", "-o", "out.csv",
+              nullptr);
+      ::_exit(127);
+    }
+    ::close(plan[0]);
+    ASSERT_EQ(::write(plan[1], rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+    EXPECT_TRUE(WaitForAWriteTo(watch, ".out.csv."));
+    ::close(watch);
+    ASSERT_EQ(::kill(child, sig), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(plan[1]);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_EQ(Files("."), std::vector<std::string>{"out.csv"});
+    EXPECT_EQ(ReadFile("out.csv"), "viejo");
+  }
+  ::signal(SIGPIPE, pipe_handler);
+}
+
+// What the host says went wrong, always in Spanish: never the C library's
+// English text, for any error number; and the one many plans meet.
+TEST(ZolanOutput, EveryFailureOfTheHostIsToldInSpanish) {
+  for (int err = 1; err < 134; ++err) {
+    SCOPED_TRACE(err);
+    const std::string reason = SystemReason(err);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_NE(reason, std::strerror(err));
+  }
+
+  TempDir dir;
+  std::ofstream("p.csv") << "rx,tx\n145005,\n";
+  std::vector<std::string_view> args = {"mt318"};
+  for (int i = 0; i < 64; ++i) args.insert(args.end(), {"--plan", "p.csv"});
+  // Room for what is open now and a few plans, not for 64.
+  int open_now = 0;
+  for ([[maybe_unused]] const auto& fd : std::filesystem::directory_iterator("/proc/self/fd"))
+    ++open_now;
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  rlimit small = limit;
+  small.rlim_cur = static_cast<rlim_t>(open_now + 8);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &small), 0);
+  const Result r = RunZolan(args);
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "zolan: no se puede leer el plan p.csv: demasiados archivos abiertos\n");
 }
 
 }  // namespace

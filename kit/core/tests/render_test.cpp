@@ -246,14 +246,7 @@ struct Charset {
   std::string ForEmulator(const std::string& out) const {
     if (!glyphs || std::string_view(name) != "latin1") return out;
     std::string utf8;
-    for (unsigned char b : out) {
-      if (b < 0x80) {
-        utf8.push_back(static_cast<char>(b));
-      } else {
-        utf8.push_back(static_cast<char>(0xC0 | (b >> 6)));
-        utf8.push_back(static_cast<char>(0x80 | (b & 0x3F)));
-      }
-    }
+    for (unsigned char b : out) AppendUtf8(utf8, static_cast<char32_t>(b));
     return utf8;
   }
   // What a cell should show: its code point, or as the table sends it.

@@ -127,20 +127,13 @@ TEST(Picture, AScreenOfTheHeadlessConsoleAsPng) {
   EXPECT_EQ(EncodePng(DrawScreen(con.Screen().video)), png);
 }
 
-TEST(Picture, WrittenInPlaceOrNotAtAll) {
-  kit::testing::TempDir dir;
+TEST(Picture, AnOddWidthEndsEachRowOnHalfAByte) {
   Image img;
-  img.width = 3;  // an odd width ends each row on half a byte
+  img.width = 3;
   img.height = 2;
   img.pixels = {1, 2, 15, 4, 0, 9};
-  std::string error;
-  ASSERT_TRUE(WritePng(img, "p.png", error)) << error;
-  const Decoded d = DecodePng(kit::testing::ReadFile("p.png"));
+  const Decoded d = DecodePng(EncodePng(img));
   EXPECT_EQ(d.rgb, (std::vector<uint32_t>{kBlue, 0x00AA00, kWhite, kRed, kBlack, 0x5555FF}));
-  EXPECT_FALSE(std::filesystem::exists("p.png.tmp"));
-
-  EXPECT_FALSE(WritePng(img, "no/such/folder/p.png", error));
-  EXPECT_FALSE(error.empty());
 }
 
 }  // namespace
