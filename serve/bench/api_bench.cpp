@@ -6,8 +6,6 @@
 //
 //   api_bench [--benchmark_filter=...]   (ZOLAN_SUITE_DIR: the built suite)
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/asio/io_context.hpp>
@@ -15,6 +13,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -259,32 +258,17 @@ void BM_PageRecheck200(benchmark::State& state) {
   const std::string url =
       "http://127.0.0.1:" + std::to_string(Server().port()) + "/plan?token=" + kToken;
   for (auto _ : state) {
-    std::vector<std::string> args = {node, ZOLAN_BENCH_DIR "/workbench_bench.js", url};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = {"ZOLAN_PLAYWRIGHT=" + playwright, "ZOLAN_CHROMIUM=" + chromium,
-                                    "PATH=/usr/bin:/bin",
-                                    "HOME=" + fs::temp_directory_path().string()};
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(out[1]);
+    // Every word is the benchmark's own (the token and port included): no
+    // quoting is needed.
+    const std::string command = "ZOLAN_PLAYWRIGHT=" + playwright + " ZOLAN_CHROMIUM=" + chromium +
+                                " " + node + " " ZOLAN_BENCH_DIR "/workbench_bench.js " + url;
     std::string printed;
-    char buf[512];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) printed.append(buf, n);
-    ::close(out[0]);
-    int status = 0;
-    if (spawned == 0) ::waitpid(pid, &status, 0);
+    FILE* run = ::popen(command.c_str(), "r");
+    if (run) {
+      char buf[512];
+      for (size_t n; (n = std::fread(buf, 1, sizeof buf, run)) > 0;) printed.append(buf, n);
+    }
+    const int spawned = run && ::pclose(run) == 0 ? 0 : -1;
     std::smatch m;
     const std::regex figures(
         R"re("ms_p50":([0-9.]+),"ms_p90":([0-9.]+),"ms_max":([0-9.]+),"work_ms_p50":([0-9.]+),"work_ms_max":([0-9.]+))re");
