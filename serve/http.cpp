@@ -2,9 +2,11 @@
 // upgrade to a console's WebSocket; over a plain or a TLS stream.
 #include <boost/asio/ip/address.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/core/detect_ssl.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
+#include <chrono>
 #include <optional>
 #include <type_traits>
 
@@ -48,48 +50,105 @@ bool IsLoopback(const net::ip::address& a) {
 
 template <class Stream>
 class HttpConnection final : public std::enable_shared_from_this<HttpConnection<Stream>>,
-                             public Idler {
+                             public Droppable {
  public:
   static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
 
-  HttpConnection(Server& server, Stream&& stream, Slot slot, std::string refusal)
+  // `already`: bytes read before (a plain request that came to the TLS
+  // port); to_https: every request is answered with the way to HTTPS.
+  HttpConnection(Server& server, Stream&& stream, Slot slot, std::string refusal,
+                 beast::flat_buffer already = {}, bool to_https = false)
       : server_(server),
         registry_(server.registry()),
         stream_(std::move(stream)),
         slot_(std::move(slot)),
-        refusal_(std::move(refusal)) {}
+        refusal_(std::move(refusal)),
+        buffer_(std::move(already)),
+        to_https_(to_https),
+        counted_refusal_(kTls && !refusal_.empty()) {}
 
   ~HttpConnection() override {
-    registry_->UnlistIdle(this);
-    if (!refusal_.empty()) --registry_->refusing;
+    registry_->idle.Unlist(this);
+    registry_->half_open.Unlist(this);
+    if (counted_refusal_) {
+      --registry_->refusing;
+      if (registry_->refused) registry_->refused();
+    }
   }
 
   void Start() {
+    if (refusal_.empty()) registry_->half_open.List(this, slot_.address());
     if constexpr (kTls) {
+      // A plain request typed to the TLS port is told where to go.
       Lowest().expires_after(refusal_.empty() ? server_.limits().request_time
                                               : server_.limits().close_time * 2);
-      stream_.async_handshake(net::ssl::stream_base::server,
-                              [self = this->shared_from_this()](beast::error_code ec) {
-                                if (ec) {
-                                  self->Lowest().close();
-                                  return;
-                                }
-                                self->Begin();
+      beast::async_detect_ssl(Lowest(), buffer_,
+                              [self = this->shared_from_this()](beast::error_code ec, bool tls) {
+                                self->Detected(ec, tls);
                               });
     } else {
       Begin();
     }
   }
 
-  void CloseIdle() override {
-    registry_->UnlistIdle(this);
+  void Drop() override {
+    registry_->idle.Unlist(this);
+    registry_->half_open.Unlist(this);
     slot_.Release();  // counted out at once, not when the read gives up
     beast::error_code ignored;
     Lowest().socket().close(ignored);
   }
 
+  bool HasUnread() override {
+    beast::error_code ec;
+    return Lowest().socket().available(ec) > 0;
+  }
+
  private:
+  using Message = http::request<http::string_body>;
+  using Handler = void (HttpConnection::*)(const Request&);
+  struct Route {
+    Request::Kind kind;
+    Handler handler;
+  };
+  // What each kind of request is answered with.
+  static constexpr Route kRoutes[] = {
+      {Request::kForbidden, &HttpConnection::Forbidden},
+      {Request::kBadMethod, &HttpConnection::BadMethod},
+      {Request::kNotFound, &HttpConnection::NotFound},
+      {Request::kSetCookie, &HttpConnection::SetCookie},
+      {Request::kPage, &HttpConnection::Page},
+      {Request::kAsset, &HttpConnection::AssetFile},
+      {Request::kDownload, &HttpConnection::Download},
+      {Request::kSocket, &HttpConnection::Socket},
+  };
+
   PlainStream& Lowest() { return beast::get_lowest_layer(stream_); }
+
+  void Detected(beast::error_code ec, bool tls) {
+    if constexpr (kTls) {
+      if (ec) {
+        Lowest().close();
+        return;
+      }
+      if (!tls) {
+        registry_->half_open.Unlist(this);
+        std::make_shared<HttpConnection<PlainStream>>(
+            server_, std::move(Lowest()), std::move(slot_), refusal_, std::move(buffer_), true)
+            ->Start();
+        return;
+      }
+      stream_.async_handshake(net::ssl::stream_base::server, buffer_.data(),
+                              [self = this->shared_from_this()](beast::error_code ec, size_t used) {
+                                if (ec) {
+                                  self->Lowest().close();
+                                  return;
+                                }
+                                self->buffer_.consume(used);
+                                self->Begin();
+                              });
+    }
+  }
 
   void Begin() {
     if (!refusal_.empty()) {
@@ -106,22 +165,30 @@ class HttpConnection final : public std::enable_shared_from_this<HttpConnection<
     parser_->header_limit(8 * 1024);
     parser_->body_limit(4 * 1024);
     if (kept_alive) {
-      registry_->ListIdle(this, slot_.address());
+      registry_->idle.List(this, slot_.address());
       Lowest().expires_after(server_.limits().keep_alive);
     } else {
       Lowest().expires_after(server_.limits().request_time);
     }
-    http::async_read(stream_, buffer_, *parser_,
-                     [self = this->shared_from_this()](beast::error_code ec, size_t) {
-                       self->registry_->UnlistIdle(self.get());
-                       self->OnRead(ec);
-                     });
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                              self->registry_->idle.Unlist(self.get());
+                              self->registry_->half_open.Unlist(self.get());
+                              self->OnHeader(ec);
+                            });
   }
 
-  void OnRead(beast::error_code ec) {
-    if (ec == http::error::end_of_stream || ec == beast::error::timeout ||
-        ec == net::error::operation_aborted || ec == net::error::connection_reset ||
-        ec == net::error::eof || ec == net::error::bad_descriptor || !Lowest().socket().is_open()) {
+  bool Gone(beast::error_code ec) {
+    return ec == http::error::end_of_stream || ec == beast::error::timeout ||
+           ec == net::error::operation_aborted || ec == net::error::connection_reset ||
+           ec == net::error::eof || ec == net::error::bad_descriptor ||
+           !Lowest().socket().is_open();
+  }
+
+  // The header tells who is asking: one that shows the token or a pass
+  // takes a place in the known room before its body (if any) is read.
+  void OnHeader(beast::error_code ec) {
+    if (Gone(ec)) {
       Lowest().close();
       return;
     }
@@ -129,8 +196,7 @@ class HttpConnection final : public std::enable_shared_from_this<HttpConnection<
       Reply(http::status::bad_request, kTextType, "Petición mal formada.\n", false);
       return;
     }
-    http::request<http::string_body> req = parser_->release();
-    const bool keep = req.keep_alive();
+    const Message& req = parser_->get();
     head_ = req.method() == http::verb::head;
     if (!HostIsOurs(req)) {
       // A page of another site that had its name point here (DNS rebinding).
@@ -138,81 +204,174 @@ class HttpConnection final : public std::enable_shared_from_this<HttpConnection<
             false);
       return;
     }
-    const Request r = ClassifyRequest(View(req.method_string()), View(req.target()),
-                                      server_.setup().token, View(req[http::field::cookie]));
-    switch (r.kind) {
-      case Request::kForbidden:
-        Reply(http::status::forbidden, {}, {}, false);
-        return;
-      case Request::kBadMethod:
-        Reply(http::status::method_not_allowed, kTextType, "Solo GET y HEAD.\n", false);
-        return;
-      case Request::kNotFound:
-        Reply(http::status::not_found, kTextType, "No existe.\n", keep);
-        return;
-      case Request::kSetCookie:
-        extra_ = {{"Set-Cookie", TokenCookie(server_.setup().token, kTls)}, {"Location", "/"}};
-        Reply(http::status::see_other, kTextType, "La página está en /.\n", keep);
-        return;
-      case Request::kPage:
-      case Request::kAsset: {
-        const Asset* a = FindAsset(r.kind == Request::kPage ? "index.html" : r.asset);
-        if (!a) {
-          Reply(http::status::not_found, kTextType, "No existe.\n", keep);
-          return;
-        }
-        std::string body(a->data);
-        if (r.kind == Request::kPage) {
-          // The token is in the cookie; it is never written into the page.
-          static constexpr std::string_view kMark = "@TOKEN@";
-          for (size_t at; (at = body.find(kMark)) != std::string::npos;)
-            body.erase(at, kMark.size());
-        }
-        Reply(http::status::ok, a->content_type, std::move(body), keep);
-        return;
-      }
-      case Request::kDownload: {
-        std::string bytes;
-        const std::shared_ptr<Console> s = server_.Find(r.session);
-        if (!s || s->folder().empty() ||
-            !ReadSessionFile(s->folder(), r.file, kMaxDownload, bytes)) {
-          Reply(http::status::not_found, kTextType, "No existe.\n", keep);
-          return;
-        }
-        extra_ = {{"Content-Disposition", AttachmentHeader(r.file)}};
-        Reply(http::status::ok, "application/octet-stream", std::move(bytes), keep);
-        return;
-      }
-      case Request::kSocket: {
-        if (!websocket::is_upgrade(req) || !SameOrigin(req)) {
-          Reply(http::status::bad_request, kTextType,
-                "Se espera una conexión WebSocket de esta página.\n", false);
-          return;
-        }
-        Lowest().expires_never();  // the WebSocket keeps its own time
-        StartConsole(server_, std::move(stream_), std::move(slot_), std::move(req));
+    if (to_https_) {
+      ToHttps(req);
+      return;
+    }
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    Request r = ClassifyRequest(View(req.method_string()), View(req.target()), server_.access(),
+                                View(req[http::field::cookie]), now);
+    if (r.kind != Request::kForbidden &&
+        !slot_.Promote(ClientAddress(req), server_.limits().connections)) {
+      refusal_ = "El servidor está ocupado; pruebe en un momento.";
+      Refuse();
+      return;
+    }
+    if (parser_->is_done()) {
+      OnRequest(std::move(r));
+      return;
+    }
+    http::async_read(
+        stream_, buffer_, *parser_,
+        [self = this->shared_from_this(), r = std::move(r)](beast::error_code ec, size_t) mutable {
+          if (self->Gone(ec)) {
+            self->Lowest().close();
+          } else if (ec) {
+            self->Reply(http::status::bad_request, kTextType, "Petición mal formada.\n", false);
+          } else {
+            self->OnRequest(std::move(r));
+          }
+        });
+  }
+
+  void OnRequest(Request r) {
+    req_ = parser_->release();
+    keep_ = req_.keep_alive();
+    for (const Route& route : kRoutes) {
+      if (route.kind == r.kind) {
+        (this->*route.handler)(r);
         return;
       }
     }
   }
 
-  bool HostIsOurs(const http::request<http::string_body>& req) {
+  // The client: the peer, or, from a trusted proxy, whom it says it speaks for.
+  std::string ClientAddress(const Message& req) const {
+    const std::string& peer = slot_.address();
+    if (!server_.TrustsProxy(peer)) return peer;
+    return ForwardedClient(View(req[http::field::forwarded]), View(req["X-Forwarded-For"]), peer,
+                           server_.trusted_proxies());
+  }
+
+  void Forbidden(const Request&) {
+    Reply(http::status::forbidden, "text/html; charset=utf-8",
+          ForbiddenPage(server_.options().token_file), false);
+  }
+
+  void BadMethod(const Request&) {
+    Reply(http::status::method_not_allowed, kTextType, "Solo GET y HEAD.\n", false);
+  }
+
+  void NotFound(const Request&) {
+    Reply(http::status::not_found, kTextType, "No existe.\n", keep_);
+  }
+
+  // The token leaves the address for a pass of this browser (the one it
+  // had, when it came with one), and the page is asked for again without it.
+  void SetCookie(const Request& r) {
+    GivePass(r.browser);
+    extra_.emplace_back("Location", "./");
+    Reply(http::status::see_other, kTextType, "La página está en ./\n", keep_);
+  }
+
+  void GivePass(const std::string& browser) {
+    const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    const Access& access = server_.access();
+    const std::string pass =
+        MakePass(access, browser.empty() ? RandomHex(8) : browser, now + kPassLifetime);
+    extra_.emplace_back("Set-Cookie", PassCookie(access, pass, server_.secure_cookie()));
+  }
+
+  void Page(const Request& r) {
+    const Asset* a = FindAsset("index.html");
+    if (!a) {
+      NotFound(r);
+      return;
+    }
+    // Past half its life the pass is made new, so that a bookmark used
+    // now and then keeps working.
+    if (r.renew) GivePass(r.browser);
+    std::string body(a->data);
+    // The token is in the cookie; it is never written into the page.
+    static constexpr std::string_view kMark = "@TOKEN@";
+    for (size_t at; (at = body.find(kMark)) != std::string::npos;) body.erase(at, kMark.size());
+    Reply(http::status::ok, a->content_type, std::move(body), keep_);
+  }
+
+  void AssetFile(const Request& r) {
+    const Asset* a = FindAsset(r.asset);
+    if (!a) {
+      NotFound(r);
+      return;
+    }
+    Reply(http::status::ok, a->content_type, std::string(a->data), keep_);
+  }
+
+  void Download(const Request& r) {
+    std::string bytes;
+    const std::shared_ptr<Console> s = server_.Find(r.session);
+    if (!s || s->folder().empty() || !ReadSessionFile(s->folder(), r.file, kMaxDownload, bytes)) {
+      NotFound(r);
+      return;
+    }
+    extra_.emplace_back("Content-Disposition", AttachmentHeader(r.file));
+    Reply(http::status::ok, "application/octet-stream", std::move(bytes), keep_);
+  }
+
+  void Socket(const Request&) {
+    if (!websocket::is_upgrade(req_) || !SameOrigin(req_)) {
+      Reply(http::status::bad_request, kTextType,
+            "Se espera una conexión WebSocket de esta página.\n", false);
+      return;
+    }
+    Lowest().expires_never();  // the WebSocket keeps its own time
+    StartConsole(server_, std::move(stream_), std::move(slot_), std::move(req_));
+  }
+
+  // A plain request on the TLS port: the same address over HTTPS.
+  void ToHttps(const Message& req) {
+    const std::string to =
+        "https://" + std::string(View(req[http::field::host])) + std::string(View(req.target()));
+    extra_.emplace_back("Location", to);
+    Reply(http::status::moved_permanently, kTextType, "Este servidor usa HTTPS: " + to + "\n",
+          false);
+  }
+
+  bool HostIsOurs(const Message& req) {
+    const std::string_view host = View(req[http::field::host]);
+    if (!server_.public_authority().empty() && HostMatchesAuthority(host)) return true;
     beast::error_code ec;
     const tcp::endpoint local = Lowest().socket().local_endpoint(ec);
     if (ec) return false;
-    return HostMatches(View(req[http::field::host]), AddressText(local.address()),
-                       IsLoopback(local.address()), local.port(), kTls,
-                       server_.options().host_names);
+    return HostMatches(host, AddressText(local.address()), IsLoopback(local.address()),
+                       local.port(), server_.tls(), server_.options().host_names);
+  }
+
+  // The Host a reverse proxy passes on unchanged: that of --public-url.
+  bool HostMatchesAuthority(std::string_view host) const {
+    std::string lower(host);
+    for (char& c : lower)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lower == server_.public_authority();
   }
 
   // A page from another site may not open a console even if it got hold of
-  // the address: a browser always says where a WebSocket comes from.
-  static bool SameOrigin(const http::request<http::string_body>& req) {
+  // the address: a browser always says where a WebSocket comes from. The
+  // page's own origin is this server's, or the public address the proxy
+  // serves it at.
+  bool SameOrigin(const Message& req) const {
     const auto origin = req.find(http::field::origin);
     if (origin == req.end()) return true;  // not a browser
+    const std::string_view given = View(origin->value());
+    if (!server_.public_authority().empty() &&
+        given == server_.public_scheme() + "://" + server_.public_authority())
+      return true;
     const std::string_view host = View(req[http::field::host]);
-    return !host.empty() &&
-           View(origin->value()) == (kTls ? "https://" : "http://") + std::string(host);
+    return !host.empty() && given == (kTls ? "https://" : "http://") + std::string(host);
   }
 
   // Too many connections: told why, in a few words, and closed.
@@ -242,15 +401,13 @@ class HttpConnection final : public std::enable_shared_from_this<HttpConnection<
     auto res = std::make_shared<http::response<http::string_body>>(status, 11);
     res->set(http::field::server, "zolan");
     if (!type.empty()) res->set(http::field::content_type, std::string(type));
-    if (status != http::status::forbidden) {
-      res->set(http::field::cache_control, "no-store");
-      res->set("X-Content-Type-Options", "nosniff");
-      res->set("Referrer-Policy", "no-referrer");
-      res->set("Content-Security-Policy",
-               "default-src 'self'; connect-src 'self'; style-src 'self' 'unsafe-inline'; "
-               "frame-ancestors 'none'");
-      for (const auto& [name, value] : extra_) res->set(name, value);
-    }
+    res->set(http::field::cache_control, "no-store");
+    res->set("X-Content-Type-Options", "nosniff");
+    res->set("Referrer-Policy", "no-referrer");
+    res->set("Content-Security-Policy",
+             "default-src 'self'; connect-src 'self'; style-src 'self' 'unsafe-inline'; "
+             "frame-ancestors 'none'");
+    for (const auto& [name, value] : extra_) res->insert(name, value);
     extra_.clear();
     if (head_) {
       res->content_length(body.size());
@@ -277,8 +434,11 @@ class HttpConnection final : public std::enable_shared_from_this<HttpConnection<
   std::string refusal_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
+  Message req_;                                             // the request being answered
   std::vector<std::pair<std::string, std::string>> extra_;  // headers of the next reply
-  bool head_ = false;
+  bool head_ = false, keep_ = false;
+  bool to_https_;
+  bool counted_refusal_;  // one of Registry::refusing
 };
 
 }  // namespace

@@ -98,6 +98,7 @@ class ServeTest : public ::testing::Test {
     setup.shell_key = std::move(shell_key);
     setup.keep_folders = keep_folders;
     setup.limits = limits;
+    const bool setup_tls = tls != nullptr;
     setup.tls = std::move(tls);
     // A new io_context for each server: what the last one left queued is
     // never run against a server that is gone.
@@ -107,6 +108,12 @@ class ServeTest : public ::testing::Test {
     ASSERT_EQ(server_->Start(), "");
     port_ = server_->endpoint().port();
     thread_ = std::thread([this] { io_->run(); });
+    if (!setup_tls) {
+      // The pass a browser gets on its first visit.
+      const testing::HttpReply first = HttpGet(port_, Url("/"));
+      pass_ = first.set_cookie.substr(0, first.set_cookie.find(';'));
+      ASSERT_EQ(pass_.rfind("zolan_" + std::to_string(port_) + "=", 0), 0u) << first.set_cookie;
+    }
   }
 
   void TearDown() override {
@@ -136,7 +143,9 @@ class ServeTest : public ::testing::Test {
   }
   fs::path FolderOf(const WsClient& c) const { return folder_ / ("sesion-" + c.session()); }
   std::string Url(const std::string& path) const { return path + "?token=" + kToken; }
-  static std::string Cookie() { return "Cookie: zolan_token=" + kToken + "\r\n"; }
+  // The Cookie header of a browser that visited once; its pair alone.
+  std::string Cookie() const { return "Cookie: " + pass_ + "\r\n"; }
+  const std::string& Pass() const { return pass_; }
 
   kit::testing::TempDir dir_;
   fs::path folder_;
@@ -144,6 +153,7 @@ class ServeTest : public ::testing::Test {
   std::unique_ptr<Server> server_;
   std::thread thread_;
   unsigned short port_ = 0;
+  std::string pass_;
 };
 
 TEST_F(ServeTest, EveryRequestNeedsTheToken) {
@@ -160,12 +170,14 @@ TEST_F(ServeTest, EveryRequestNeedsTheToken) {
       {"/?clave=" + kToken, "GET", "", 403},
       {"/ws", "GET", "", 403},
       {"/files/x/y", "GET", "", 403},
-      {"/", "GET", "Cookie: zolan_token=" + kToken.substr(1) + "\r\n", 403},
+      {"/", "GET", "Cookie: zolan_token=" + kToken + "\r\n", 403},
+      {"/", "GET", "Cookie: zolan_" + std::to_string(port_) + "=" + kToken + "\r\n", 403},
+      {"/", "GET", Cookie().substr(0, Cookie().size() - 3) + "\r\n", 403},
       {"/", "GET", "Cookie: otra=" + kToken + "\r\n", 403},
       {"/nada?token=" + kToken, "GET", "", 404},
       {"/?token=" + kToken, "POST", "", 405},
       {"/", "HEAD", Cookie(), 200},
-      {"/", "GET", "Cookie: a=1; zolan_token=" + kToken + "; b=2\r\n", 200},
+      {"/", "GET", "Cookie: a=1; " + Pass() + "; b=2\r\n", 200},
       {"/xterm.js", "GET", Cookie(), 200},
       {"/app.js?token=" + kToken, "GET", "", 200},
   };
@@ -174,14 +186,22 @@ TEST_F(ServeTest, EveryRequestNeedsTheToken) {
     const testing::HttpReply r = HttpGet(port_, c.target, c.method, c.headers);
     EXPECT_EQ(r.status, c.status);
     if (c.status == 403) {
-      EXPECT_EQ(r.body, "");
+      // How to get in, and nothing of the server's.
+      EXPECT_NE(r.body.find("/?token="), std::string::npos) << r.body;
+      EXPECT_EQ(r.body.find(kToken), std::string::npos);
+      EXPECT_EQ(r.content_type, "text/html; charset=utf-8");
     }
   }
-  // The first visit trades the token in the address for a cookie.
+  // The first visit trades the token in the address for a pass in a
+  // cookie of this server's own, kept for a stated time; it is not the token.
   const testing::HttpReply first = HttpGet(port_, Url("/"));
   EXPECT_EQ(first.status, 303);
-  EXPECT_EQ(first.location, "/");
-  EXPECT_EQ(first.set_cookie, "zolan_token=" + kToken + "; HttpOnly; SameSite=Strict; Path=/");
+  EXPECT_EQ(first.location, "./");
+  EXPECT_EQ(first.set_cookie.rfind("zolan_" + std::to_string(port_) + "=", 0), 0u);
+  EXPECT_NE(first.set_cookie.find("; Max-Age=7776000; HttpOnly; SameSite=Strict; Path=/"),
+            std::string::npos);
+  EXPECT_EQ(first.set_cookie.find(kToken), std::string::npos);
+  EXPECT_NE(first.set_cookie, HttpGet(port_, Url("/")).set_cookie) << "one pass per browser";
   const testing::HttpReply page = HttpGet(port_, "/", "GET", Cookie());
   EXPECT_EQ(page.status, 200);
   EXPECT_EQ(page.body.find(kToken), std::string::npos) << "the token is never in the page";
@@ -195,7 +215,7 @@ TEST_F(ServeTest, EveryRequestNeedsTheToken) {
   EXPECT_EQ(Sessions(), 0u);
   EXPECT_TRUE(RawSocket(port_, kToken, "Origin: http://127.0.0.1:" + std::to_string(port_) + "\r\n")
                   .upgraded());
-  WsClient by_cookie(port_, "", WithCookie("zolan_token=" + kToken));
+  WsClient by_cookie(port_, "", WithCookie(Pass()));
   EXPECT_TRUE(by_cookie.WaitMessage("\"type\":\"hello\""));
 }
 
@@ -278,44 +298,43 @@ TEST_F(ServeTest, AConsoleOpensOnlyOnTheOpenMessage) {
       << a.messages().front();
 }
 
-// Connections that send nothing hold a place for a short while only, and
-// one address cannot take every place: a complete request from elsewhere is
-// answered meanwhile, one more from that address waits for a place, and one
-// past those is told why it is turned away.
+// However many half-open connections one client holds (all from one
+// address, as behind a proxy on the same host), a browser with the pass
+// is answered: a stranger that sat on its place without a whole request
+// gives it up to a newcomer, and those that showed the pass have a room
+// of their own. A request without it gets the page saying how to get in.
 TEST_F(ServeTest, HalfOpenConnectionsLockNoOneOut) {
   Limits limits;
   limits.connections = 12;
   limits.per_address = 8;
-  limits.request_time = 1s;
-  limits.waiting = 2;
-  limits.waiting_per_address = 1;
+  limits.request_time = 20s;  // longer than a client waits for its reply
+  limits.stale_time = 200ms;
   Start({}, false, limits);
-  using testing::RawSocket;
-  std::vector<std::unique_ptr<RawSocket>> silent;
-  for (size_t i = 0; i < limits.per_address; ++i)
-    silent.push_back(std::make_unique<RawSocket>(RawSocket::Plain{}, port_, "127.0.0.2"));
-  ASSERT_TRUE(Eventually([&] { return Connections() == limits.per_address; }));
-  RawSocket waits(RawSocket::Plain{}, port_, "127.0.0.2");
-  const testing::HttpReply turned = HttpGet(port_, "/", "GET", Cookie(), "127.0.0.2");
-  EXPECT_EQ(turned.status, 503);
-  EXPECT_EQ(turned.body, "Hay demasiadas conexiones desde esta dirección; pruebe en un momento.\n");
-  EXPECT_EQ(turned.retry_after, "10");
-  EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie()).status, 200);
-  // Past the short deadline the silent ones are let go, and the one that
-  // waited is served.
-  EXPECT_EQ(waits.Get("/", Cookie()).status, 200);
-  for (auto& s : silent) EXPECT_TRUE(s->ClosedByServer(5s));
+  std::vector<std::unique_ptr<RawSocket>> held;
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    // A flood from the same address: silent, and stuck halfway through a
+    // header, more than its places.
+    for (size_t i = 0; i < limits.per_address; ++i) {
+      held.push_back(std::make_unique<RawSocket>(RawSocket::Plain{}, port_, "127.0.0.2"));
+      if (i % 2) held.back()->Write("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    }
+    EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie(), "127.0.0.2").status, 200);
+    EXPECT_EQ(HttpGet(port_, "/", "GET", "", "127.0.0.2").status, 403);
+    EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie(), "127.0.5.1").status, 200);
+  }
+  EXPECT_LE(Connections(), limits.connections);
+  EXPECT_TRUE(held.front()->ClosedByServer(5s));
 
-  // Every place taken, from many addresses, and as many waiting as may: a
-  // newcomer is told the server is busy.
-  silent.clear();
-  for (size_t i = 0; i < limits.connections + limits.waiting; ++i)
-    silent.push_back(std::make_unique<RawSocket>(RawSocket::Plain{}, port_,
-                                                 "127.0.1." + std::to_string(1 + i % 7)));
-  ASSERT_TRUE(Eventually([&] { return Connections() == limits.connections; }));
+  // The known room full of consoles not yet opened: one more that shows
+  // the pass is told the server is busy; strangers take nothing from it.
+  std::vector<std::unique_ptr<WsClient>> unopened;
+  for (size_t i = 0; i < limits.connections; ++i)
+    unopened.push_back(std::make_unique<WsClient>(port_, kToken, WithoutOpen()));
   const testing::HttpReply busy = HttpGet(port_, "/", "GET", Cookie(), "127.0.2.1");
   EXPECT_EQ(busy.status, 503);
   EXPECT_EQ(busy.body, "El servidor está ocupado; pruebe en un momento.\n");
+  EXPECT_EQ(busy.retry_after, "10");
 }
 
 // Kept-alive connections that wait for nothing give their places up as the
@@ -654,8 +673,9 @@ TEST_F(ServeTest, ASessionInUseOutlivesItsIdleTimeout) {
 }
 
 // HTTPS with a certificate of the server's own: the client sees the
-// certificate whose fingerprint the server tells, the cookie is marked
-// Secure, a console runs as over plain HTTP, and plain HTTP gets nothing.
+// certificate whose fingerprint the server tells, the cookie is a __Host-
+// one marked Secure, a console runs as over plain HTTP, and plain HTTP is
+// sent to HTTPS.
 TEST_F(ServeTest, TlsWithItsOwnCertificate) {
   const fs::path cert = dir_.path() / "config" / "cert.pem";
   const fs::path key = dir_.path() / "config" / "key.pem";
@@ -674,10 +694,22 @@ TEST_F(ServeTest, TlsWithItsOwnCertificate) {
   const testing::TlsReply first = testing::TlsGet(port_, Url("/"));
   EXPECT_EQ(first.fingerprint, fingerprint);
   EXPECT_EQ(first.http.status, 303);
-  EXPECT_EQ(first.http.set_cookie,
-            "zolan_token=" + kToken + "; HttpOnly; SameSite=Strict; Path=/; Secure");
-  EXPECT_EQ(testing::TlsGet(port_, "/", Cookie()).http.status, 200);
-  EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie()).status, 0);
+  const std::string name = "__Host-zolan_" + std::to_string(port_) + "=";
+  ASSERT_EQ(first.http.set_cookie.rfind(name, 0), 0u) << first.http.set_cookie;
+  EXPECT_NE(first.http.set_cookie.find("; Path=/; Secure"), std::string::npos);
+  const std::string cookie =
+      "Cookie: " + first.http.set_cookie.substr(0, first.http.set_cookie.find(';')) + "\r\n";
+  EXPECT_EQ(testing::TlsGet(port_, "/", cookie).http.status, 200);
+  // http:// typed to the HTTPS port: the same address over HTTPS, for this
+  // server's names only.
+  const std::string here = "127.0.0.1:" + std::to_string(port_);
+  const testing::HttpReply plain = HttpGet(port_, "/app.js", "GET", cookie);
+  EXPECT_EQ(plain.status, 301);
+  EXPECT_EQ(plain.location, "https://" + here + "/app.js");
+  EXPECT_EQ(plain.body, "Este servidor usa HTTPS: https://" + here + "/app.js\n");
+  EXPECT_EQ(
+      HttpGet(port_, "/", "GET", "Host: otro.example:" + std::to_string(port_) + "\r\n").status,
+      421);
 
   testing::TlsConsole c(port_, kToken);
   ASSERT_TRUE(c.open());
