@@ -184,7 +184,7 @@ void Console::OnOpen(const std::string& shell_key) {
 
 std::string Console::Launch() {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return std::strerror(errno);
+  if (::pipe2(fds, O_CLOEXEC) != 0) return SystemErrorText(errno);
   // The programs never wait for the page: tones that find the pipe full
   // are dropped.
   ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
@@ -195,7 +195,7 @@ std::string Console::Launch() {
   ::close(fds[1]);
   if (child.pid < 0) {
     ::close(fds[0]);
-    return std::strerror(start_errno);
+    return SystemErrorText(start_errno);
   }
   pid_ = child.pid;
   beast::error_code ec;

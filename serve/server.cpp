@@ -189,7 +189,10 @@ std::string Server::Start() {
   if (!ec) acceptor_.set_option(net::socket_base::reuse_address(true), ec);
   if (!ec) acceptor_.bind(ep, ec);
   if (!ec) acceptor_.listen(net::socket_base::max_listen_connections, ec);
-  if (ec) return options_.host + ":" + std::to_string(options_.port) + ": " + ec.message();
+  if (ec)
+    return options_.host + ":" + std::to_string(options_.port) + ": " +
+           (ec.category() == boost::system::system_category() ? SystemErrorText(ec.value())
+                                                              : ec.message());
   std::string path;
   if (!options_.public_url.empty())
     SplitUrl(options_.public_url, public_scheme_, public_authority_, path);

@@ -23,8 +23,41 @@ bool IsProgram(const fs::path& path) {
 
 }  // namespace
 
+std::string SystemErrorText(int error) {
+  static const struct {
+    int error;
+    const char* text;
+  } kTexts[] = {
+      {EMFILE, "demasiados archivos abiertos en este proceso"},
+      {ENFILE, "demasiados archivos abiertos en el sistema"},
+      {ENOSPC, "no queda espacio en el disco"},
+      {EDQUOT, "se acabó la cuota del disco"},
+      {EACCES, "permiso denegado"},
+      {EPERM, "operación no permitida"},
+      {ENOENT, "no existe"},
+      {EEXIST, "ya existe"},
+      {ENOTDIR, "no es una carpeta"},
+      {EISDIR, "es una carpeta"},
+      {EROFS, "el disco es de solo lectura"},
+      {ENOMEM, "no queda memoria"},
+      {EAGAIN, "recurso no disponible por ahora"},
+      {ELOOP, "es un enlace"},
+      {ENAMETOOLONG, "nombre demasiado largo"},
+      {EADDRINUSE, "la dirección ya está en uso"},
+      {EADDRNOTAVAIL, "esa dirección no es de esta máquina"},
+      {EIO, "error de entrada y salida"},
+  };
+  for (const auto& t : kTexts)
+    if (t.error == error) return t.text;
+  return "error del sistema " + std::to_string(error);
+}
+
+size_t DescriptorsNeeded(int max_sessions, size_t connections) {
+  return 3 * static_cast<size_t>(max_sessions) + 2 * connections + 32;
+}
+
 std::string MakeSessionFolder(const std::string& folder) {
-  if (::mkdir(folder.c_str(), 0700) != 0) return folder + ": " + std::strerror(errno);
+  if (::mkdir(folder.c_str(), 0700) != 0) return folder + ": " + SystemErrorText(errno);
   return {};
 }
 

@@ -32,6 +32,15 @@ bool ReadSessionFile(const std::string& folder, const std::string& name, size_t 
 std::vector<std::string> SessionEnvironment(const std::string& folder, bool shell_allowed,
                                             const char* const* host_env);
 
+// What a system error number means, in Spanish (the server's messages are
+// never in the host's language, nor in English).
+std::string SystemErrorText(int error);
+
+// The descriptors a server of `max_sessions` consoles may need at once:
+// each console's socket, terminal and tone pipe, `connections` strangers
+// and as many known connections, and the server's own few.
+size_t DescriptorsNeeded(int max_sessions, size_t connections);
+
 // A text of random hexadecimal digits, twice `bytes` long.
 std::string RandomHex(size_t bytes);
 

@@ -1,6 +1,7 @@
 #include "serve/tls.h"
 
 #include <fcntl.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
@@ -31,7 +32,7 @@ struct Owned {
 };
 
 std::string ErrnoText(const std::string& what) {
-  return what + ": " + std::strerror(errno);
+  return what + ": " + SystemErrorText(errno);
 }
 
 // Makes the folder of `file` (mode 0700) when it is missing.
@@ -157,10 +158,32 @@ std::string MakeSelfSigned(const std::string& cert_file, const std::string& key_
   return WriteOwnerOnly(cert_file, BioText(cert_pem.p));
 }
 
+namespace {
+
+// Why a PEM file cannot be used before OpenSSL is asked, in words of ours:
+// it cannot be opened, or, for a private key, others may read it.
+std::string UnusableFile(const std::string& file, bool private_key) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return file + ": " + SystemErrorText(errno);
+  struct stat st {};
+  const bool stated = ::fstat(fd, &st) == 0;
+  ::close(fd);
+  if (!stated || !S_ISREG(st.st_mode)) return file + ": no es un archivo";
+  // Read by its group is how a system shares keys with its services (the
+  // ssl-cert group); by anyone else, or written by the group, never.
+  if (private_key && (st.st_mode & 027) != 0)
+    return file + ": la clave privada la pueden leer o cambiar otros (chmod 600)";
+  return {};
+}
+
+}  // namespace
+
 std::shared_ptr<boost::asio::ssl::context> ServerTlsContext(const std::string& cert_file,
                                                             const std::string& key_file,
                                                             std::string& why) {
   namespace ssl = boost::asio::ssl;
+  if (why = UnusableFile(cert_file, false); !why.empty()) return nullptr;
+  if (why = UnusableFile(key_file, true); !why.empty()) return nullptr;
   auto ctx = std::make_shared<ssl::context>(ssl::context::tls_server);
   boost::system::error_code ec;
   ctx->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
@@ -169,12 +192,16 @@ std::shared_ptr<boost::asio::ssl::context> ServerTlsContext(const std::string& c
                    ec);
   ctx->use_certificate_chain_file(cert_file, ec);
   if (ec) {
-    why = cert_file + ": " + ec.message();
+    why = cert_file + ": no es un certificado PEM que se pueda usar";
     return nullptr;
   }
   ctx->use_private_key_file(key_file, ssl::context::pem, ec);
+  if (ec && ERR_GET_REASON(static_cast<unsigned long>(ec.value())) == X509_R_KEY_VALUES_MISMATCH) {
+    why = key_file + ": no es la clave de " + cert_file;
+    return nullptr;
+  }
   if (ec) {
-    why = key_file + ": " + ec.message();
+    why = key_file + ": no es una clave privada PEM que se pueda usar";
     return nullptr;
   }
   // A quiet console holds no record buffers (they are most of what a TLS

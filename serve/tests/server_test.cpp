@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -724,6 +725,76 @@ TEST_F(ServeTest, TlsWithItsOwnCertificate) {
   EXPECT_NE(c.messages().front().find("\"type\":\"hello\""), std::string::npos);
 }
 
+// A certificate and key the server cannot use are refused in its own
+// words: a key of another certificate, a key others can read, files that
+// are not there or not PEM.
+TEST(ServeTls, RefusesKeysItShouldNotUse) {
+  kit::testing::TempDir dir;
+  const std::string a_cert = dir.path() / "a.pem", a_key = dir.path() / "a.key";
+  const std::string b_cert = dir.path() / "b.pem", b_key = dir.path() / "b.key";
+  ASSERT_EQ(MakeSelfSigned(a_cert, a_key, {"a"}), "");
+  ASSERT_EQ(MakeSelfSigned(b_cert, b_key, {"b"}), "");
+  const std::string shared_key = dir.path() / "shared.key";
+  fs::copy_file(a_key, shared_key);
+  fs::permissions(shared_key, fs::perms::others_read, fs::perm_options::add);
+  const std::string group_key = dir.path() / "group.key";
+  fs::copy_file(a_key, group_key);
+  fs::permissions(group_key, fs::perms::group_read, fs::perm_options::add);
+  const struct {
+    std::string cert, key, why;
+  } cases[] = {
+      {a_cert, b_key, b_key + ": no es la clave de " + a_cert},
+      {a_cert, shared_key,
+       shared_key + ": la clave privada la pueden leer o cambiar otros (chmod 600)"},
+      {a_cert, a_cert, a_cert + ": no es una clave privada PEM que se pueda usar"},
+      {a_key, a_key, a_key + ": no es un certificado PEM que se pueda usar"},
+      {a_cert, a_key + "x", a_key + "x: no existe"},
+      {a_cert, group_key, ""},  // shared with the key's group, as the ssl-cert group does
+      {a_cert, a_key, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cert + " " + c.key);
+    std::string why;
+    const auto ctx = ServerTlsContext(c.cert, c.key, why);
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(ctx != nullptr, c.why.empty());
+  }
+}
+
+// Every refusal is answered, over TLS too, however many come at once and
+// however many came before: those past the ones being told wait for their
+// turn instead of being cut off.
+TEST_F(ServeTest, EveryRefusalIsAnswered) {
+  const fs::path cert = dir_.path() / "config" / "cert.pem";
+  const fs::path key = dir_.path() / "config" / "key.pem";
+  ASSERT_EQ(MakeSelfSigned(cert, key, {"127.0.0.1"}), "");
+  std::string why;
+  auto ctx = ServerTlsContext(cert, key, why);
+  ASSERT_TRUE(ctx) << why;
+  Limits limits;
+  limits.connections = 1;
+  limits.per_address = 1;
+  limits.waiting = 0;
+  limits.waiting_per_address = 0;
+  limits.stale_time = 60s;
+  limits.close_time = 300ms;
+  Start({}, false, limits, {}, ctx);
+  RawSocket holder(RawSocket::Plain{}, port_, "127.0.0.1");
+  ASSERT_TRUE(Eventually([&] { return Connections() == 1; }));
+  // Refused connections that say nothing, more than are told at once.
+  std::vector<std::unique_ptr<RawSocket>> silent;
+  for (int i = 0; i < 80; ++i)
+    silent.push_back(std::make_unique<RawSocket>(RawSocket::Plain{}, port_, "127.0.0.1"));
+  const testing::TlsReply late = testing::TlsGet(port_, Url("/"));
+  EXPECT_EQ(late.http.status, 503);
+  EXPECT_EQ(late.http.body,
+            "Hay demasiadas conexiones desde esta dirección; pruebe en un momento.\n");
+  for (int i = 0; i < 70; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(testing::TlsGet(port_, Url("/")).http.status, 503);
+  }
+}
+
 // `zolan serve` itself: it says where it listens and who can reach it,
 // refuses the shell to a server run as root, and ends on a signal sent to
 // it (exit 0).
@@ -731,7 +802,9 @@ struct CommandRun {
   int status = -1;
   std::string out, err;
 };
-CommandRun ServeCommand(const std::vector<std::string>& options, bool stop_after_start) {
+// `nofile`: the descriptors it may open (0: as this process).
+CommandRun ServeCommand(const std::vector<std::string>& options, bool stop_after_start,
+                        rlim_t nofile = 0) {
   const char* suite_env = std::getenv("ZOLAN_SUITE_DIR");
   const std::string suite = suite_env ? suite_env : ".";
   std::vector<std::string> args = {suite + "/zolan", "serve", "--suite", suite};
@@ -748,6 +821,10 @@ CommandRun ServeCommand(const std::vector<std::string>& options, bool stop_after
     ::dup2(err[1], 2);
     ::close(out[0]);
     ::close(err[0]);
+    if (nofile) {
+      const rlimit r{nofile, nofile};
+      ::setrlimit(RLIMIT_NOFILE, &r);
+    }
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
@@ -810,6 +887,14 @@ TEST(ServeCommand, SaysWhoCanReachItAndStopsOnASignal) {
   std::string why;
   EXPECT_NE(tls.out.find("token=" + LoadOrMakeSecret(token, 16, why) + "\n"), std::string::npos);
   EXPECT_NE(tls.err.find("la clave de acceso está en " + token), std::string::npos);
+
+  // Descriptors short of what the sessions need: said at start, in Spanish.
+  const CommandRun few = ServeCommand({"--listen", "127.0.0.1:0", "--sessions", "400"}, true, 256);
+  EXPECT_EQ(few.status, 0) << few.err;
+  EXPECT_NE(few.err.find("aviso: este proceso puede abrir 256 archivos y --sessions 400 necesita"),
+            std::string::npos)
+      << few.err;
+  EXPECT_EQ(plain.err.find("aviso"), std::string::npos) << plain.err;
 
   // Beyond the loopback plain HTTP is only on request.
   const CommandRun insecure = ServeCommand({"--listen", "0.0.0.0:0", "--insecure-http"}, true);
