@@ -250,7 +250,7 @@ void Console::CloseTab() {
   watch_ = -1;
   if (!id_.empty()) server_.Remove(id_);
   id_.clear();
-  const std::string folder = server_.setup().keep_folders ? std::string() : folder_;
+  const std::string folder = folder_;  // kept by the server when it keeps folders
   if (pid_ > 0) {
     server_.Bury(pid_, folder);
   } else if (!folder.empty()) {

@@ -453,6 +453,14 @@ void Server::RemoveFolderAfter(pid_t sid, std::string folder) {
   if (it != burials_.end()) {
     it->second->folder = std::move(folder);
   } else {
+    RemoveFolder(folder);
+  }
+}
+
+void Server::RemoveFolder(const std::string& folder) {
+  if (setup_.keep_folders) {
+    RemoveSessionFolderIfEmpty(folder);
+  } else {
     RemoveSessionFolder(folder);
   }
 }
@@ -468,7 +476,7 @@ void Server::Tend(const std::shared_ptr<Burial>& b) {
   // its parent.
   const bool gone = kit::posix::SignalSession(b->sid, 0) == 0;
   if (gone || waited >= kGrace + std::chrono::seconds(5)) {
-    if (!b->folder.empty()) RemoveSessionFolder(b->folder);
+    if (!b->folder.empty()) RemoveFolder(b->folder);
     burials_.erase(b->sid);
     return;
   }

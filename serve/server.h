@@ -129,10 +129,11 @@ class Server {
   void Remove(const std::string& id);
   std::shared_ptr<Console> Find(const std::string& id) const;
   // Ends every process of session sid: a hang-up first, the kill after the
-  // grace; then the folder goes, unless it is empty or kept.
+  // grace; then the folder goes (none: empty), or, when folders are kept,
+  // only if nothing of the technician's is in it.
   void Bury(pid_t sid, std::string folder);
-  // The folder goes once the processes of session sid are gone (at once
-  // when none is being put away).
+  // The folder goes likewise once the processes of session sid are gone
+  // (at once when none is being put away).
   void RemoveFolderAfter(pid_t sid, std::string folder);
 
   // For tests: processes of sessions not yet reaped or killed, and
@@ -159,6 +160,7 @@ class Server {
   void SweepStalls();
   void ExpireWaiting();
   void Tend(const std::shared_ptr<Burial>& b);
+  void RemoveFolder(const std::string& folder);
   void WaitToStop(std::chrono::steady_clock::time_point started);
 
   boost::asio::io_context& io_;

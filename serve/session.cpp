@@ -66,6 +66,17 @@ void RemoveSessionFolder(const std::string& folder) {
   fs::remove_all(folder, ec);  // a link is removed, not followed
 }
 
+void RemoveSessionFolderIfEmpty(const std::string& folder) {
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+    const std::string name = e.path().filename().string();
+    std::error_code st_ec;
+    const bool plain_file = fs::is_regular_file(e.symlink_status(st_ec));
+    if (st_ec || !plain_file || !(kit::IsMarkerName(name) || name.front() == '.')) return;
+  }
+  if (!ec) RemoveSessionFolder(folder);
+}
+
 std::vector<SessionFile> ListSessionFiles(const std::string& folder) {
   std::vector<SessionFile> files;
   std::error_code ec;

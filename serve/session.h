@@ -13,6 +13,9 @@ namespace zolan::serve {
 // Makes `folder` (mode 0700). Returns an empty text, or what went wrong.
 std::string MakeSessionFolder(const std::string& folder);
 void RemoveSessionFolder(const std::string& folder);
+// Removes `folder` when it holds nothing of the technician's: nothing but
+// marker files and files whose name starts with a dot.
+void RemoveSessionFolderIfEmpty(const std::string& folder);
 
 // The files a technician may take away: the regular files of the folder
 // (no link, no folder), not the marker files nor those whose name starts

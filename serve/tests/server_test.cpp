@@ -604,6 +604,33 @@ TEST_F(ServeTest, ClosingTheTabEndsItsProgramsAndFolder) {
   EXPECT_TRUE(Eventually([&] { return ProcessesIn(mine) == 0 && !fs::exists(mine); }));
 }
 
+// Where folders are kept (--folder), a tab that leaves nothing of the
+// technician's leaves no folder either: tabs opened and closed by the
+// hundred cannot fill the disk's entries.
+TEST_F(ServeTest, KeptFoldersGoWhenTheyHoldNothing) {
+  ServeOptions o;
+  o.max_sessions = 40;
+  Start(o, true);
+  std::vector<std::unique_ptr<WsClient>> tabs;
+  for (int i = 0; i < 30; ++i) {
+    tabs.push_back(std::make_unique<WsClient>(port_, kToken));
+    ASSERT_TRUE(tabs.back()->WaitMessage("\"type\":\"hello\"")) << i;
+  }
+  std::ofstream(FolderOf(*tabs[0]) / "DATOS") << "canal 1";
+  std::ofstream(FolderOf(*tabs[1]) / ".DATOS.w0oagT") << "a medias";
+  fs::create_directory(FolderOf(*tabs[2]) / "SUB");
+  std::vector<fs::path> folders;
+  for (auto& t : tabs) {
+    folders.push_back(FolderOf(*t));
+    t->Close();
+  }
+  EXPECT_TRUE(Eventually([&] { return Sessions() == 0 && Burying() == 0; }));
+  EXPECT_TRUE(fs::exists(folders[0] / "DATOS"));
+  EXPECT_TRUE(fs::exists(folders[2] / "SUB"));
+  EXPECT_FALSE(fs::exists(folders[1]));
+  for (size_t i = 3; i < folders.size(); ++i) EXPECT_FALSE(fs::exists(folders[i])) << i;
+}
+
 // A run that ended leaves the tab: its files are still there to take, and
 // the launcher can be started again in the same folder.
 TEST_F(ServeTest, FilesOutliveTheRunUntilTheTabCloses) {
@@ -654,23 +681,31 @@ TEST_F(ServeTest, AnIdleSessionIsWarnedThenEnds) {
   EXPECT_TRUE(Eventually([&] { return Sessions() == 0; }));
 }
 
-// Keys, or the page's "alive", keep a session going past its idle timeout.
+// Keys alone keep a session in use, and so do the page's "alive" messages
+// alone (a tab left open on a screen that needs no keys).
 TEST_F(ServeTest, ASessionInUseOutlivesItsIdleTimeout) {
-  ServeOptions o;
-  o.idle_timeout = 2s;
-  Start(o);
-  WsClient a(port_, kToken);
-  ASSERT_TRUE(a.WaitMessage("\"type\":\"hello\""));
-  ASSERT_TRUE(ToMainMenu(a)) << a.ScreenText();
-  const auto until = std::chrono::steady_clock::now() + 5s;
-  for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
-    ASSERT_TRUE(i % 2 ? a.Send("\x1b[B") : a.SendText(R"({"type":"alive"})"));
-    std::this_thread::sleep_for(400ms);
+  for (const bool keys : {true, false}) {
+    SCOPED_TRACE(keys ? "keys" : "alive");
+    ServeOptions o;
+    o.idle_timeout = 2s;
+    Start(o);
+    {
+      WsClient a(port_, kToken);
+      ASSERT_TRUE(a.WaitMessage("\"type\":\"hello\""));
+      ASSERT_TRUE(ToMainMenu(a)) << a.ScreenText();
+      const auto until = std::chrono::steady_clock::now() + 4500ms;
+      while (std::chrono::steady_clock::now() < until) {
+        ASSERT_TRUE(keys ? a.Send("\x1b[B") : a.SendText(R"({"type":"alive"})"));
+        std::this_thread::sleep_for(400ms);
+      }
+      a.WaitFor("no such text", 100ms);
+      for (const std::string& m : a.messages())
+        EXPECT_EQ(m.find("\"type\":\"end\""), std::string::npos) << m;
+      EXPECT_EQ(Sessions(), 1u);
+    }
+    TearDown();
+    fs::remove_all(folder_);
   }
-  a.WaitFor("no such text", 100ms);
-  for (const std::string& m : a.messages())
-    EXPECT_EQ(m.find("\"type\":\"end\""), std::string::npos) << m;
-  EXPECT_EQ(Sessions(), 1u);
 }
 
 // HTTPS with a certificate of the server's own: the client sees the
@@ -946,6 +981,9 @@ TEST_F(ServeTest, TheShellNeedsTheShellKey) {
       {false, key, false, "Este servidor no ofrece el shell"},
       {true, "", false, nullptr},
       {true, key + "x", false, "Clave del shell incorrecta: la consola se abre sin shell."},
+      // A beginning of the key is not the key.
+      {true, key.substr(0, key.size() - 1), false, "Clave del shell incorrecta"},
+      {true, key.substr(0, 1), false, "Clave del shell incorrecta"},
       {true, key, true, nullptr},
   };
   for (const Case& c : cases) {
