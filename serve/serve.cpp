@@ -12,6 +12,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -149,7 +150,17 @@ bool SetUpTls(const serve::ServeOptions& o, Io& io, Tls& t) {
     key = folder + "/key.pem";
     t.own = true;
     std::error_code ec;
-    if (!fs::exists(cert, ec) || !fs::exists(key, ec)) {
+    // Made anew when a --host (or the address listened on) is not in it,
+    // or it nears its end: the new fingerprint is printed below.
+    std::vector<std::string> wanted_names = o.host_names;
+    if (!IsWildcard(o.host)) wanted_names.push_back(o.host);
+    const bool there = fs::exists(cert, ec) && fs::exists(key, ec);
+    const std::string stale =
+        there ? serve::OwnCertificateStale(cert, wanted_names, std::time(nullptr)) : std::string();
+    if (!stale.empty())
+      Complain(io, "el certificado propio " + cert + " " + stale +
+                       ": lo hago de nuevo, con otra huella");
+    if (!there || !stale.empty()) {
       std::vector<std::string> names = o.host_names;
       names.push_back(HostName());
       names.push_back("localhost");

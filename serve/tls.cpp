@@ -125,7 +125,7 @@ std::string MakeSelfSigned(const std::string& cert_file, const std::string& key_
   Owned<BIGNUM, BN_free> bn{BN_bin2bn(serial, sizeof serial, nullptr)};
   BN_to_ASN1_INTEGER(bn.p, X509_get_serialNumber(cert.p));
   X509_gmtime_adj(X509_getm_notBefore(cert.p), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert.p), 10L * 365 * 24 * 3600);
+  X509_gmtime_adj(X509_getm_notAfter(cert.p), kOwnCertificateDays * 24L * 3600 - 3600);
   X509_set_pubkey(cert.p, key.p);
   X509_NAME* subject = X509_get_subject_name(cert.p);
   const std::string cn = names.empty() ? "localhost" : names.front();
@@ -156,6 +156,33 @@ std::string MakeSelfSigned(const std::string& cert_file, const std::string& key_
   // The key first: a certificate on disk always has its key beside it.
   if (std::string why = WriteOwnerOnly(key_file, BioText(key_pem.p)); !why.empty()) return why;
   return WriteOwnerOnly(cert_file, BioText(cert_pem.p));
+}
+
+std::string OwnCertificateStale(const std::string& cert_file, const std::vector<std::string>& names,
+                                int64_t now) {
+  FILE* f = std::fopen(cert_file.c_str(), "re");
+  if (!f) return "no se puede leer";
+  Owned<X509, X509_free> cert{PEM_read_X509(f, nullptr, nullptr, nullptr)};
+  std::fclose(f);
+  if (!cert.p) return "no se puede leer";
+  for (const std::string& n : names) {
+    boost::system::error_code ec;
+    boost::asio::ip::make_address(n, ec);
+    const bool named = ec ? X509_check_host(cert.p, n.c_str(), n.size(), 0, nullptr) == 1
+                          : X509_check_ip_asc(cert.p, n.c_str(), 0) == 1;
+    if (!named) return "no nombra a " + n;
+  }
+  int days = 0, seconds = 0;
+  if (ASN1_TIME_diff(&days, &seconds, X509_get0_notBefore(cert.p), X509_get0_notAfter(cert.p)) != 1)
+    return "no se pueden leer sus fechas";
+  if (days > kOwnCertificateDays)
+    return "vale más de " + std::to_string(kOwnCertificateDays) + " días";
+  Owned<ASN1_TIME, ASN1_TIME_free> at{ASN1_TIME_set(nullptr, static_cast<time_t>(now))};
+  if (!at.p || ASN1_TIME_diff(&days, &seconds, at.p, X509_get0_notAfter(cert.p)) != 1)
+    return "no se pueden leer sus fechas";
+  if (days < kRenewDaysBefore)
+    return "vence en menos de " + std::to_string(kRenewDaysBefore) + " días";
+  return {};
 }
 
 namespace {

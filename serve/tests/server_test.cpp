@@ -10,6 +10,7 @@
 
 #include <boost/asio/post.hpp>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -796,6 +797,34 @@ TEST(ServeTls, RefusesKeysItShouldNotUse) {
   }
 }
 
+// Our own certificate is valid no longer than tablets take, and is made
+// anew for a name it lacks or when it nears its end.
+TEST(ServeTls, OwnCertificateIsRenewedInTime) {
+  kit::testing::TempDir dir;
+  const std::string cert = dir.path() / "c.pem", key = dir.path() / "k.pem";
+  ASSERT_EQ(MakeSelfSigned(cert, key, {"taller", "127.0.0.1", "::1"}), "");
+  const int64_t now = std::time(nullptr);
+  constexpr int64_t kDay = 24 * 3600;
+  const struct {
+    std::vector<std::string> names;
+    int64_t at;
+    std::string why;
+  } cases[] = {
+      {{"taller", "127.0.0.1", "::1"}, now, ""},
+      {{"TALLER"}, now, ""},
+      {{"otro"}, now, "no nombra a otro"},
+      {{"10.0.0.9"}, now, "no nombra a 10.0.0.9"},
+      {{}, now + 790 * kDay, ""},
+      {{}, now + 800 * kDay, "vence en menos de 30 días"},
+      {{}, now + 900 * kDay, "vence en menos de 30 días"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    EXPECT_EQ(OwnCertificateStale(cert, c.names, c.at), c.why);
+  }
+  EXPECT_EQ(OwnCertificateStale(key, {}, now), "no se puede leer");
+}
+
 // Every refusal is answered, over TLS too, however many come at once and
 // however many came before: those past the ones being told wait for their
 // turn instead of being cut off.
@@ -922,6 +951,19 @@ TEST(ServeCommand, SaysWhoCanReachItAndStopsOnASignal) {
   std::string why;
   EXPECT_NE(tls.out.find("token=" + LoadOrMakeSecret(token, 16, why) + "\n"), std::string::npos);
   EXPECT_NE(tls.err.find("la clave de acceso está en " + token), std::string::npos);
+
+  // A --host the certificate lacks: made anew, and the new fingerprint told.
+  const CommandRun renamed = ServeCommand({"--listen", "127.0.0.1:0", "--tls", "--config", config,
+                                           "--token-file", token, "--host", "taller.local"},
+                                          true);
+  EXPECT_EQ(renamed.status, 0) << renamed.err;
+  EXPECT_NE(renamed.err.find("no nombra a taller.local: lo hago de nuevo, con otra huella"),
+            std::string::npos)
+      << renamed.err;
+  const std::string renewed = CertificateFingerprint(config + "/cert.pem");
+  EXPECT_NE(renewed, fingerprint);
+  EXPECT_NE(renamed.err.find("huella SHA-256 " + renewed), std::string::npos) << renamed.err;
+  EXPECT_EQ(OwnCertificateStale(config + "/cert.pem", {"taller.local"}, std::time(nullptr)), "");
 
   // Descriptors short of what the sessions need: said at start, in Spanish.
   const CommandRun few = ServeCommand({"--listen", "127.0.0.1:0", "--sessions", "400"}, true, 256);
