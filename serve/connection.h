@@ -101,6 +101,7 @@ struct Registry {
   size_t refusing = 0;                       // TLS connections being told why they are refused
   std::function<void()> freed;               // a place was given back
   std::function<void()> refused;             // a TLS refusal was told
+  size_t farewells = 0;                      // tabs still being told the server stops
 };
 
 // One connection's place in the accounting, given back when it goes or

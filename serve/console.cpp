@@ -34,6 +34,7 @@ constexpr char kNoShellHere[] = "Este servidor no ofrece el shell: la consola se
 
 Console::Console(Server& server, Slot slot, bool shell_offered)
     : server_(server),
+      registry_(server.registry()),
       slot_(std::move(slot)),
       shell_offered_(shell_offered),
       pty_(server.io()),
@@ -42,7 +43,9 @@ Console::Console(Server& server, Slot slot, bool shell_offered)
 
 // Nothing of the server is touched here: a console can outlive it in the
 // io_context's queue.
-Console::~Console() = default;
+Console::~Console() {
+  if (farewell_) --registry_->farewells;
+}
 
 void Console::Opened() {
   received_at_message_ = BytesReceived();
@@ -226,7 +229,7 @@ void Console::Refuse(const std::string& reason) {
 }
 
 // The run ends; the tab, its folder and its files stay.
-void Console::EndRun(const std::string& reason) {
+void Console::EndRun(const std::string& reason, bool server_stopped) {
   if (state_ != State::kRunning) return;
   state_ = State::kEnded;
   beast::error_code ec;
@@ -236,7 +239,7 @@ void Console::EndRun(const std::string& reason) {
   last_pid_ = pid_;
   pid_ = -1;
   SendFiles();
-  Send(false, EndMessage(reason));
+  Send(false, EndMessage(reason, server_stopped));
 }
 
 // The tab is gone (or is being closed): the run ends, the folder goes.
@@ -262,7 +265,17 @@ void Console::CloseTab() {
 }
 
 void Console::Shutdown(const std::string& reason) {
-  if (state_ == State::kRunning) EndRun(reason);
+  // The server waits (a while) for the tab to hear it.
+  if (!closed_ && !farewell_) {
+    farewell_ = true;
+    ++registry_->farewells;
+  }
+  // The tab hears that the server, not the run, is what ended.
+  if (state_ == State::kRunning) {
+    EndRun(reason, true);
+  } else if (state_ == State::kEnded) {
+    Send(false, EndMessage(reason, true));
+  }
   CloseTab();
   closing_ = true;
   Flush();

@@ -66,7 +66,7 @@ class Console : public std::enable_shared_from_this<Console> {
   void OnOpen(const std::string& shell_key);
   std::string Launch();
   void Begin();
-  void EndRun(const std::string& reason);
+  void EndRun(const std::string& reason, bool server_stopped = false);
   void CloseTab();
   void Refuse(const std::string& reason);
   void Send(bool binary, std::string data);
@@ -80,7 +80,9 @@ class Console : public std::enable_shared_from_this<Console> {
   void OnIdleTimer();
   void SendFiles();
 
-  Slot slot_;  // while no session yet
+  std::shared_ptr<Registry> registry_;
+  bool farewell_ = false;  // counted in Registry::farewells until this goes
+  Slot slot_;              // while no session yet
   bool shell_offered_;
   bool shell_ = false;
   State state_ = State::kWaiting;

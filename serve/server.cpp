@@ -385,13 +385,13 @@ void Server::Stop() {
   const auto sessions = sessions_;
   for (const auto& [id, weak] : sessions)
     if (auto s = weak.lock()) s->Shutdown("El servidor se detuvo.");
-  // Connections still open (a page being read, a WebSocket saying goodbye)
-  // are not waited for once every program has been put away.
+  // Connections still open (a page being read) are not waited for once
+  // every program has been put away; tabs being told are, a while.
   WaitToStop(std::chrono::steady_clock::now());
 }
 
 void Server::WaitToStop(std::chrono::steady_clock::time_point started) {
-  if ((sessions_.empty() && burials_.empty()) ||
+  if ((sessions_.empty() && burials_.empty() && registry_->farewells == 0) ||
       std::chrono::steady_clock::now() - started > kGrace + std::chrono::seconds(5)) {
     io_.stop();
     return;

@@ -627,8 +627,9 @@ std::string ToneMessage(const std::vector<kit::sound::ToneEvent>& events) {
   return out + "]}";
 }
 
-std::string EndMessage(std::string_view reason) {
-  return "{\"type\":\"end\",\"reason\":" + JsonString(reason) + "}";
+std::string EndMessage(std::string_view reason, bool server_stopped) {
+  return "{\"type\":\"end\",\"reason\":" + JsonString(reason) +
+         (server_stopped ? ",\"server\":\"stopped\"}" : "}");
 }
 
 std::string IdleMessage(long long seconds) {

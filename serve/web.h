@@ -125,7 +125,8 @@ std::string JsonString(std::string_view utf8);
 std::string HelloMessage(std::string_view session, bool shell, long long idle_seconds);
 std::string FilesMessage(const std::vector<SessionFile>& files);
 std::string ToneMessage(const std::vector<kit::sound::ToneEvent>& events);
-std::string EndMessage(std::string_view reason);
+// server_stopped: the server is going away, not just this run.
+std::string EndMessage(std::string_view reason, bool server_stopped = false);
 std::string IdleMessage(long long seconds);
 std::string RefusedMessage(std::string_view reason);
 std::string NoticeMessage(std::string_view text);

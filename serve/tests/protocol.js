@@ -119,6 +119,19 @@ const send = (s, m) => s.ws.send(JSON.stringify(m));
     await sockets[1].ws.close();
     await page.locator('#consola[data-conexion="cerrada"]').waitFor();
     if (!(await shown(page, 'aviso'))) fail('the reason went with the socket');
+
+    // The server stopping: said as such, with what to do, after the close.
+    await page.locator('#aviso-cerrar').click();
+    await page.locator('#fin button').click();
+    await until(page, 'a third socket', async () => sockets.length === 3 && sockets[2].got.length);
+    send(sockets[2], { type: 'hello', session: 'def456', shell: false, idle_seconds: 1800 });
+    send(sockets[2], { type: 'end', reason: 'El servidor se detuvo.', server: 'stopped' });
+    await until(page, 'the stop told', async () => (await textOf(page, 'estado')).includes('detuvo'));
+    await sockets[2].ws.close();
+    await page.locator('#consola[data-conexion="cerrada"]').waitFor();
+    const stopped = await textOf(page, 'estado');
+    if (!stopped.includes('El servidor se detuvo.') || !stopped.includes('consola nueva'))
+      fail('after the stop: ' + stopped);
     await context.close();
   } finally {
     await browser.close();

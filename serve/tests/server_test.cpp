@@ -605,6 +605,16 @@ TEST_F(ServeTest, ClosingTheTabEndsItsProgramsAndFolder) {
   EXPECT_TRUE(Eventually([&] { return ProcessesIn(mine) == 0 && !fs::exists(mine); }));
 }
 
+// A server that stops tells each tab that it, not the run, ended.
+TEST_F(ServeTest, StoppingTellsEveryTab) {
+  Start();
+  WsClient a(port_, kToken);
+  ASSERT_TRUE(a.WaitMessage("\"type\":\"hello\""));
+  boost::asio::post(*io_, [this] { server_->Stop(); });
+  EXPECT_TRUE(
+      a.WaitMessage(R"({"type":"end","reason":"El servidor se detuvo.","server":"stopped"})", 5s));
+}
+
 // Where folders are kept (--folder), a tab that leaves nothing of the
 // technician's leaves no folder either: tabs opened and closed by the
 // hundred cannot fill the disk's entries.

@@ -57,8 +57,11 @@
     showPanel('fin', false);
     showPanel('inactividad', false);
     estado.textContent = 'Conectando . . .';
-    const socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') +
-                                 location.host + '/ws');
+    // Beside the page, wherever a proxy serves it.
+    const address = new URL('ws', location.href);
+    address.protocol = location.protocol === 'https:' ? 'wss:' : 'ws:';
+    address.search = '';
+    const socket = new WebSocket(address.href);
     socket.binaryType = 'arraybuffer';
     socket.onopen = () => {
       consola.dataset.conexion = 'abierta';
@@ -95,6 +98,13 @@
       showFiles();
     } else if (m.type === 'tone') {
       playTones(m.events);
+    } else if (m.type === 'end' && m.server === 'stopped') {
+      // The socket closes next: what the user can do stays, not "closed".
+      over = 'stopped';
+      showPanel('inactividad', false);
+      estado.textContent = (m.reason || 'El servidor se detuvo.') +
+          ' Cuando vuelva a estar en marcha, abra una consola nueva o recargue la página.';
+      showPanel('fin', true, 'Abrir una consola nueva');
     } else if (m.type === 'end') {
       // The socket stays, and with it the files; the launcher can start again.
       showPanel('inactividad', false);
