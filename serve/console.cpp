@@ -32,11 +32,12 @@ constexpr char kNoShellHere[] = "Este servidor no ofrece el shell: la consola se
 
 }  // namespace
 
-Console::Console(Server& server, Slot slot, bool shell_offered)
+Console::Console(Server& server, Slot slot, bool shell_offered, std::string browser)
     : server_(server),
       registry_(server.registry()),
       slot_(std::move(slot)),
       shell_offered_(shell_offered),
+      browser_(std::move(browser)),
       pty_(server.io()),
       tones_(server.io()),
       idle_(server.io()) {}
@@ -172,6 +173,7 @@ void Console::OnOpen(const std::string& shell_key) {
     Refuse("No se pudo abrir la sesión: " + why);
     return;
   }
+  if (server_.setup().keep_folders && !browser_.empty()) MarkSessionBrowser(folder_, browser_);
   std::weak_ptr<Console> weak = shared_from_this();
   watch_ = server_.watch().Add(folder_, [weak] {
     if (auto self = weak.lock()) self->SendFiles();
@@ -182,6 +184,7 @@ void Console::OnOpen(const std::string& shell_key) {
     return;
   }
   Begin();
+  SendEarlier();
   ReadMessage();
 }
 
@@ -442,12 +445,23 @@ void Console::SendFiles() {
   Send(false, FilesMessage(files_));
 }
 
+// Where folders are kept, the files this browser's earlier tabs left (also
+// before a restart), once, when the console opens.
+void Console::SendEarlier() {
+  if (!server_.setup().keep_folders || browser_.empty()) return;
+  std::vector<std::pair<std::string, std::vector<SessionFile>>> sessions;
+  for (EarlierSession& e : EarlierSessions(server_.setup().folder, browser_, id_))
+    if (!server_.Find(e.id)) sessions.emplace_back(std::move(e.id), std::move(e.files));
+  if (!sessions.empty()) Send(false, EarlierMessage(sessions));
+}
+
 // The transport: a WebSocket over a plain or a TLS stream.
 template <class Stream>
 class WsConsole final : public Console {
  public:
-  WsConsole(Server& server, Stream&& stream, Slot slot)
-      : Console(server, std::move(slot), server.options().allow_shell), ws_(std::move(stream)) {}
+  WsConsole(Server& server, Stream&& stream, Slot slot, std::string browser)
+      : Console(server, std::move(slot), server.options().allow_shell, std::move(browser)),
+        ws_(std::move(stream)) {}
 
   void Accept(http::request<http::string_body> req) {
     req_ = std::move(req);
@@ -516,14 +530,16 @@ class WsConsole final : public Console {
 };
 
 void StartConsole(Server& server, PlainStream&& stream, Slot slot,
-                  http::request<http::string_body> req) {
-  std::make_shared<WsConsole<PlainStream>>(server, std::move(stream), std::move(slot))
+                  http::request<http::string_body> req, std::string browser) {
+  std::make_shared<WsConsole<PlainStream>>(server, std::move(stream), std::move(slot),
+                                           std::move(browser))
       ->Accept(std::move(req));
 }
 
 void StartConsole(Server& server, TlsStream&& stream, Slot slot,
-                  http::request<http::string_body> req) {
-  std::make_shared<WsConsole<TlsStream>>(server, std::move(stream), std::move(slot))
+                  http::request<http::string_body> req, std::string browser) {
+  std::make_shared<WsConsole<TlsStream>>(server, std::move(stream), std::move(slot),
+                                         std::move(browser))
       ->Accept(std::move(req));
 }
 

@@ -25,9 +25,9 @@ namespace websocket = beast::websocket;
 using tcp = net::ip::tcp;
 
 void StartConsole(Server& server, PlainStream&& stream, Slot slot,
-                  http::request<http::string_body> req);
+                  http::request<http::string_body> req, std::string browser);
 void StartConsole(Server& server, TlsStream&& stream, Slot slot,
-                  http::request<http::string_body> req);
+                  http::request<http::string_body> req, std::string browser);
 
 namespace {
 
@@ -313,8 +313,7 @@ class HttpConnection final : public std::enable_shared_from_this<HttpConnection<
 
   void Download(const Request& r) {
     std::string bytes;
-    const std::shared_ptr<Console> s = server_.Find(r.session);
-    if (!s || s->folder().empty() || !ReadSessionFile(s->folder(), r.file, kMaxDownload, bytes)) {
+    if (!ReadSessionFile(DownloadFolder(r), r.file, kMaxDownload, bytes)) {
       NotFound(r);
       return;
     }
@@ -322,14 +321,25 @@ class HttpConnection final : public std::enable_shared_from_this<HttpConnection<
     Reply(http::status::ok, "application/octet-stream", std::move(bytes), keep_);
   }
 
-  void Socket(const Request&) {
+  // A live session's folder; where folders are kept, also an earlier
+  // session's, to the browser whose tab made it. Empty: none.
+  std::string DownloadFolder(const Request& r) const {
+    if (const std::shared_ptr<Console> s = server_.Find(r.session)) return s->folder();
+    if (!server_.setup().keep_folders || r.browser.empty() ||
+        r.session.find_first_not_of("0123456789abcdef") != std::string::npos || r.session.empty())
+      return {};
+    const std::string folder = server_.setup().folder + "/sesion-" + r.session;
+    return SessionOfBrowser(folder, r.browser) ? folder : std::string();
+  }
+
+  void Socket(const Request& r) {
     if (!websocket::is_upgrade(req_) || !SameOrigin(req_)) {
       Reply(http::status::bad_request, kTextType,
             "Se espera una conexión WebSocket de esta página.\n", false);
       return;
     }
     Lowest().expires_never();  // the WebSocket keeps its own time
-    StartConsole(server_, std::move(stream_), std::move(slot_), std::move(req_));
+    StartConsole(server_, std::move(stream_), std::move(slot_), std::move(req_), r.browser);
   }
 
   // A plain request on the TLS port: the same address over HTTPS.

@@ -22,6 +22,20 @@ void RemoveSessionFolderIfEmpty(const std::string& folder);
 // with a dot, sorted by name.
 std::vector<SessionFile> ListSessionFiles(const std::string& folder);
 
+// Kept session folders name the browser whose tab made them (in a file
+// the listing skips), so that after a restart the same browser finds its
+// earlier sessions' files again.
+void MarkSessionBrowser(const std::string& folder, const std::string& browser);
+bool SessionOfBrowser(const std::string& folder, const std::string& browser);
+// The earlier sessions of `browser` under `parent` (folders "sesion-ID"),
+// with their files, newest first; `except`: the ID of the current one.
+struct EarlierSession {
+  std::string id;
+  std::vector<SessionFile> files;
+};
+std::vector<EarlierSession> EarlierSessions(const std::string& parent, const std::string& browser,
+                                            const std::string& except, size_t most = 20);
+
 // The bytes of one of those files; false when `name` is not one of them
 // (whatever it spells, nothing outside the folder is opened) or is larger
 // than max_bytes.

@@ -604,12 +604,31 @@ std::string HelloMessage(std::string_view session, bool shell, long long idle_se
          ",\"idle_seconds\":" + std::to_string(idle_seconds) + "}";
 }
 
-std::string FilesMessage(const std::vector<SessionFile>& files) {
-  std::string out = "{\"type\":\"files\",\"files\":[";
+namespace {
+
+std::string FileList(const std::vector<SessionFile>& files) {
+  std::string out = "[";
   for (size_t i = 0; i < files.size(); ++i) {
     if (i) out.push_back(',');
     out += "{\"name\":" + JsonString(files[i].name) + ",\"size\":" + std::to_string(files[i].size) +
            "}";
+  }
+  return out + "]";
+}
+
+}  // namespace
+
+std::string FilesMessage(const std::vector<SessionFile>& files) {
+  return "{\"type\":\"files\",\"files\":" + FileList(files) + "}";
+}
+
+std::string EarlierMessage(
+    const std::vector<std::pair<std::string, std::vector<SessionFile>>>& sessions) {
+  std::string out = "{\"type\":\"earlier\",\"sessions\":[";
+  for (size_t i = 0; i < sessions.size(); ++i) {
+    if (i) out.push_back(',');
+    out += "{\"session\":" + JsonString(sessions[i].first) +
+           ",\"files\":" + FileList(sessions[i].second) + "}";
   }
   return out + "]}";
 }

@@ -124,6 +124,9 @@ struct SessionFile {
 std::string JsonString(std::string_view utf8);
 std::string HelloMessage(std::string_view session, bool shell, long long idle_seconds);
 std::string FilesMessage(const std::vector<SessionFile>& files);
+// Files of this browser's earlier sessions: [{"session":ID,"files":[...]}].
+std::string EarlierMessage(
+    const std::vector<std::pair<std::string, std::vector<SessionFile>>>& sessions);
 std::string ToneMessage(const std::vector<kit::sound::ToneEvent>& events);
 // server_stopped: the server is going away, not just this run.
 std::string EndMessage(std::string_view reason, bool server_stopped = false);

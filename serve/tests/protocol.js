@@ -71,6 +71,14 @@ const send = (s, m) => s.ws.send(JSON.stringify(m));
     const href = await page.locator('#archivos a').getAttribute('href');
     if (href !== 'files/abc123/DATOS') fail('the download is at ' + href);
 
+    // Files of earlier sessions of this browser, under their own heading.
+    if (await shown(page, 'anteriores')) fail('earlier files shown before any came');
+    send(first, { type: 'earlier', sessions: [{ session: 'fed987', files: [{ name: 'PLAN A', size: 9 }] }] });
+    await until(page, 'the earlier file', async () => (await shown(page, 'anteriores')) &&
+                                                    (await textOf(page, 'anteriores')).includes('PLAN A'));
+    const earlier = await page.locator('#archivos-anteriores a').getAttribute('href');
+    if (earlier !== 'files/fed987/PLAN%20A') fail('the earlier download is at ' + earlier);
+
     // The idle warning, with the files; "seguir" says so to the server.
     send(first, { type: 'idle', seconds: 60 });
     await until(page, 'the idle warning', () => shown(page, 'inactividad'));

@@ -89,7 +89,7 @@ class ServeTest : public ::testing::Test {
              std::string shell_key = {}, std::shared_ptr<boost::asio::ssl::context> tls = nullptr) {
     ::setenv("ZOLAN_TIME_SCALE", "0", 1);
     o.host = "127.0.0.1";
-    o.port = 0;
+    o.port = next_port_;
     folder_ = fs::canonical(dir_.path()) / "sesiones";
     fs::create_directory(folder_);
     const char* suite = std::getenv("ZOLAN_SUITE_DIR");
@@ -155,6 +155,7 @@ class ServeTest : public ::testing::Test {
   std::unique_ptr<Server> server_;
   std::thread thread_;
   unsigned short port_ = 0;
+  unsigned short next_port_ = 0;  // the next Start's: 0, any free one
   std::string pass_;
 };
 
@@ -603,6 +604,37 @@ TEST_F(ServeTest, ClosingTheTabEndsItsProgramsAndFolder) {
   EXPECT_GE(ProcessesIn(mine), 2);
   a.Close();
   EXPECT_TRUE(Eventually([&] { return ProcessesIn(mine) == 0 && !fs::exists(mine); }));
+}
+
+// Where folders are kept, a browser finds the files of its earlier tabs,
+// after a restart too, and downloads them; another browser does not.
+TEST_F(ServeTest, EarlierSessionsFilesOutliveARestart) {
+  Start({}, true);
+  const std::string mine = Cookie();
+  std::string id;
+  {
+    WsClient a(port_, "", WithCookie(Pass()));
+    ASSERT_TRUE(a.WaitMessage("\"type\":\"hello\""));
+    id = a.session();
+    std::ofstream(FolderOf(a) / "DATOS") << "canal 1";
+  }
+  EXPECT_TRUE(Eventually([&] { return Sessions() == 0; }));
+  TearDown();
+  next_port_ = port_;  // the pass is this server's: its port
+  Start({}, true);
+  ASSERT_NE(Cookie(), mine);  // a browser of its own
+
+  WsClient again(port_, "", WithCookie(mine.substr(8, mine.size() - 10)));
+  ASSERT_TRUE(again.WaitMessage(R"({"type":"earlier","sessions":[{"session":")" + id +
+                                R"(","files":[{"name":"DATOS","size":7}]}]})"));
+  EXPECT_EQ(HttpGet(port_, "/files/" + id + "/DATOS", "GET", mine).body, "canal 1");
+  EXPECT_EQ(HttpGet(port_, "/files/" + id + "/DATOS", "GET", Cookie()).status, 404);
+  EXPECT_EQ(HttpGet(port_, Url("/files/" + id + "/DATOS")).status, 404);
+  WsClient other(port_, "", WithCookie(Pass()));
+  ASSERT_TRUE(other.WaitMessage("\"type\":\"hello\""));
+  other.WaitFor("no such text", 300ms);
+  for (const std::string& m : other.messages())
+    EXPECT_EQ(m.find("earlier"), std::string::npos) << m;
 }
 
 // A server that stops tells each tab that it, not the run, ended.

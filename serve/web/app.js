@@ -96,6 +96,8 @@
     } else if (m.type === 'files') {
       files = m.files;
       showFiles();
+    } else if (m.type === 'earlier') {
+      showEarlier(m.sessions);
     } else if (m.type === 'tone') {
       playTones(m.events);
     } else if (m.type === 'end' && m.server === 'stopped') {
@@ -204,6 +206,24 @@
         list.append(li);
       }
     }
+  }
+
+  // What this browser's earlier tabs left, where the server keeps it.
+  function showEarlier(sessions) {
+    const list = document.getElementById('archivos-anteriores');
+    list.replaceChildren();
+    for (const s of sessions) {
+      for (const f of s.files) {
+        const li = document.createElement('li');
+        const a = document.createElement('a');
+        a.href = 'files/' + encodeURIComponent(s.session) + '/' + encodeURIComponent(f.name);
+        a.download = f.name;
+        a.textContent = f.name;
+        li.append(a, ' (' + f.size + ' bytes)');
+        list.append(li);
+      }
+    }
+    document.getElementById('anteriores').hidden = !list.children.length;
   }
 
   // The console as wide as the page allows, up to the 16 px font of a
