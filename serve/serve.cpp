@@ -198,6 +198,8 @@ void TellWhoCanReach(Io& io, const serve::ServeOptions& o, unsigned short port, 
   if (tls.context)
     Complain(io, std::string(tls.own ? "certificado propio " : "certificado ") + tls.cert +
                      ", huella SHA-256 " + tls.fingerprint);
+  if (!o.public_url.empty())
+    Complain(io, "a través del proxy inverso: " + o.public_url + "?token=" + s.token);
   if (!s.token_note.empty()) Complain(io, s.token_note);
   Complain(io, o.allow_shell
                    ? "\"Shell al DOS\" abierto para quien dé la clave del shell; " + s.shell_note

@@ -114,7 +114,8 @@ class ServeTest : public ::testing::Test {
       // The pass a browser gets on its first visit.
       const testing::HttpReply first = HttpGet(port_, Url("/"));
       pass_ = first.set_cookie.substr(0, first.set_cookie.find(';'));
-      ASSERT_EQ(pass_.rfind("zolan_" + std::to_string(port_) + "=", 0), 0u) << first.set_cookie;
+      ASSERT_NE(pass_.find("zolan_" + std::to_string(port_) + "="), std::string::npos)
+          << first.set_cookie;
     }
   }
 
@@ -243,6 +244,23 @@ TEST_F(ServeTest, TheHostHeaderMustNameThisServer) {
     SCOPED_TRACE(host);
     EXPECT_EQ(HttpGet(port_, "/", "GET", "Host: " + host + "\r\n" + Cookie()).status, status);
   }
+}
+
+// Behind a reverse proxy the page is asked for by the public name, and its
+// WebSocket comes from the public origin; the pass goes over HTTPS only.
+TEST_F(ServeTest, APublicUrlIsServedThroughItsProxy) {
+  ServeOptions o;
+  o.public_url = "https://taller.example/zolan/";
+  o.trusted_proxies = {"127.0.0.1"};
+  Start(o);
+  EXPECT_EQ(Pass().rfind("__Host-zolan_" + std::to_string(port_) + "=", 0), 0u) << Pass();
+  EXPECT_EQ(HttpGet(port_, "/", "GET", "Host: taller.example\r\n" + Cookie()).status, 200);
+  EXPECT_EQ(HttpGet(port_, "/", "GET", "Host: Taller.Example\r\n" + Cookie()).status, 200);
+  EXPECT_EQ(HttpGet(port_, "/", "GET", "Host: otro.example\r\n" + Cookie()).status, 421);
+  EXPECT_EQ(HttpGet(port_, "/", "GET", Cookie()).status, 200);  // the proxy's own Host
+  EXPECT_TRUE(RawSocket(port_, kToken, "Origin: https://taller.example\r\n").upgraded());
+  EXPECT_FALSE(RawSocket(port_, kToken, "Origin: http://taller.example\r\n").upgraded());
+  EXPECT_FALSE(RawSocket(port_, kToken, "Origin: https://otro.example\r\n").upgraded());
 }
 
 // A client that opens consoles and drops each at once: the hang-up reaches
@@ -980,6 +998,11 @@ TEST(ServeCommand, SaysWhoCanReachItAndStopsOnASignal) {
   EXPECT_NE(plain.err.find("solo desde esta máquina, con HTTP sin cifrar"), std::string::npos)
       << plain.err;
   EXPECT_NE(plain.err.find("\"Shell al DOS\" cerrado"), std::string::npos) << plain.err;
+  const CommandRun proxied = ServeCommand(
+      {"--listen", "127.0.0.1:0", "--public-url", "https://taller.example/zolan/"}, true);
+  EXPECT_NE(proxied.err.find("a través del proxy inverso: https://taller.example/zolan/?token="),
+            std::string::npos)
+      << proxied.err;
 
   const std::string config = (dir.path() / "config").string();
   const std::string token = (dir.path() / "etc" / "token").string();
