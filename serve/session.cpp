@@ -235,7 +235,10 @@ std::string RandomHex(size_t bytes) {
 }
 
 std::string FindSuiteDir(const std::string& given, const std::vector<std::string>& candidates) {
-  if (!given.empty()) return IsProgram(fs::path(given) / "voxmar") ? given : std::string();
+  // Made absolute: the programs start in their session folder.
+  if (!given.empty())
+    return IsProgram(fs::path(given) / "voxmar") ? fs::weakly_canonical(given).string()
+                                                 : std::string();
   for (const std::string& c : candidates)
     if (IsProgram(fs::path(c) / "voxmar")) return fs::weakly_canonical(c).string();
   return {};

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "kit/testing/headless.h"
 #include "serve/options.h"
 #include "serve/session.h"
 
@@ -300,6 +304,23 @@ TEST(ServeSession, ProgramsGetTheirFolderAndLittleElse) {
   }
   EXPECT_EQ(RandomHex(16).size(), 32u);
   EXPECT_NE(RandomHex(16), RandomHex(16));
+}
+
+// A suite folder given relative to where the server started is made
+// absolute: the programs start in their session folders, not there.
+TEST(ServeSession, TheSuiteFolderIsMadeAbsolute) {
+  kit::testing::TempDir dir;
+  const std::filesystem::path suite = dir.path() / "suite";
+  std::filesystem::create_directory(suite);
+  std::ofstream(suite / "voxmar") << "#!/bin/sh\n";
+  std::filesystem::permissions(suite / "voxmar", std::filesystem::perms::owner_all);
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const std::string found = FindSuiteDir("suite", {});
+  const std::string missing = FindSuiteDir("nada", {});
+  std::filesystem::current_path(was);
+  EXPECT_EQ(found, std::filesystem::canonical(suite).string());
+  EXPECT_EQ(missing, "");
 }
 
 }  // namespace
