@@ -185,6 +185,19 @@ bool SetUpTls(const serve::ServeOptions& o, Io& io, Tls& t) {
   return true;
 }
 
+// The limit was raised as far as it may be (RaiseDescriptorLimit); short
+// of what the sessions need, consoles would fail one by one later: said now.
+void WarnOfDescriptors(Io& io, const serve::ServeOptions& o) {
+  rlimit r{};
+  const size_t need = serve::DescriptorsNeeded(o.max_sessions, serve::Limits{}.connections);
+  if (::getrlimit(RLIMIT_NOFILE, &r) != 0 || r.rlim_cur == RLIM_INFINITY || r.rlim_cur >= need)
+    return;
+  Complain(io, "aviso: este proceso puede abrir " + std::to_string(r.rlim_cur) +
+                   " archivos y --sessions " + std::to_string(o.max_sessions) + " necesita unos " +
+                   std::to_string(need) +
+                   ": suba el límite (ulimit -n, LimitNOFILE= en el servicio) o baje --sessions");
+}
+
 // Who can reach this server, and with what.
 void TellWhoCanReach(Io& io, const serve::ServeOptions& o, unsigned short port, const Tls& tls,
                      const Secrets& s) {
@@ -204,15 +217,7 @@ void TellWhoCanReach(Io& io, const serve::ServeOptions& o, unsigned short port, 
   Complain(io, o.allow_shell
                    ? "\"Shell al DOS\" abierto para quien dé la clave del shell; " + s.shell_note
                    : std::string("\"Shell al DOS\" cerrado"));
-  // The limit was raised as far as it may be (RaiseDescriptorLimit); short
-  // of what the sessions need, consoles would fail one by one later.
-  rlimit r{};
-  const size_t need = serve::DescriptorsNeeded(o.max_sessions, serve::Limits{}.connections);
-  if (::getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur != RLIM_INFINITY && r.rlim_cur < need)
-    Complain(io, "aviso: este proceso puede abrir " + std::to_string(r.rlim_cur) +
-                     " archivos y --sessions " + std::to_string(o.max_sessions) +
-                     " necesita unos " + std::to_string(need) +
-                     ": suba el límite (ulimit -n, LimitNOFILE= en el servicio) o baje --sessions");
+  WarnOfDescriptors(io, o);
   Complain(io, "hasta " + std::to_string(o.max_sessions) + " sesiones; Ctrl-C lo detiene");
 }
 
