@@ -9,7 +9,6 @@
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/beast/core/basic_stream.hpp>
 #include <boost/beast/core/rate_policy.hpp>
-#include <boost/beast/ssl/ssl_stream.hpp>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -48,7 +47,8 @@ class CountingPolicy {
 
 using PlainStream =
     boost::beast::basic_stream<boost::asio::ip::tcp, boost::asio::any_io_executor, CountingPolicy>;
-using TlsStream = boost::beast::ssl_stream<PlainStream>;
+class LeanTlsStream;  // serve/tls_stream.h
+using TlsStream = LeanTlsStream;
 
 // A connection the server may close to make room: one kept alive between
 // two requests, or one that has not yet sent a whole request (and so has

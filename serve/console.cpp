@@ -15,6 +15,7 @@
 #include "kit/posix/pty.h"
 #include "serve/server.h"
 #include "serve/session.h"
+#include "serve/tls_stream.h"
 
 extern char** environ;
 

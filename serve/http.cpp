@@ -15,6 +15,7 @@
 #include "serve/console.h"
 #include "serve/server.h"
 #include "serve/session.h"
+#include "serve/tls_stream.h"
 #include "serve/web.h"
 
 namespace zolan::serve {
@@ -138,13 +139,13 @@ class HttpConnection final : public std::enable_shared_from_this<HttpConnection<
             ->Start();
         return;
       }
-      stream_.async_handshake(net::ssl::stream_base::server, buffer_.data(),
-                              [self = this->shared_from_this()](beast::error_code ec, size_t used) {
+      stream_.async_handshake(buffer_.data(),
+                              [self = this->shared_from_this()](beast::error_code ec, size_t) {
                                 if (ec) {
                                   self->Lowest().close();
                                   return;
                                 }
-                                self->buffer_.consume(used);
+                                self->buffer_.consume(self->buffer_.size());  // the stream took it
                                 self->Begin();
                               });
     }
