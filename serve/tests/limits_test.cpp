@@ -101,6 +101,26 @@ TEST_F(ServeTest, HalfOpenConnectionsLockNoOneOut) {
   EXPECT_EQ(busy.retry_after, "10");
 }
 
+// A trusted proxy speaks for many clients: its own address is bound by the
+// total alone, and the client it names is who asks.
+TEST_F(ServeTest, ATrustedProxyIsBoundByTheTotalAlone) {
+  Limits limits;
+  limits.connections = 12;
+  limits.per_address = 2;
+  limits.request_time = 20s;  // longer than a client waits for its reply
+  limits.stale_time = 20s;    // none gives its place up here
+  ServeOptions o;
+  o.trusted_proxies = {"127.0.0.3"};
+  Start(o, false, limits);
+  std::vector<std::unique_ptr<RawSocket>> held;
+  for (int i = 0; i < 4; ++i)
+    held.push_back(std::make_unique<RawSocket>(RawSocket::Plain{}, port_, "127.0.0.3"));
+  ASSERT_TRUE(Eventually([&] { return Connections() == 4; }));
+  EXPECT_EQ(
+      HttpGet(port_, "/", "GET", "X-Forwarded-For: 192.0.2.7\r\n" + Cookie(), "127.0.0.3").status,
+      200);
+}
+
 // Kept-alive connections that wait for nothing give their places up as the
 // places run short; sessions take none.
 TEST_F(ServeTest, IdleKeptAliveConnectionsMakeRoom) {
