@@ -108,14 +108,6 @@ std::variant<ApiCall, ApiRefusal> ParseApiCall(std::string_view method, std::str
   return call;
 }
 
-bool ApiAuthorized(std::string_view target, std::string_view token, std::string_view cookies) {
-  if (token.empty()) return false;
-  if (const auto given = QueryValue(target, "token"); given && SameToken(*given, token))
-    return true;
-  const auto cookie = CookieValue(cookies, kTokenCookie);
-  return cookie && SameToken(*cookie, token);
-}
-
 int ApiStatus(int exit_code) {
   switch (exit_code) {
     case 0:

@@ -33,10 +33,6 @@ struct ApiRefusal {
 // "token" is the access token, never an option.
 std::variant<ApiCall, ApiRefusal> ParseApiCall(std::string_view method, std::string_view target);
 
-// Whether a call carries the run's access token: in its address
-// ("?token=...") or in the page's cookie, as the page itself does.
-bool ApiAuthorized(std::string_view target, std::string_view token, std::string_view cookies);
-
 // The HTTP status of a command's exit code: 0 is 200, 1 (a channel
 // refused, the answer still whole) 422, 2 (a usage fault, or a plan that
 // is none) 400; anything else 500.

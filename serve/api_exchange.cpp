@@ -17,6 +17,7 @@
 #include "serve/commands.h"
 #include "serve/connection.h"
 #include "serve/server.h"
+#include "serve/tls_stream.h"
 
 namespace zolan::serve {
 namespace net = boost::asio;

@@ -9,13 +9,14 @@
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/beast/core/basic_stream.hpp>
 #include <boost/beast/core/rate_policy.hpp>
-#include <boost/beast/ssl/ssl_stream.hpp>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -46,36 +47,61 @@ class CountingPolicy {
 
 using PlainStream =
     boost::beast::basic_stream<boost::asio::ip::tcp, boost::asio::any_io_executor, CountingPolicy>;
-using TlsStream = boost::beast::ssl_stream<PlainStream>;
+class LeanTlsStream;  // serve/tls_stream.h
+using TlsStream = LeanTlsStream;
 
-// A kept-alive connection waiting for its next request: the first to go
-// when connections run short.
-class Idler {
+// A connection the server may close to make room: one kept alive between
+// two requests, or one that has not yet sent a whole request (and so has
+// not shown the token).
+class Droppable {
  public:
-  virtual ~Idler() = default;
-  virtual void CloseIdle() = 0;
+  virtual ~Droppable() = default;
+  virtual void Drop() = 0;  // closed at once, its place given back
+  // Bytes wait unread in the kernel: a request that is all there, to be
+  // read in a moment, is not dropped for a newcomer.
+  virtual bool HasUnread() = 0;
 
  private:
+  friend struct Roster;
   friend struct Registry;
-  std::list<Idler*>::iterator where_;
-  std::string address_;
-  bool listed_ = false;
+  struct Entry {
+    std::list<Droppable*>::iterator where;
+    std::string address;
+    std::chrono::steady_clock::time_point since;
+    bool listed = false;
+  };
+  Entry idle_, half_open_;
+};
+
+// Connections of one kind, oldest first.
+struct Roster {
+  explicit Roster(Droppable::Entry Droppable::*entry) : entry(entry) {}
+  void List(Droppable* c, const std::string& address);
+  void Unlist(Droppable* c);
+  // Drops the oldest (of `address`, unless empty); with `listed_before`,
+  // only one listed before then that has nothing unread. False when there
+  // is none.
+  bool DropOne(const std::string& address = {},
+               std::optional<std::chrono::steady_clock::time_point> listed_before = {});
+
+  Droppable::Entry Droppable::*entry;
+  std::list<Droppable*> members;
 };
 
 // What the connections share with the server; it outlives the server for
 // the connections still queued in the io_context when the server goes.
+// Connections that have shown the token or a pass are known, and have a
+// room of their own: strangers, however many, never take their places.
 struct Registry {
-  size_t connections = 0;  // not sessions
+  size_t connections = 0;  // strangers (not sessions)
   std::map<std::string, size_t> per_address;
-  std::list<Idler*> idle;       // oldest first
-  size_t refusing = 0;          // connections being told why they are refused
-  std::function<void()> freed;  // a place was given back
-
-  void ListIdle(Idler* c, const std::string& address);
-  void UnlistIdle(Idler* c);
-  // Closes the oldest idle connection (of `address`, unless empty); false
-  // when there is none.
-  bool CloseOneIdle(const std::string& address = {});
+  size_t known = 0;                          // connections that showed the token, not sessions
+  Roster idle{&Droppable::idle_};            // kept alive between requests
+  Roster half_open{&Droppable::half_open_};  // strangers without a whole request yet
+  size_t refusing = 0;                       // TLS connections being told why they are refused
+  std::function<void()> freed;               // a place was given back
+  std::function<void()> refused;             // a TLS refusal was told
+  size_t farewells = 0;                      // tabs still being told the server stops
 };
 
 // One connection's place in the accounting, given back when it goes or
@@ -88,11 +114,17 @@ class Slot {
   Slot& operator=(Slot&& other) noexcept;
   ~Slot() { Release(); }
   void Release();
+  // The connection showed the token: from the strangers' places to the
+  // known room, the one at `address` (its real client, when a proxy said
+  // who). False when the known room is full even of busy connections.
+  bool Promote(const std::string& address, size_t known_limit);
   const std::string& address() const { return address_; }
+  bool known() const { return known_; }
 
  private:
   std::shared_ptr<Registry> registry_;
   std::string address_;
+  bool known_ = false;
 };
 
 // One inotify descriptor for every session folder: a folder's owner hears
@@ -129,7 +161,8 @@ class FolderWatch {
 };
 
 // Starts an HTTP connection on an accepted socket (under TLS, its
-// handshake first); with a refusal, it is answered 503 with that text.
+// handshake first, or a plain request answered with the way to HTTPS);
+// with a refusal, it is answered 503 with that text.
 void StartPlain(Server& server, boost::asio::ip::tcp::socket socket, Slot slot,
                 const std::string& refusal = {});
 void StartTls(Server& server, boost::asio::ip::tcp::socket socket, Slot slot,

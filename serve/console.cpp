@@ -6,15 +6,14 @@
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
-#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
 #include <cerrno>
 #include <cstring>
 
 #include "kit/posix/pty.h"
 #include "serve/server.h"
 #include "serve/session.h"
+#include "serve/tls_stream.h"
 
 extern char** environ;
 
@@ -32,17 +31,21 @@ constexpr char kNoShellHere[] = "Este servidor no ofrece el shell: la consola se
 
 }  // namespace
 
-Console::Console(Server& server, Slot slot, bool shell_offered)
+Console::Console(Server& server, Slot slot, bool shell_offered, std::string browser)
     : server_(server),
+      registry_(server.registry()),
       slot_(std::move(slot)),
       shell_offered_(shell_offered),
+      browser_(std::move(browser)),
       pty_(server.io()),
       tones_(server.io()),
       idle_(server.io()) {}
 
 // Nothing of the server is touched here: a console can outlive it in the
 // io_context's queue.
-Console::~Console() = default;
+Console::~Console() {
+  if (farewell_) --registry_->farewells;
+}
 
 void Console::Opened() {
   received_at_message_ = BytesReceived();
@@ -169,6 +172,7 @@ void Console::OnOpen(const std::string& shell_key) {
     Refuse("No se pudo abrir la sesión: " + why);
     return;
   }
+  if (server_.setup().keep_folders && !browser_.empty()) MarkSessionBrowser(folder_, browser_);
   std::weak_ptr<Console> weak = shared_from_this();
   watch_ = server_.watch().Add(folder_, [weak] {
     if (auto self = weak.lock()) self->SendFiles();
@@ -179,12 +183,13 @@ void Console::OnOpen(const std::string& shell_key) {
     return;
   }
   Begin();
+  SendEarlier();
   ReadMessage();
 }
 
 std::string Console::Launch() {
   int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return std::strerror(errno);
+  if (::pipe2(fds, O_CLOEXEC) != 0) return SystemErrorText(errno);
   // The programs never wait for the page: tones that find the pipe full
   // are dropped.
   ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
@@ -195,7 +200,7 @@ std::string Console::Launch() {
   ::close(fds[1]);
   if (child.pid < 0) {
     ::close(fds[0]);
-    return std::strerror(start_errno);
+    return SystemErrorText(start_errno);
   }
   pid_ = child.pid;
   beast::error_code ec;
@@ -226,7 +231,7 @@ void Console::Refuse(const std::string& reason) {
 }
 
 // The run ends; the tab, its folder and its files stay.
-void Console::EndRun(const std::string& reason) {
+void Console::EndRun(const std::string& reason, bool server_stopped) {
   if (state_ != State::kRunning) return;
   state_ = State::kEnded;
   beast::error_code ec;
@@ -236,7 +241,7 @@ void Console::EndRun(const std::string& reason) {
   last_pid_ = pid_;
   pid_ = -1;
   SendFiles();
-  Send(false, EndMessage(reason));
+  Send(false, EndMessage(reason, server_stopped));
 }
 
 // The tab is gone (or is being closed): the run ends, the folder goes.
@@ -250,7 +255,7 @@ void Console::CloseTab() {
   watch_ = -1;
   if (!id_.empty()) server_.Remove(id_);
   id_.clear();
-  const std::string folder = server_.setup().keep_folders ? std::string() : folder_;
+  const std::string folder = folder_;  // kept by the server when it keeps folders
   if (pid_ > 0) {
     server_.Bury(pid_, folder);
   } else if (!folder.empty()) {
@@ -262,7 +267,17 @@ void Console::CloseTab() {
 }
 
 void Console::Shutdown(const std::string& reason) {
-  if (state_ == State::kRunning) EndRun(reason);
+  // The server waits (a while) for the tab to hear it.
+  if (!closed_ && !farewell_) {
+    farewell_ = true;
+    ++registry_->farewells;
+  }
+  // The tab hears that the server, not the run, is what ended.
+  if (state_ == State::kRunning) {
+    EndRun(reason, true);
+  } else if (state_ == State::kEnded) {
+    Send(false, EndMessage(reason, true));
+  }
   CloseTab();
   closing_ = true;
   Flush();
@@ -429,12 +444,23 @@ void Console::SendFiles() {
   Send(false, FilesMessage(files_));
 }
 
+// Where folders are kept, the files this browser's earlier tabs left (also
+// before a restart), once, when the console opens.
+void Console::SendEarlier() {
+  if (!server_.setup().keep_folders || browser_.empty()) return;
+  std::vector<std::pair<std::string, std::vector<SessionFile>>> sessions;
+  for (EarlierSession& e : EarlierSessions(server_.setup().folder, browser_, id_))
+    if (!server_.Find(e.id)) sessions.emplace_back(std::move(e.id), std::move(e.files));
+  if (!sessions.empty()) Send(false, EarlierMessage(sessions));
+}
+
 // The transport: a WebSocket over a plain or a TLS stream.
 template <class Stream>
 class WsConsole final : public Console {
  public:
-  WsConsole(Server& server, Stream&& stream, Slot slot)
-      : Console(server, std::move(slot), server.options().allow_shell), ws_(std::move(stream)) {}
+  WsConsole(Server& server, Stream&& stream, Slot slot, std::string browser)
+      : Console(server, std::move(slot), server.options().allow_shell, std::move(browser)),
+        ws_(std::move(stream)) {}
 
   void Accept(http::request<http::string_body> req) {
     req_ = std::move(req);
@@ -503,14 +529,16 @@ class WsConsole final : public Console {
 };
 
 void StartConsole(Server& server, PlainStream&& stream, Slot slot,
-                  http::request<http::string_body> req) {
-  std::make_shared<WsConsole<PlainStream>>(server, std::move(stream), std::move(slot))
+                  http::request<http::string_body> req, std::string browser) {
+  std::make_shared<WsConsole<PlainStream>>(server, std::move(stream), std::move(slot),
+                                           std::move(browser))
       ->Accept(std::move(req));
 }
 
 void StartConsole(Server& server, TlsStream&& stream, Slot slot,
-                  http::request<http::string_body> req) {
-  std::make_shared<WsConsole<TlsStream>>(server, std::move(stream), std::move(slot))
+                  http::request<http::string_body> req, std::string browser) {
+  std::make_shared<WsConsole<TlsStream>>(server, std::move(stream), std::move(slot),
+                                         std::move(browser))
       ->Accept(std::move(req));
 }
 

@@ -37,7 +37,8 @@ class Console : public std::enable_shared_from_this<Console> {
   bool CheckStall();
 
  protected:
-  Console(Server& server, Slot slot, bool shell_offered);
+  // browser: the one named by the tab's pass (empty: it came with the token).
+  Console(Server& server, Slot slot, bool shell_offered, std::string browser);
 
   // Once the WebSocket is open: waits for the page's open message.
   void Opened();
@@ -66,7 +67,7 @@ class Console : public std::enable_shared_from_this<Console> {
   void OnOpen(const std::string& shell_key);
   std::string Launch();
   void Begin();
-  void EndRun(const std::string& reason);
+  void EndRun(const std::string& reason, bool server_stopped = false);
   void CloseTab();
   void Refuse(const std::string& reason);
   void Send(bool binary, std::string data);
@@ -79,9 +80,13 @@ class Console : public std::enable_shared_from_this<Console> {
   void ArmIdle();
   void OnIdleTimer();
   void SendFiles();
+  void SendEarlier();
 
-  Slot slot_;  // while no session yet
+  std::shared_ptr<Registry> registry_;
+  bool farewell_ = false;  // counted in Registry::farewells until this goes
+  Slot slot_;              // while no session yet
   bool shell_offered_;
+  std::string browser_;
   bool shell_ = false;
   State state_ = State::kWaiting;
   std::string id_, folder_;

@@ -1,6 +1,10 @@
 #include "serve/options.h"
 
+#include <arpa/inet.h>
+
 #include <charconv>
+
+#include "serve/web.h"
 
 namespace zolan::serve {
 namespace {
@@ -19,6 +23,7 @@ const char kServeUsage[] =
     "                 [--token-file ARCHIVO] [--tls | --insecure-http]\n"
     "                 [--tls-cert ARCHIVO --tls-key ARCHIVO] [--config CARPETA]\n"
     "                 [--suite CARPETA] [--folder CARPETA]\n"
+    "                 [--trust-proxy DIRECCION] [--public-url URL]\n"
     "\n"
     "Sirve la suite a un navegador: cada pestaña es una consola 80x25 propia con el\n"
     "lanzador, en una carpeta de trabajo propia. Escribe la dirección que hay que\n"
@@ -48,6 +53,10 @@ const char kServeUsage[] =
     "  --folder CARPETA           dónde crear las carpetas de las sesiones, que se\n"
     "                             conservan (sin esta opción: una temporal, que se\n"
     "                             borra)\n"
+    "  --trust-proxy DIRECCION    un proxy de esa dirección dice quién es el cliente\n"
+    "                             (Forwarded, X-Forwarded-For; se puede repetir)\n"
+    "  --public-url URL           la dirección por la que un proxy inverso sirve la\n"
+    "                             página (https://radio.ejemplo/zolan/)\n"
     "\n"
     "Fuera de la dirección local el servidor usa HTTPS: con --tls-cert y --tls-key, o\n"
     "con un certificado propio cuya huella SHA-256 escribe al empezar.\n"
@@ -120,6 +129,17 @@ std::string ParseServeOptions(const std::vector<std::string>& args, ServeOptions
       out.insecure_http = true;
     } else if (a == "--suite") {
       if (!value(out.suite_dir)) return "--suite espera una carpeta";
+    } else if (a == "--trust-proxy") {
+      unsigned char raw[16];
+      if (!value(v) ||
+          (::inet_pton(AF_INET, v.c_str(), raw) != 1 && ::inet_pton(AF_INET6, v.c_str(), raw) != 1))
+        return "--trust-proxy espera una dirección IP, por ejemplo 127.0.0.1";
+      out.trusted_proxies.push_back(v);
+    } else if (a == "--public-url") {
+      std::string scheme, authority, path;
+      if (!value(v) || !SplitUrl(v, scheme, authority, path) || path.back() != '/')
+        return "--public-url espera http:// o https://, el nombre y una ruta que acaba en /";
+      out.public_url = v;
     } else if (a == "--folder") {
       if (!value(out.folder)) return "--folder espera una carpeta";
     } else {

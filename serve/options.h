@@ -22,6 +22,11 @@ struct ServeOptions {
   bool tls = false;                     // TLS on a loopback address too
   bool insecure_http = false;           // plain HTTP beyond the loopback
   std::vector<std::string> host_names;  // names the page is reached by (besides the address)
+  // Proxies whose Forwarded / X-Forwarded-For say who the client is.
+  std::vector<std::string> trusted_proxies;
+  // The address the page is reached by through a reverse proxy
+  // ("https://radio.example.org/zolan/"); empty: none.
+  std::string public_url;
   bool help = false;
 };
 

@@ -13,6 +13,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -143,7 +144,17 @@ bool SetUpTls(const serve::ServeOptions& o, Io& io, Tls& t) {
     key = folder + "/key.pem";
     t.own = true;
     std::error_code ec;
-    if (!fs::exists(cert, ec) || !fs::exists(key, ec)) {
+    // Made anew when a --host (or the address listened on) is not in it,
+    // or it nears its end: the new fingerprint is printed below.
+    std::vector<std::string> wanted_names = o.host_names;
+    if (!IsWildcard(o.host)) wanted_names.push_back(o.host);
+    const bool there = fs::exists(cert, ec) && fs::exists(key, ec);
+    const std::string stale =
+        there ? serve::OwnCertificateStale(cert, wanted_names, std::time(nullptr)) : std::string();
+    if (!stale.empty())
+      Complain(io, "el certificado propio " + cert + " " + stale +
+                       ": lo hago de nuevo, con otra huella");
+    if (!there || !stale.empty()) {
       std::vector<std::string> names = o.host_names;
       names.push_back(HostName());
       names.push_back("localhost");
@@ -168,6 +179,19 @@ bool SetUpTls(const serve::ServeOptions& o, Io& io, Tls& t) {
   return true;
 }
 
+// The limit was raised as far as it may be (RaiseDescriptorLimit); short
+// of what the sessions need, consoles would fail one by one later: said now.
+void WarnOfDescriptors(Io& io, const serve::ServeOptions& o) {
+  rlimit r{};
+  const size_t need = serve::DescriptorsNeeded(o.max_sessions, serve::Limits{}.connections);
+  if (::getrlimit(RLIMIT_NOFILE, &r) != 0 || r.rlim_cur == RLIM_INFINITY || r.rlim_cur >= need)
+    return;
+  Complain(io, "aviso: este proceso puede abrir " + std::to_string(r.rlim_cur) +
+                   " archivos y --sessions " + std::to_string(o.max_sessions) + " necesita unos " +
+                   std::to_string(need) +
+                   ": suba el límite (ulimit -n, LimitNOFILE= en el servicio) o baje --sessions");
+}
+
 // Who can reach this server, and with what.
 void TellWhoCanReach(Io& io, const serve::ServeOptions& o, unsigned short port, const Tls& tls,
                      const Secrets& s) {
@@ -181,10 +205,13 @@ void TellWhoCanReach(Io& io, const serve::ServeOptions& o, unsigned short port, 
   if (tls.context)
     Complain(io, std::string(tls.own ? "certificado propio " : "certificado ") + tls.cert +
                      ", huella SHA-256 " + tls.fingerprint);
+  if (!o.public_url.empty())
+    Complain(io, "a través del proxy inverso: " + o.public_url + "?token=" + s.token);
   if (!s.token_note.empty()) Complain(io, s.token_note);
   Complain(io, o.allow_shell
                    ? "\"Shell al DOS\" abierto para quien dé la clave del shell; " + s.shell_note
                    : std::string("\"Shell al DOS\" cerrado"));
+  WarnOfDescriptors(io, o);
   Complain(io, "hasta " + std::to_string(o.max_sessions) + " sesiones; Ctrl-C lo detiene");
 }
 

@@ -24,15 +24,20 @@ using tcp = net::ip::tcp;
 
 namespace {
 
-constexpr size_t kMaxRefusing = 64;  // connections being told why at once; past it, closed
+// TLS connections being told why they are refused at once (each holds a
+// TLS session); those past it wait, as bare sockets, for their turn.
+constexpr size_t kMaxRefusing = 64;
+
+std::string AddressText(const net::ip::address& a) {
+  if (a.is_v6() && a.to_v6().is_v4_mapped()) return a.to_v6().to_v4().to_string();
+  return a.to_string();
+}
 
 std::string AddressKey(const tcp::socket& socket) {
   beast::error_code ec;
   const tcp::endpoint peer = socket.remote_endpoint(ec);
   if (ec) return "?";
-  const net::ip::address a = peer.address();
-  if (a.is_v6() && a.to_v6().is_v4_mapped()) return a.to_v6().to_v4().to_string();
-  return a.to_string();
+  return AddressText(peer.address());
 }
 
 // Keys reach the launcher at once (no coalescing of small writes), and a
@@ -52,23 +57,30 @@ void TuneSocket(tcp::socket& socket) {
 
 }  // namespace
 
-void Registry::ListIdle(Idler* c, const std::string& address) {
-  if (c->listed_) return;
-  c->address_ = address;
-  c->where_ = idle.insert(idle.end(), c);
-  c->listed_ = true;
+void Roster::List(Droppable* c, const std::string& address) {
+  Droppable::Entry& e = c->*entry;
+  if (e.listed) return;
+  e.address = address;
+  e.since = std::chrono::steady_clock::now();
+  e.where = members.insert(members.end(), c);
+  e.listed = true;
 }
 
-void Registry::UnlistIdle(Idler* c) {
-  if (!c->listed_) return;
-  idle.erase(c->where_);
-  c->listed_ = false;
+void Roster::Unlist(Droppable* c) {
+  Droppable::Entry& e = c->*entry;
+  if (!e.listed) return;
+  members.erase(e.where);
+  e.listed = false;
 }
 
-bool Registry::CloseOneIdle(const std::string& address) {
-  for (Idler* c : idle) {
-    if (!address.empty() && c->address_ != address) continue;
-    c->CloseIdle();  // unlists it
+bool Roster::DropOne(const std::string& address,
+                     std::optional<std::chrono::steady_clock::time_point> listed_before) {
+  for (Droppable* c : members) {
+    const Droppable::Entry& e = c->*entry;
+    if (listed_before && e.since >= *listed_before) break;  // the rest are younger still
+    if (!address.empty() && e.address != address) continue;
+    if (listed_before && c->HasUnread()) continue;
+    c->Drop();  // unlists it
     return true;
   }
   return false;
@@ -81,24 +93,50 @@ Slot::Slot(std::shared_ptr<Registry> registry, std::string address)
 }
 
 Slot::Slot(Slot&& other) noexcept
-    : registry_(std::move(other.registry_)), address_(std::move(other.address_)) {}
+    : registry_(std::move(other.registry_)),
+      address_(std::move(other.address_)),
+      known_(other.known_) {}
 
 Slot& Slot::operator=(Slot&& other) noexcept {
   if (this != &other) {
     Release();
     registry_ = std::move(other.registry_);
     address_ = std::move(other.address_);
+    known_ = other.known_;
   }
   return *this;
 }
 
 void Slot::Release() {
   if (!registry_) return;
-  --registry_->connections;
-  const auto it = registry_->per_address.find(address_);
-  if (it != registry_->per_address.end() && --it->second == 0) registry_->per_address.erase(it);
+  if (known_) {
+    --registry_->known;
+  } else {
+    --registry_->connections;
+    const auto it = registry_->per_address.find(address_);
+    if (it != registry_->per_address.end() && --it->second == 0) registry_->per_address.erase(it);
+  }
   const std::shared_ptr<Registry> registry = std::move(registry_);
   if (registry->freed) registry->freed();
+}
+
+bool Slot::Promote(const std::string& address, size_t known_limit) {
+  if (!registry_) return false;
+  if (known_) {
+    address_ = address;
+    return true;
+  }
+  Registry& r = *registry_;
+  while (r.known >= known_limit && r.idle.DropOne()) {
+  }
+  if (r.known >= known_limit) return false;
+  std::shared_ptr<Registry> registry = registry_;
+  Release();  // a stranger's place given back, and perhaps taken at once
+  registry_ = std::move(registry);
+  address_ = address;
+  known_ = true;
+  ++registry_->known;
+  return true;
 }
 
 CommandPool& Server::commands() {
@@ -125,10 +163,25 @@ Server::Server(net::io_context& io, ServeOptions options, ServerSetup setup)
     letting_in_ = true;  // once the one giving its place back is done
     net::post(io_, [this] { LetWaitingIn(); });
   };
+  registry_->refused = [this] {
+    if (refusals_.empty()) return;
+    net::post(io_, [this] { TellRefused(); });
+  };
+  for (const std::string& a : options_.trusted_proxies) {
+    beast::error_code ec;
+    const net::ip::address address = net::ip::make_address(a, ec);
+    if (!ec) trusted_proxies_.push_back(AddressText(address));
+  }
 }
 
 Server::~Server() {
   registry_->freed = nullptr;
+  registry_->refused = nullptr;
+}
+
+bool Server::TrustsProxy(const std::string& address) const {
+  return std::find(trusted_proxies_.begin(), trusted_proxies_.end(), address) !=
+         trusted_proxies_.end();
 }
 
 // A connection waiting for a place: accepted, not yet read.
@@ -146,7 +199,16 @@ std::string Server::Start() {
   if (!ec) acceptor_.set_option(net::socket_base::reuse_address(true), ec);
   if (!ec) acceptor_.bind(ep, ec);
   if (!ec) acceptor_.listen(net::socket_base::max_listen_connections, ec);
-  if (ec) return options_.host + ":" + std::to_string(options_.port) + ": " + ec.message();
+  if (ec)
+    return options_.host + ":" + std::to_string(options_.port) + ": " +
+           (ec.category() == boost::system::system_category() ? SystemErrorText(ec.value())
+                                                              : ec.message());
+  std::string path;
+  if (!options_.public_url.empty())
+    SplitUrl(options_.public_url, public_scheme_, public_authority_, path);
+  secure_cookie_ = tls() || public_scheme_ == "https";
+  access_ = {setup_.token, PassCookieName(endpoint().port(), secure_cookie_),
+             PassBinding(endpoint().port(), tls())};
   // Whatever a session's programs leave behind is handed to this process
   // when their parent ends, and is reaped here.
   kit::posix::AdoptOrphans();
@@ -160,7 +222,7 @@ tcp::endpoint Server::endpoint() const {
 }
 
 size_t Server::ConnectionCount() const {
-  return registry_->connections;
+  return registry_->connections + registry_->known;
 }
 
 void Server::Accept() {
@@ -185,13 +247,17 @@ void Server::Accept() {
 void Server::Admit(tcp::socket socket) {
   TuneSocket(socket);
   const std::string address = AddressKey(socket);
-  const std::string refusal = NoPlace(address);
+  const auto queue = waiting_.find(address);
+  const size_t from_address = queue == waiting_.end() ? 0 : queue->second.size();
+  // Those already waiting go first: a newcomer does not take the place
+  // one of them is waiting for.
+  const std::string refusal =
+      from_address == 0 ? NoPlace(address)
+                        : "Hay demasiadas conexiones desde esta dirección; pruebe en un momento.";
   if (refusal.empty()) {
     Begin(std::move(socket), address, {});
     return;
   }
-  const auto queue = waiting_.find(address);
-  const size_t from_address = queue == waiting_.end() ? 0 : queue->second.size();
   if (waiting_count_ < setup_.limits.waiting && from_address < setup_.limits.waiting_per_address) {
     Wait(std::move(socket), address);
   } else {
@@ -199,18 +265,24 @@ void Server::Admit(tcp::socket socket) {
   }
 }
 
+// A stranger's place. A stranger that has held one for the stale time
+// without a whole request (a browser sends its own at once) gives it
+// up to a newcomer, the oldest first: however many half-open connections
+// one client keeps, a request that comes whole is read. A trusted proxy
+// speaks for many clients: its own address is bound by the total alone.
 std::string Server::NoPlace(const std::string& address) {
   Registry& r = *registry_;
   const Limits& limits = setup_.limits;
-  while (r.connections >= limits.connections - limits.connections / 4 && r.CloseOneIdle()) {
-  }
+  const auto stale = std::chrono::steady_clock::now() - limits.stale_time;
+  const size_t per_address = TrustsProxy(address) ? limits.connections : limits.per_address;
   auto from_address = [&] {
     const auto it = r.per_address.find(address);
     return it == r.per_address.end() ? size_t{0} : it->second;
   };
-  if (from_address() >= limits.per_address) r.CloseOneIdle(address);
-  if (from_address() >= limits.per_address)
+  if (from_address() >= per_address) r.half_open.DropOne(address, stale);
+  if (from_address() >= per_address)
     return "Hay demasiadas conexiones desde esta dirección; pruebe en un momento.";
+  if (r.connections >= limits.connections) r.half_open.DropOne({}, stale);
   if (r.connections >= limits.connections) return "El servidor está ocupado; pruebe en un momento.";
   return {};
 }
@@ -219,8 +291,11 @@ void Server::Begin(tcp::socket socket, const std::string& address, const std::st
   Registry& r = *registry_;
   Slot slot;
   if (!refusal.empty()) {
-    if (r.refusing >= kMaxRefusing) return;  // closed with the socket
-    ++r.refusing;
+    if (tls() && r.refusing >= kMaxRefusing) {
+      refusals_.push_back({std::move(socket), address, refusal});
+      return;
+    }
+    if (tls()) ++r.refusing;
   } else {
     slot = Slot(registry_, address);
   }
@@ -231,12 +306,21 @@ void Server::Begin(tcp::socket socket, const std::string& address, const std::st
   }
 }
 
+// TLS refusals that waited for their turn are told, as many as may be.
+void Server::TellRefused() {
+  while (!refusals_.empty() && registry_->refusing < kMaxRefusing && !stopping_) {
+    Refusal next = std::move(refusals_.front());
+    refusals_.pop_front();
+    Begin(std::move(next.socket), next.address, next.reason);
+  }
+}
+
 void Server::Wait(tcp::socket socket, const std::string& address) {
   waiting_[address].push_back({std::move(socket), std::chrono::steady_clock::now()});
   ++waiting_count_;
   if (waiting_timer_armed_) return;
   waiting_timer_armed_ = true;
-  waiting_timer_.expires_after(setup_.limits.request_time / 4);
+  waiting_timer_.expires_after(std::min(setup_.limits.stale_time, setup_.limits.request_time / 4));
   waiting_timer_.async_wait([this](beast::error_code ec) {
     waiting_timer_armed_ = false;
     if (!ec) ExpireWaiting();
@@ -264,8 +348,10 @@ void Server::LetWaitingIn() {
   }
 }
 
-// Those that waited a whole request time are told why, and let go.
+// Half-open strangers that have grown stale give their places to those
+// waiting; those that waited a whole request time are told why, and let go.
 void Server::ExpireWaiting() {
+  LetWaitingIn();
   const auto now = std::chrono::steady_clock::now();
   for (auto it = waiting_.begin(); it != waiting_.end();) {
     auto& queue = it->second;
@@ -279,7 +365,7 @@ void Server::ExpireWaiting() {
   }
   if (waiting_count_ == 0 || waiting_timer_armed_) return;
   waiting_timer_armed_ = true;
-  waiting_timer_.expires_after(setup_.limits.request_time / 4);
+  waiting_timer_.expires_after(std::min(setup_.limits.stale_time, setup_.limits.request_time / 4));
   waiting_timer_.async_wait([this](beast::error_code ec) {
     waiting_timer_armed_ = false;
     if (!ec) ExpireWaiting();
@@ -305,16 +391,17 @@ void Server::Stop() {
   stall_timer_.cancel();
   waiting_.clear();  // their sockets close
   waiting_count_ = 0;
+  refusals_.clear();
   const auto sessions = sessions_;
   for (const auto& [id, weak] : sessions)
     if (auto s = weak.lock()) s->Shutdown("El servidor se detuvo.");
-  // Connections still open (a page being read, a WebSocket saying goodbye)
-  // are not waited for once every program has been put away.
+  // Connections still open (a page being read) are not waited for once
+  // every program has been put away; tabs being told are, a while.
   WaitToStop(std::chrono::steady_clock::now());
 }
 
 void Server::WaitToStop(std::chrono::steady_clock::time_point started) {
-  if ((sessions_.empty() && burials_.empty()) ||
+  if ((sessions_.empty() && burials_.empty() && registry_->farewells == 0) ||
       std::chrono::steady_clock::now() - started > kGrace + std::chrono::seconds(5)) {
     io_.stop();
     return;
@@ -376,6 +463,14 @@ void Server::RemoveFolderAfter(pid_t sid, std::string folder) {
   if (it != burials_.end()) {
     it->second->folder = std::move(folder);
   } else {
+    RemoveFolder(folder);
+  }
+}
+
+void Server::RemoveFolder(const std::string& folder) {
+  if (setup_.keep_folders) {
+    RemoveSessionFolderIfEmpty(folder);
+  } else {
     RemoveSessionFolder(folder);
   }
 }
@@ -391,7 +486,7 @@ void Server::Tend(const std::shared_ptr<Burial>& b) {
   // its parent.
   const bool gone = kit::posix::SignalSession(b->sid, 0) == 0;
   if (gone || waited >= kGrace + std::chrono::seconds(5)) {
-    if (!b->folder.empty()) RemoveSessionFolder(b->folder);
+    if (!b->folder.empty()) RemoveFolder(b->folder);
     burials_.erase(b->sid);
     return;
   }

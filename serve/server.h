@@ -17,8 +17,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "serve/options.h"
+#include "serve/web.h"
 
 namespace zolan::serve {
 
@@ -38,8 +40,10 @@ inline constexpr std::chrono::seconds kGrace{2};     // from the hang-up to the 
 // long each may keep the server waiting. Sessions are bounded by
 // ServeOptions::max_sessions alone.
 struct Limits {
-  size_t connections = 256;  // at once, from every address
-  size_t per_address = 32;   // at once, from one address
+  // Strangers (connections that have not yet shown the token) at once, from
+  // every address; those that have shown it have a room as large again.
+  size_t connections = 256;
+  size_t per_address = 32;  // strangers at once, from one address
   // Connections past those wait, unread, for a place (a tablet's burst of
   // requests, many consoles opened at once from one address); past these
   // too, or after request_time waiting, they are told why not (503).
@@ -48,6 +52,9 @@ struct Limits {
   // A new connection: to send its whole request (under TLS, the handshake
   // too); a new console: to send its open message; a WebSocket: to close.
   std::chrono::milliseconds request_time{10'000};
+  // A stranger without a whole request this long gives its place up to a
+  // newcomer (a browser sends its request at once).
+  std::chrono::milliseconds stale_time{1'000};
   std::chrono::milliseconds keep_alive{30'000};  // between two requests
   std::chrono::milliseconds reply_time{30'000};  // to take one reply
   std::chrono::milliseconds close_time{1'000};   // a WebSocket's closing handshake
@@ -102,6 +109,18 @@ class Server {
   // The workers of the plan workbench's API, started at its first call.
   CommandPool& commands();
   bool stopping() const { return stopping_; }
+  // Whether `address` (as a connection's peer) is one of --trust-proxy.
+  bool TrustsProxy(const std::string& address) const;
+  const std::vector<std::string>& trusted_proxies() const { return trusted_proxies_; }
+  // What opens this server (known once it listens: the pass is bound to
+  // its port), and whether its cookie goes over HTTPS only (under TLS, or
+  // behind a proxy whose public address is https://).
+  const Access& access() const { return access_; }
+  bool secure_cookie() const { return secure_cookie_; }
+  // The scheme and authority of --public-url ("https", "radio.example.org");
+  // empty without it.
+  const std::string& public_scheme() const { return public_scheme_; }
+  const std::string& public_authority() const { return public_authority_; }
   const std::shared_ptr<Registry>& registry() const { return registry_; }
   FolderWatch& watch() { return *watch_; }
 
@@ -114,20 +133,25 @@ class Server {
   void Remove(const std::string& id);
   std::shared_ptr<Console> Find(const std::string& id) const;
   // Ends every process of session sid: a hang-up first, the kill after the
-  // grace; then the folder goes, unless it is empty or kept.
+  // grace; then the folder goes (none: empty), or, when folders are kept,
+  // only if nothing of the technician's is in it.
   void Bury(pid_t sid, std::string folder);
-  // The folder goes once the processes of session sid are gone (at once
-  // when none is being put away).
+  // The folder goes likewise once the processes of session sid are gone
+  // (at once when none is being put away).
   void RemoveFolderAfter(pid_t sid, std::string folder);
 
   // For tests: processes of sessions not yet reaped or killed, and
-  // connections that are not sessions.
+  // connections that are not sessions (strangers and known).
   size_t BuryingCount() const { return burials_.size(); }
   size_t ConnectionCount() const;
 
  private:
   struct Burial;
   struct Waiting;
+  struct Refusal {
+    boost::asio::ip::tcp::socket socket;
+    std::string address, reason;
+  };
   void Accept();
   void Admit(boost::asio::ip::tcp::socket socket);
   // Why a connection from `address` cannot have a place now; empty: it can.
@@ -136,9 +160,11 @@ class Server {
              const std::string& refusal);
   void Wait(boost::asio::ip::tcp::socket socket, const std::string& address);
   void LetWaitingIn();
+  void TellRefused();
   void SweepStalls();
   void ExpireWaiting();
   void Tend(const std::shared_ptr<Burial>& b);
+  void RemoveFolder(const std::string& folder);
   void WaitToStop(std::chrono::steady_clock::time_point started);
 
   boost::asio::io_context& io_;
@@ -153,10 +179,15 @@ class Server {
   std::map<pid_t, std::shared_ptr<Burial>> burials_;
   std::map<std::string, std::deque<Waiting>> waiting_;  // by address, oldest first
   size_t waiting_count_ = 0;
+  std::deque<Refusal> refusals_;              // TLS ones waiting for their turn to be told
+  std::vector<std::string> trusted_proxies_;  // as AddressText
+  Access access_;
   boost::asio::steady_timer waiting_timer_, stall_timer_;
   bool stall_timer_armed_ = false;
   bool letting_in_ = false, waiting_timer_armed_ = false;
   bool stopping_ = false;
+  bool secure_cookie_ = false;
+  std::string public_scheme_, public_authority_;
   // Last, so that it is gone (its workers ended) before what they call back into.
   std::unique_ptr<CommandPool> commands_;
 };

@@ -13,11 +13,28 @@ namespace zolan::serve {
 // Makes `folder` (mode 0700). Returns an empty text, or what went wrong.
 std::string MakeSessionFolder(const std::string& folder);
 void RemoveSessionFolder(const std::string& folder);
+// Removes `folder` when it holds nothing of the technician's: nothing but
+// marker files and files whose name starts with a dot.
+void RemoveSessionFolderIfEmpty(const std::string& folder);
 
 // The files a technician may take away: the regular files of the folder
 // (no link, no folder), not the marker files nor those whose name starts
 // with a dot, sorted by name.
 std::vector<SessionFile> ListSessionFiles(const std::string& folder);
+
+// Kept session folders name the browser whose tab made them (in a file
+// the listing skips), so that after a restart the same browser finds its
+// earlier sessions' files again.
+void MarkSessionBrowser(const std::string& folder, const std::string& browser);
+bool SessionOfBrowser(const std::string& folder, const std::string& browser);
+// The earlier sessions of `browser` under `parent` (folders "sesion-ID"),
+// with their files, newest first; `except`: the ID of the current one.
+struct EarlierSession {
+  std::string id;
+  std::vector<SessionFile> files;
+};
+std::vector<EarlierSession> EarlierSessions(const std::string& parent, const std::string& browser,
+                                            const std::string& except, size_t most = 20);
 
 // The bytes of one of those files; false when `name` is not one of them
 // (whatever it spells, nothing outside the folder is opened) or is larger
@@ -31,6 +48,15 @@ bool ReadSessionFile(const std::string& folder, const std::string& name, size_t 
 // the language and the suite's pace and tone log.
 std::vector<std::string> SessionEnvironment(const std::string& folder, bool shell_allowed,
                                             const char* const* host_env);
+
+// What a system error number means, in Spanish (the server's messages are
+// never in the host's language, nor in English).
+std::string SystemErrorText(int error);
+
+// The descriptors a server of `max_sessions` consoles may need at once:
+// each console's socket, terminal and tone pipe, `connections` strangers
+// and as many known connections, and the server's own few.
+size_t DescriptorsNeeded(int max_sessions, size_t connections);
 
 // A text of random hexadecimal digits, twice `bytes` long.
 std::string RandomHex(size_t bytes);

@@ -1,6 +1,7 @@
 #include "serve/tls.h"
 
 #include <fcntl.h>
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
@@ -32,7 +33,7 @@ struct Owned {
 };
 
 std::string ErrnoText(const std::string& what) {
-  return what + ": " + std::strerror(errno);
+  return what + ": " + SystemErrorText(errno);
 }
 
 // Makes the folder of `file` (mode 0700) when it is missing.
@@ -109,7 +110,7 @@ std::string MakeSelfSigned(const std::string& cert_file, const std::string& key_
   Owned<BIGNUM, BN_free> bn{BN_bin2bn(serial, sizeof serial, nullptr)};
   BN_to_ASN1_INTEGER(bn.p, X509_get_serialNumber(cert.p));
   X509_gmtime_adj(X509_getm_notBefore(cert.p), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(cert.p), 10L * 365 * 24 * 3600);
+  X509_gmtime_adj(X509_getm_notAfter(cert.p), kOwnCertificateDays * 24L * 3600 - 3600);
   X509_set_pubkey(cert.p, key.p);
   X509_NAME* subject = X509_get_subject_name(cert.p);
   const std::string cn = names.empty() ? "localhost" : names.front();
@@ -142,10 +143,59 @@ std::string MakeSelfSigned(const std::string& cert_file, const std::string& key_
   return WriteOwnerOnly(cert_file, BioText(cert_pem.p));
 }
 
+std::string OwnCertificateStale(const std::string& cert_file, const std::vector<std::string>& names,
+                                int64_t now) {
+  FILE* f = std::fopen(cert_file.c_str(), "re");
+  if (!f) return "no se puede leer";
+  Owned<X509, X509_free> cert{PEM_read_X509(f, nullptr, nullptr, nullptr)};
+  std::fclose(f);
+  if (!cert.p) return "no se puede leer";
+  for (const std::string& n : names) {
+    boost::system::error_code ec;
+    boost::asio::ip::make_address(n, ec);
+    const bool named = ec ? X509_check_host(cert.p, n.c_str(), n.size(), 0, nullptr) == 1
+                          : X509_check_ip_asc(cert.p, n.c_str(), 0) == 1;
+    if (!named) return "no nombra a " + n;
+  }
+  int days = 0, seconds = 0;
+  if (ASN1_TIME_diff(&days, &seconds, X509_get0_notBefore(cert.p), X509_get0_notAfter(cert.p)) != 1)
+    return "no se pueden leer sus fechas";
+  if (days > kOwnCertificateDays)
+    return "vale más de " + std::to_string(kOwnCertificateDays) + " días";
+  Owned<ASN1_TIME, ASN1_TIME_free> at{ASN1_TIME_set(nullptr, static_cast<time_t>(now))};
+  if (!at.p || ASN1_TIME_diff(&days, &seconds, at.p, X509_get0_notAfter(cert.p)) != 1)
+    return "no se pueden leer sus fechas";
+  if (days < kRenewDaysBefore)
+    return "vence en menos de " + std::to_string(kRenewDaysBefore) + " días";
+  return {};
+}
+
+namespace {
+
+// Why a PEM file cannot be used before OpenSSL is asked, in words of ours:
+// it cannot be opened, or, for a private key, others may read it.
+std::string UnusableFile(const std::string& file, bool private_key) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return file + ": " + SystemErrorText(errno);
+  struct stat st {};
+  const bool stated = ::fstat(fd, &st) == 0;
+  ::close(fd);
+  if (!stated || !S_ISREG(st.st_mode)) return file + ": no es un archivo";
+  // Read by its group is how a system shares keys with its services (the
+  // ssl-cert group); by anyone else, or written by the group, never.
+  if (private_key && (st.st_mode & 027) != 0)
+    return file + ": la clave privada la pueden leer o cambiar otros (chmod 600)";
+  return {};
+}
+
+}  // namespace
+
 std::shared_ptr<boost::asio::ssl::context> ServerTlsContext(const std::string& cert_file,
                                                             const std::string& key_file,
                                                             std::string& why) {
   namespace ssl = boost::asio::ssl;
+  if (why = UnusableFile(cert_file, false); !why.empty()) return nullptr;
+  if (why = UnusableFile(key_file, true); !why.empty()) return nullptr;
   auto ctx = std::make_shared<ssl::context>(ssl::context::tls_server);
   boost::system::error_code ec;
   ctx->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
@@ -154,12 +204,16 @@ std::shared_ptr<boost::asio::ssl::context> ServerTlsContext(const std::string& c
                    ec);
   ctx->use_certificate_chain_file(cert_file, ec);
   if (ec) {
-    why = cert_file + ": " + ec.message();
+    why = cert_file + ": no es un certificado PEM que se pueda usar";
     return nullptr;
   }
   ctx->use_private_key_file(key_file, ssl::context::pem, ec);
+  if (ec && ERR_GET_REASON(static_cast<unsigned long>(ec.value())) == X509_R_KEY_VALUES_MISMATCH) {
+    why = key_file + ": no es la clave de " + cert_file;
+    return nullptr;
+  }
   if (ec) {
-    why = key_file + ": " + ec.message();
+    why = key_file + ": no es una clave privada PEM que se pueda usar";
     return nullptr;
   }
   // A quiet console holds no record buffers (they are most of what a TLS

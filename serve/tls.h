@@ -5,6 +5,7 @@
 #pragma once
 
 #include <boost/asio/ssl/context.hpp>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,12 +17,25 @@ namespace zolan::serve {
 // when none can be told.
 std::string ConfigFolder(const std::string& given);
 
-// Makes a self-signed certificate (ECDSA P-256, ten years) for `names`
+// How long a certificate of our own is valid: tablets' browsers take no
+// longer one, even when it is trusted. It is made anew this long before
+// it ends.
+inline constexpr int kOwnCertificateDays = 825;
+inline constexpr int kRenewDaysBefore = 30;
+
+// Makes a self-signed certificate (ECDSA P-256, kOwnCertificateDays) for `names`
 // (host names and addresses, the first is its subject) at cert_file and its
 // key at key_file, both mode 0600, each written whole or not at all. An
 // empty text, or what went wrong.
 std::string MakeSelfSigned(const std::string& cert_file, const std::string& key_file,
                            const std::vector<std::string>& names);
+
+// Why our own certificate must be made anew: it lacks one of `names`
+// (host names or addresses), it ends within kRenewDaysBefore days of
+// `now` (Unix seconds), or it is valid longer than tablets accept. Empty
+// when it will do; a reason too when it cannot be read.
+std::string OwnCertificateStale(const std::string& cert_file, const std::vector<std::string>& names,
+                                int64_t now);
 
 // The server's TLS context from a PEM certificate (chain) and its key;
 // null with `why` set when they cannot be used.

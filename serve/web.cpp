@@ -1,6 +1,9 @@
 #include "serve/web.h"
 
+#include <openssl/evp.h>
+
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 
 namespace zolan::serve {
@@ -134,9 +137,72 @@ std::optional<std::string_view> CookieValue(std::string_view cookies, std::strin
   return std::nullopt;
 }
 
-std::string TokenCookie(std::string_view token, bool secure) {
-  return std::string(kTokenCookie) + "=" + std::string(token) +
-         "; HttpOnly; SameSite=Strict; Path=/" + (secure ? "; Secure" : "");
+std::string PassCookieName(unsigned short port, bool tls) {
+  return std::string(tls ? "__Host-" : "") + "zolan_" + std::to_string(port);
+}
+
+std::string PassBinding(unsigned short port, bool tls) {
+  return std::string(tls ? "https:" : "http:") + std::to_string(port);
+}
+
+namespace {
+
+bool IsHexDigits(std::string_view s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return HexDigit(c) >= 0; });
+}
+
+// The pass's seal: an HMAC-SHA256 keyed with the token over what the pass
+// says and the server it is for.
+std::string Seal(const Access& access, std::string_view browser, int64_t expires) {
+  const std::string text = "zolan-pass\n" + access.bound_to + "\n" + std::string(browser) + "\n" +
+                           std::to_string(expires);
+  unsigned char md[EVP_MAX_MD_SIZE];
+  size_t n = 0;
+  if (!EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, access.token.data(),
+                 access.token.size(), reinterpret_cast<const unsigned char*>(text.data()),
+                 text.size(), md, sizeof md, &n))
+    return {};
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    out.push_back(kHex[md[i] >> 4]);
+    out.push_back(kHex[md[i] & 15]);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string MakePass(const Access& access, std::string_view browser, int64_t expires) {
+  return std::string(browser) + "." + std::to_string(expires) + "." +
+         Seal(access, browser, expires);
+}
+
+std::optional<std::string> PassBrowser(const Access& access, std::string_view pass, int64_t now,
+                                       int64_t* expires) {
+  if (access.token.empty() || pass.size() > 256) return std::nullopt;
+  const size_t dot1 = pass.find('.');
+  const size_t dot2 = dot1 == std::string_view::npos ? dot1 : pass.find('.', dot1 + 1);
+  if (dot2 == std::string_view::npos) return std::nullopt;
+  const std::string_view browser = pass.substr(0, dot1);
+  const std::string_view ends = pass.substr(dot1 + 1, dot2 - dot1 - 1);
+  int64_t when = 0;
+  const auto [end, ec] = std::from_chars(ends.data(), ends.data() + ends.size(), when);
+  if (!IsHexDigits(browser) || browser.size() > 64 || ec != std::errc() ||
+      end != ends.data() + ends.size())
+    return std::nullopt;
+  const std::string seal = Seal(access, browser, when);
+  if (seal.empty() || !SameToken(pass.substr(dot2 + 1), seal) || when <= now ||
+      when > now + kPassLifetime + 3600)
+    return std::nullopt;
+  if (expires) *expires = when;
+  return std::string(browser);
+}
+
+std::string PassCookie(const Access& access, std::string_view pass, bool secure) {
+  return access.cookie_name + "=" + std::string(pass) +
+         "; Max-Age=" + std::to_string(kPassLifetime) + "; HttpOnly; SameSite=Strict; Path=/" +
+         (secure ? "; Secure" : "");
 }
 
 namespace {
@@ -154,13 +220,19 @@ bool IsAssetName(std::string_view name) {
 
 }  // namespace
 
-Request ClassifyRequest(std::string_view method, std::string_view target, std::string_view token,
-                        std::string_view cookies) {
+Request ClassifyRequest(std::string_view method, std::string_view target, const Access& access,
+                        std::string_view cookies, int64_t now) {
   Request r;
   const auto given = QueryValue(target, "token");
-  const bool in_address = given && SameToken(*given, token);
-  const auto cookie = CookieValue(cookies, kTokenCookie);
-  if (!in_address && !(cookie && SameToken(*cookie, token))) {
+  const bool in_address = given && SameToken(*given, access.token);
+  if (const auto pass = CookieValue(cookies, access.cookie_name)) {
+    int64_t expires = 0;
+    if (auto browser = PassBrowser(access, *pass, now, &expires)) {
+      r.browser = std::move(*browser);
+      r.renew = expires - now < kPassLifetime / 2;
+    }
+  }
+  if (!in_address && r.browser.empty()) {
     r.kind = Request::kForbidden;
     return r;
   }
@@ -234,6 +306,139 @@ bool HostMatches(std::string_view host, std::string_view local, bool local_is_lo
   for (const std::string& allowed : names)
     if (n == LowerAscii(allowed)) return true;
   return false;
+}
+
+std::string ProxyAddress(std::string_view text) {
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+  if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+    text = text.substr(1, text.size() - 2);
+  std::string_view address = text;
+  if (!text.empty() && text.front() == '[') {
+    const size_t close = text.find(']');
+    if (close == std::string_view::npos) return {};
+    address = text.substr(1, close - 1);
+  } else if (std::count(text.begin(), text.end(), ':') == 1) {
+    address = text.substr(0, text.find(':'));  // an IPv4 address and its port
+  }
+  if (address.empty() || address.size() > 45) return {};
+  const bool v6 = address.find(':') != std::string_view::npos;
+  for (char c : address)
+    if (!(HexDigit(c) >= 0 || c == '.' || (v6 && c == ':'))) return {};
+  std::string out = LowerAscii(address);
+  if (out.rfind("::ffff:", 0) == 0 && out.find('.') != std::string::npos) out.erase(0, 7);
+  return out;
+}
+
+namespace {
+
+// The "for=" of every element of a Forwarded header, in order.
+std::vector<std::string> ForwardedFor(std::string_view header) {
+  std::vector<std::string> out;
+  while (!header.empty()) {
+    const size_t comma = header.find(',');
+    std::string_view element = header.substr(0, comma);
+    header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
+    std::string found;
+    while (!element.empty()) {
+      const size_t semi = element.find(';');
+      std::string_view pair = element.substr(0, semi);
+      element = semi == std::string_view::npos ? std::string_view() : element.substr(semi + 1);
+      while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
+      if (LowerAscii(pair.substr(0, 4)) == "for=") found = ProxyAddress(pair.substr(4));
+    }
+    out.push_back(found);  // empty: "unknown" or missing, which ends the walk
+  }
+  return out;
+}
+
+std::vector<std::string> ForwardedList(std::string_view header) {
+  std::vector<std::string> out;
+  while (!header.empty()) {
+    const size_t comma = header.find(',');
+    out.push_back(ProxyAddress(header.substr(0, comma)));
+    header = comma == std::string_view::npos ? std::string_view() : header.substr(comma + 1);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ForwardedClient(std::string_view forwarded, std::string_view x_forwarded_for,
+                            const std::string& peer, const std::vector<std::string>& trusted) {
+  const std::vector<std::string> hops =
+      !forwarded.empty() ? ForwardedFor(forwarded) : ForwardedList(x_forwarded_for);
+  std::string client = peer;
+  for (auto it = hops.rbegin(); it != hops.rend(); ++it) {
+    if (std::find(trusted.begin(), trusted.end(), client) == trusted.end()) break;
+    if (it->empty()) break;  // a hop that cannot be read: the last one trusted speaks
+    client = *it;
+  }
+  return client;
+}
+
+bool SplitUrl(std::string_view url, std::string& scheme, std::string& authority,
+              std::string& path) {
+  const size_t colon = url.find("://");
+  if (colon == std::string_view::npos) return false;
+  scheme = LowerAscii(url.substr(0, colon));
+  if (scheme != "http" && scheme != "https") return false;
+  const std::string_view rest = url.substr(colon + 3);
+  const size_t slash = rest.find('/');
+  authority = LowerAscii(rest.substr(0, slash));
+  path = slash == std::string_view::npos ? "/" : std::string(rest.substr(slash));
+  if (authority.empty() || authority.find_first_of("@ \t") != std::string::npos ||
+      path.find_first_of("?# \t") != std::string::npos)
+    return false;
+  return true;
+}
+
+namespace {
+
+std::string HtmlText(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out.push_back(c);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string ForbiddenPage(std::string_view token_file) {
+  const std::string where =
+      token_file.empty()
+          ? "El servidor hace una clave nueva cada vez que empieza, y escribe la dirección "
+            "con ella en su salida: tras un arranque nuevo vale solo la nueva."
+          : "La clave está también en el archivo <code>" + HtmlText(token_file) +
+                "</code> de la máquina del servidor; si corre como servicio, la dirección "
+                "está en su registro: <code>journalctl -u zolan-serve</code>.";
+  return "<!DOCTYPE html>\n<html lang=\"es\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+         "<title>ZOLAN: falta la clave de acceso</title>\n</head>\n<body>\n"
+         "<h1>Falta la clave de acceso</h1>\n"
+         "<p>Este navegador no trae la clave de este servidor, o la que trae ya no vale (el "
+         "servidor empezó con otra clave, o pasaron 90 días desde la última visita).</p>\n"
+         "<p>Abra la dirección que el servidor escribió al empezar, la que termina en "
+         "<code>/?token=</code> y la clave: la página la cambia por una cookie de este "
+         "servidor y la quita de la dirección, y desde entonces basta la dirección sin "
+         "clave.</p>\n<p>" +
+         where + "</p>\n</body>\n</html>\n";
 }
 
 namespace {
@@ -403,12 +608,31 @@ std::string HelloMessage(std::string_view session, bool shell, long long idle_se
          ",\"idle_seconds\":" + std::to_string(idle_seconds) + "}";
 }
 
-std::string FilesMessage(const std::vector<SessionFile>& files) {
-  std::string out = "{\"type\":\"files\",\"files\":[";
+namespace {
+
+std::string FileList(const std::vector<SessionFile>& files) {
+  std::string out = "[";
   for (size_t i = 0; i < files.size(); ++i) {
     if (i) out.push_back(',');
     out += "{\"name\":" + JsonString(files[i].name) + ",\"size\":" + std::to_string(files[i].size) +
            "}";
+  }
+  return out + "]";
+}
+
+}  // namespace
+
+std::string FilesMessage(const std::vector<SessionFile>& files) {
+  return "{\"type\":\"files\",\"files\":" + FileList(files) + "}";
+}
+
+std::string EarlierMessage(
+    const std::vector<std::pair<std::string, std::vector<SessionFile>>>& sessions) {
+  std::string out = "{\"type\":\"earlier\",\"sessions\":[";
+  for (size_t i = 0; i < sessions.size(); ++i) {
+    if (i) out.push_back(',');
+    out += "{\"session\":" + JsonString(sessions[i].first) +
+           ",\"files\":" + FileList(sessions[i].second) + "}";
   }
   return out + "]}";
 }
@@ -426,8 +650,9 @@ std::string ToneMessage(const std::vector<kit::sound::ToneEvent>& events) {
   return out + "]}";
 }
 
-std::string EndMessage(std::string_view reason) {
-  return "{\"type\":\"end\",\"reason\":" + JsonString(reason) + "}";
+std::string EndMessage(std::string_view reason, bool server_stopped) {
+  return "{\"type\":\"end\",\"reason\":" + JsonString(reason) +
+         (server_stopped ? ",\"server\":\"stopped\"}" : "}");
 }
 
 std::string IdleMessage(long long seconds) {

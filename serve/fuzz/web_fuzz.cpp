@@ -16,6 +16,8 @@ namespace {
 using zolan::serve::Request;
 
 constexpr std::string_view kToken = "s3cr3t-t0ken";
+const zolan::serve::Access kAccess{std::string(kToken), "zolan_8318", "http:8318"};
+constexpr int64_t kNow = 1'800'000'000;
 
 bool NoControl(std::string_view s) {
   for (unsigned char c : s)
@@ -30,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view target(reinterpret_cast<const char*>(data), size);
   const bool has_token = QueryValue(target, "token") == std::string(kToken);
   for (std::string_view method : {"GET", "HEAD", "POST"}) {
-    const Request r = ClassifyRequest(method, target, kToken);
+    const Request r = ClassifyRequest(method, target, kAccess, {}, kNow);
     FUZZ_CHECK((r.kind != Request::kForbidden) == has_token);
     FUZZ_CHECK((r.kind == Request::kBadMethod) == (has_token && method == "POST"));
     if (r.kind == Request::kDownload) {
@@ -40,12 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (r.kind == Request::kAsset)
       FUZZ_CHECK(!r.asset.empty() && r.asset.find('/') == std::string::npos && r.asset[0] != '.');
-    // The same bytes as a cookie header: the token counts there too, and
-    // only a token in the address asks for the redirect.
-    const Request c = ClassifyRequest(method, "/", kToken, target);
+    // The same bytes as a cookie header: only a pass sealed with the token
+    // counts there, and only a token in the address asks for the redirect.
+    const Request c = ClassifyRequest(method, "/", kAccess, target, kNow);
     FUZZ_CHECK(c.kind != Request::kSetCookie);
+    const auto pass = CookieValue(target, kAccess.cookie_name);
     FUZZ_CHECK((c.kind == Request::kForbidden) ==
-               (CookieValue(target, kTokenCookie) != std::optional<std::string_view>(kToken)));
+               !(pass && PassBrowser(kAccess, *pass, kNow).has_value()));
+    FUZZ_CHECK(c.kind == Request::kForbidden || c.browser == *PassBrowser(kAccess, *pass, kNow));
   }
   // What the page sends, and what a Host header holds: read without harm.
   if (const auto m = ParsePageMessage(target))

@@ -21,6 +21,7 @@
 #include "kit/testing/headless.h"
 #include "kit/testing/workshop_fixture.h"
 #include "serve/server.h"
+#include "serve/tests/fixture.h"
 
 namespace zolan::serve {
 namespace {
@@ -28,8 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace http = boost::beast::http;
 using tcp = boost::asio::ip::tcp;
-
-const std::string kToken = "a1b2c3d4e5f6a1b2c3d4e5f6a1b2c3d4";
 
 struct Answer {
   int status = 0;
@@ -78,27 +77,9 @@ CommandRun RunZolan(const std::string& args, const fs::path& input, const fs::pa
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, kit::testing::ReadFile(out)};
 }
 
-class ApiTest : public ::testing::Test {
+class ApiTest : public serve_test::ServeTest {
  protected:
-  void SetUp() override {
-    ServeOptions o;
-    o.host = "127.0.0.1";
-    o.port = 0;
-    ServerSetup setup;
-    const char* suite = std::getenv("ZOLAN_SUITE_DIR");
-    setup.suite_dir = suite ? suite : ".";
-    setup.folder = dir_.path().string();
-    setup.token = kToken;
-    io_ = std::make_unique<boost::asio::io_context>();
-    server_ = std::make_unique<Server>(*io_, o, std::move(setup));
-    ASSERT_EQ(server_->Start(), "");
-    port_ = server_->endpoint().port();
-    thread_ = std::thread([this] { io_->run(); });
-  }
-  void TearDown() override {
-    boost::asio::post(*io_, [this] { server_->Stop(); });
-    thread_.join();
-  }
+  void SetUp() override { Start(); }
   fs::path Write(const std::string& name, const std::string& bytes) {
     const fs::path p = dir_.path() / name;
     std::ofstream(p, std::ios::binary) << bytes;
@@ -106,14 +87,8 @@ class ApiTest : public ::testing::Test {
   }
   Answer Call(const std::string& path_and_query, const std::string& body) {
     const char sep = path_and_query.find('?') == std::string::npos ? '?' : '&';
-    return Post(port_, path_and_query + sep + "token=" + kToken, body);
+    return Post(port_, path_and_query + sep + "token=" + serve_test::kToken, body);
   }
-
-  kit::testing::TempDir dir_;
-  std::unique_ptr<boost::asio::io_context> io_;
-  std::unique_ptr<Server> server_;
-  std::thread thread_;
-  unsigned short port_ = 0;
 };
 
 std::string Fixture(const std::string& name) {
@@ -179,10 +154,13 @@ TEST_F(ApiTest, DecodesAnImageAsTheCommandLineDoes) {
 
 TEST_F(ApiTest, RefusesWhatItMustWithItsStatus) {
   const std::string plan = "rx,tx\n145000\n";
-  const std::string token = "token=" + kToken;
+  const std::string token = "token=" + serve_test::kToken;
   EXPECT_EQ(Post(port_, "/api/fit", plan).status, 403);
   EXPECT_EQ(Post(port_, "/api/fit?token=wrong", plan).status, 403);
-  EXPECT_EQ(Post(port_, "/api/fit", plan, {{"Cookie", "zolan_token=" + kToken}}).status, 200);
+  // The page's own way in: the pass its first visit was given.
+  EXPECT_EQ(Post(port_, "/api/fit", plan, {{"Cookie", Pass()}}).status, 200);
+  EXPECT_EQ(Post(port_, "/api/fit", plan, {{"Cookie", "zolan_token=" + serve_test::kToken}}).status,
+            403);
   EXPECT_EQ(Post(port_, "/api/fit?" + token, plan, {{"Origin", "http://elsewhere.example"}}).status,
             403);
   EXPECT_EQ(Post(port_, "/api/fit?" + token, plan,

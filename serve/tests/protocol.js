@@ -71,6 +71,14 @@ const send = (s, m) => s.ws.send(JSON.stringify(m));
     const href = await page.locator('#archivos a').getAttribute('href');
     if (href !== 'files/abc123/DATOS') fail('the download is at ' + href);
 
+    // Files of earlier sessions of this browser, under their own heading.
+    if (await shown(page, 'anteriores')) fail('earlier files shown before any came');
+    send(first, { type: 'earlier', sessions: [{ session: 'fed987', files: [{ name: 'PLAN A', size: 9 }] }] });
+    await until(page, 'the earlier file', async () => (await shown(page, 'anteriores')) &&
+                                                    (await textOf(page, 'anteriores')).includes('PLAN A'));
+    const earlier = await page.locator('#archivos-anteriores a').getAttribute('href');
+    if (earlier !== 'files/fed987/PLAN%20A') fail('the earlier download is at ' + earlier);
+
     // The idle warning, with the files; "seguir" says so to the server.
     send(first, { type: 'idle', seconds: 60 });
     await until(page, 'the idle warning', () => shown(page, 'inactividad'));
@@ -119,6 +127,19 @@ const send = (s, m) => s.ws.send(JSON.stringify(m));
     await sockets[1].ws.close();
     await page.locator('#consola[data-conexion="cerrada"]').waitFor();
     if (!(await shown(page, 'aviso'))) fail('the reason went with the socket');
+
+    // The server stopping: said as such, with what to do, after the close.
+    await page.locator('#aviso-cerrar').click();
+    await page.locator('#fin button').click();
+    await until(page, 'a third socket', async () => sockets.length === 3 && sockets[2].got.length);
+    send(sockets[2], { type: 'hello', session: 'def456', shell: false, idle_seconds: 1800 });
+    send(sockets[2], { type: 'end', reason: 'El servidor se detuvo.', server: 'stopped' });
+    await until(page, 'the stop told', async () => (await textOf(page, 'estado')).includes('detuvo'));
+    await sockets[2].ws.close();
+    await page.locator('#consola[data-conexion="cerrada"]').waitFor();
+    const stopped = await textOf(page, 'estado');
+    if (!stopped.includes('El servidor se detuvo.') || !stopped.includes('consola nueva'))
+      fail('after the stop: ' + stopped);
     await context.close();
   } finally {
     await browser.close();

@@ -1,18 +1,23 @@
 'use strict';
-// The page on a touch screen, in headless Chromium with touch emulated at
-// twice the pixel density: a tablet in portrait (768x1024) and a phone
-// (390x844).
+// The page on a touch screen, in headless Chromium with touch emulated: a
+// tablet in portrait (768x1024), a phone (390x844) and the same phone held
+// sideways (844x390), a large tablet (1366x1024), at twice the pixel
+// density and at the ratios phones have (1.5, 2.25, 2.625).
 //   node touch.js URL [PICTURE.png]
-// Each keeps the 80 columns inside the screen's width with crisp cells,
-// and goes through the LX-27 menus with the key bar and the soft
-// keyboard alone. At the tablet's size, first, every key of the bar sends
-// what the physical key sends. Exit code 0 when all held. PICTURE: the
-// tablet's page with the calculator's result, for the README.
+// Each keeps the console and its key bar inside the screen with crisp
+// cells (the bar beside the console on the phone held sideways, the
+// console as wide as the large tablet), and, at the first two sizes, goes
+// through the LX-27 menus with the key bar and the soft keyboard alone.
+// At the tablet's size, first, every key of the bar sends what the
+// physical key sends. Exit code 0 when all held. PICTURE: the tablet's
+// page with the calculator's result, for the README.
 const { fail, launch, screen, waitFor, toMainMenu } = require('./page.js');
 
 const [url, picture] = process.argv.slice(2);
 const sizes = [{ width: 768, height: 1024 }, { width: 390, height: 844 }];
-const kDensity = 2;
+const sideways = { width: 844, height: 390 };
+const large = { width: 1366, height: 1024 };
+let kDensity = 2;
 
 function touchContext(browser, viewport) {
   return browser.newContext({ viewport, deviceScaleFactor: kDensity, isMobile: true, hasTouch: true });
@@ -78,10 +83,20 @@ async function keyBarSendsThePhysicalKeys(browser) {
 // each shade cell (the menus' background) is drawn crisp: two colours only
 // (no blur) and no row of device pixels without the shade (no stripe).
 async function fitsAndIsCrisp(page, viewport) {
+  const at = `at ${viewport.width}x${viewport.height}, ${kDensity} dppx,`;
   const box = await page.locator('#consola .xterm-screen').boundingBox();
+  const bar = await page.locator('#teclas').boundingBox();
   const scroll = await page.evaluate(() => document.documentElement.scrollWidth);
-  if (scroll > viewport.width || box.x + box.width > viewport.width || box.width < 0.8 * viewport.width)
-    fail(`at ${viewport.width} px the console spans ${box.x}..${box.x + box.width}, the page ${scroll}`);
+  const beside = viewport.width > viewport.height && viewport.height < 600;
+  // The console and the bar inside the screen, neither needing a scroll;
+  // the console as wide as the screen lets it, or as high.
+  const inside = (b) => b.x >= 0 && b.y >= 0 && b.x + b.width <= viewport.width + 0.01 &&
+                        b.y + b.height <= viewport.height + 0.01;
+  if (scroll > viewport.width || !inside(box) || !inside(bar) ||
+      (box.width < 0.8 * viewport.width && box.height < 0.85 * viewport.height))
+    fail(`${at} the console is at ${JSON.stringify(box)}, its bar at ${JSON.stringify(bar)}, the page ${scroll} wide`);
+  if (beside !== (bar.x >= box.x + box.width))
+    fail(`${at} the bar is ${beside ? 'not beside' : 'beside'} the console: ${JSON.stringify(bar)}`);
   const cells = await page.evaluate(() => {
     const b = window.zolanTerminal.buffer.active;
     const at = [];
@@ -92,11 +107,21 @@ async function fitsAndIsCrisp(page, viewport) {
   });
   if (cells.length < 100) fail('too few shade cells to look at:\n' + (await screen(page)));
   // It starts and ends on whole device pixels, or it would be resampled.
-  if ([box.x, box.y, box.width, box.height].some((v) => (v * kDensity) % 1))
-    fail(`at ${viewport.width} px the console's screen is at ${JSON.stringify(box)}`);
-  const png = await page.screenshot({ clip: box });
+  const whole = (v) => Math.abs(v * kDensity - Math.round(v * kDensity)) < 0.05;
+  if (![box.x, box.y, box.width, box.height].every(whole))
+    fail(`${at} the console's screen is at ${JSON.stringify(box)}`);
+  // Taken at whole CSS pixels around it: the screen's cells start that many
+  // device pixels in.
+  const clip = { x: Math.floor(box.x), y: Math.floor(box.y) };
+  clip.width = Math.ceil(box.x + box.width) - clip.x;
+  clip.height = Math.ceil(box.y + box.height) - clip.y;
+  const offset = [Math.round((box.x - clip.x) * kDensity), Math.round((box.y - clip.y) * kDensity)];
+  const png = await page.screenshot({ clip });
+  // The cells' device size, as the renderer drew them; the picture, taken at
+  // device pixels of the screen's position, may hold one more at an edge.
+  const cell = await page.evaluate(() => window.zolanTerminal._core._renderService.dimensions.device.cell);
   const scratch = await page.context().newPage();
-  const faults = await scratch.evaluate(async ({ png, cells }) => {
+  const faults = await scratch.evaluate(async ({ png, cells, cell, offset }) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + png;
     await img.decode();
@@ -105,12 +130,13 @@ async function fitsAndIsCrisp(page, viewport) {
     canvas.height = img.naturalHeight;
     const ctx = canvas.getContext('2d');
     ctx.drawImage(img, 0, 0);
-    const w = img.naturalWidth / 80, h = img.naturalHeight / 25;
-    if (w !== Math.floor(w) || h !== Math.floor(h))
-      return [`cells of ${w}x${h} device pixels`];
+    const w = cell.width, h = cell.height;
+    if (w !== Math.floor(w) || h !== Math.floor(h) || img.naturalWidth < offset[0] + 80 * w ||
+        img.naturalHeight < offset[1] + 25 * h)
+      return [`cells of ${w}x${h} device pixels in a picture ${img.naturalWidth}x${img.naturalHeight}`];
     const faults = [];
     for (const [x, y] of cells) {
-      const data = ctx.getImageData(x * w, y * h, w, h).data;
+      const data = ctx.getImageData(offset[0] + x * w, offset[1] + y * h, w, h).data;
       const colour = (i) => (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
       const count = new Map();
       for (let i = 0; i < data.length; i += 4) count.set(colour(i), (count.get(colour(i)) || 0) + 1);
@@ -126,9 +152,9 @@ async function fitsAndIsCrisp(page, viewport) {
       }
     }
     return faults;
-  }, { png: png.toString('base64'), cells });
+  }, { png: png.toString('base64'), cells, cell, offset });
   await scratch.close();
-  if (faults.length) fail(`at ${viewport.width} px:\n` + faults.slice(0, 10).join('\n'));
+  if (faults.length) fail(`${at}\n` + faults.slice(0, 10).join('\n'));
 }
 
 // Taps on the console and the bar, text from the soft keyboard (committed
@@ -167,15 +193,34 @@ async function lx27ByTouch(browser, viewport) {
   await context.close();
 }
 
+// The launcher's menu at one size: in and crisp.
+async function menuFits(browser, viewport) {
+  const context = await touchContext(browser, viewport);
+  const page = await openPage(context);
+  await page.locator('#consola').tap();
+  await toMainMenu(page, () => page.keyboard.insertText(' '));
+  await fitsAndIsCrisp(page, viewport);
+  await context.close();
+}
+
 (async () => {
   // The density is also forced on the browser itself: under the emulated
   // one alone, Chromium reports a canvas's size in device pixels as if in
   // CSS pixels, and the terminal component then draws it at half size.
-  const browser = await launch([`--force-device-scale-factor=${kDensity}`]);
-  try {
-    await keyBarSendsThePhysicalKeys(browser);
-    for (const viewport of sizes) await lx27ByTouch(browser, viewport);
-  } finally {
-    await browser.close();
+  for (const density of [2, 1.5, 2.25, 2.625]) {
+    kDensity = density;
+    const browser = await launch([`--force-device-scale-factor=${kDensity}`]);
+    try {
+      if (density === 2) {
+        await keyBarSendsThePhysicalKeys(browser);
+        for (const viewport of sizes) await lx27ByTouch(browser, viewport);
+        await menuFits(browser, large);
+      } else {
+        await menuFits(browser, sizes[1]);
+      }
+      await menuFits(browser, sideways);
+    } finally {
+      await browser.close();
+    }
   }
 })().catch((e) => fail(String(e && e.stack ? e.stack : e)));

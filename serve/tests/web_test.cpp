@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "kit/testing/headless.h"
 #include "serve/options.h"
 #include "serve/session.h"
 
 namespace zolan::serve {
 namespace {
+
+const Access kAccess{"abc", "zolan_8318", "http:8318"};
+constexpr int64_t kNow = 1'800'000'000;
 
 TEST(ServeRequest, ClassifiesByPathAfterTheToken) {
   const std::string t = "?token=abc";
@@ -42,39 +49,81 @@ TEST(ServeRequest, ClassifiesByPathAfterTheToken) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method + " " + c.target);
-    const Request r = ClassifyRequest(c.method, c.target, "abc");
+    const Request r = ClassifyRequest(c.method, c.target, kAccess, {}, kNow);
     EXPECT_EQ(r.kind, c.kind);
     EXPECT_EQ(r.session, c.session);
     EXPECT_EQ(r.file, c.file);
   }
-  EXPECT_EQ(ClassifyRequest("GET", "/?token=", "").kind, Request::kForbidden);
+  EXPECT_EQ(ClassifyRequest("GET", "/?token=", Access{}, {}, kNow).kind, Request::kForbidden);
 }
 
-// After the first visit the token comes in the cookie, and the page is
-// served without a redirect.
-TEST(ServeRequest, TakesTheTokenFromTheCookie) {
+// After the first visit the browser comes with a pass in this server's
+// cookie: not the token, good only here, and only until it ends.
+TEST(ServeRequest, TakesAPassFromThisServersCookie) {
+  const std::string pass = MakePass(kAccess, "0badcafe", kNow + 3600);
+  const std::string c = "zolan_8318=" + pass;
+  const Access other_port{"abc", "zolan_8319", "http:8319"};
+  const Access other_token{"abd", "zolan_8318", "http:8318"};
   const struct {
     std::string target, cookies;
     Request::Kind kind;
   } cases[] = {
-      {"/", "zolan_token=abc", Request::kPage},
-      {"/", "x=1; zolan_token=abc; y=2", Request::kPage},
-      {"/", "x=1;zolan_token=abc", Request::kPage},
-      {"/ws", "zolan_token=abc", Request::kSocket},
-      {"/ws?token=zzz", "zolan_token=abc", Request::kSocket},  // either one will do
-      {"/?token=abc", "zolan_token=abc", Request::kSetCookie},
-      {"/", "zolan_token=abcd", Request::kForbidden},
-      {"/", "zolan_token=", Request::kForbidden},
-      {"/", "zolan_tokens=abc", Request::kForbidden},
-      {"/", "xzolan_token=abc", Request::kForbidden},
+      {"/", c, Request::kPage},
+      {"/", "x=1; " + c + "; y=2", Request::kPage},
+      {"/", "x=1;" + c, Request::kPage},
+      {"/ws", c, Request::kSocket},
+      {"/ws?token=zzz", c, Request::kSocket},  // either one will do
+      {"/?token=abc", c, Request::kSetCookie},
+      {"/", "zolan_8318=abc", Request::kForbidden},   // the token is not a pass
+      {"/", "zolan_token=abc", Request::kForbidden},  // nor any other cookie
+      {"/", "zolan_8319=" + pass, Request::kForbidden},
+      {"/", "zolan_8318=" + MakePass(other_port, "0badcafe", kNow + 3600), Request::kForbidden},
+      {"/", "zolan_8318=" + MakePass(other_token, "0badcafe", kNow + 3600), Request::kForbidden},
+      {"/", "zolan_8318=" + MakePass(kAccess, "0badcafe", kNow), Request::kForbidden},  // ended
+      {"/", c + "0", Request::kForbidden},
+      {"/", "zolan_8318=" + pass.substr(0, pass.size() - 1), Request::kForbidden},
+      {"/", "zolan_8318=0badcafe0." + pass.substr(9), Request::kForbidden},  // another browser
+      {"/", "zolan_8318=", Request::kForbidden},
       {"/", "", Request::kForbidden},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.target + " / " + c.cookies);
-    EXPECT_EQ(ClassifyRequest("GET", c.target, "abc", c.cookies).kind, c.kind);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.target + " / " + k.cookies);
+    EXPECT_EQ(ClassifyRequest("GET", k.target, kAccess, k.cookies, kNow).kind, k.kind);
   }
-  EXPECT_EQ(TokenCookie("abc", false), "zolan_token=abc; HttpOnly; SameSite=Strict; Path=/");
-  EXPECT_EQ(TokenCookie("abc", true), "zolan_token=abc; HttpOnly; SameSite=Strict; Path=/; Secure");
+  const Request r = ClassifyRequest("GET", "/", kAccess, c, kNow);
+  EXPECT_EQ(r.browser, "0badcafe");
+  EXPECT_TRUE(r.renew);  // an hour left of 90 days
+  EXPECT_FALSE(ClassifyRequest("GET", "/", kAccess,
+                               "zolan_8318=" + MakePass(kAccess, "ab", kNow + kPassLifetime), kNow)
+                   .renew);
+  EXPECT_EQ(PassCookie(kAccess, "P", false),
+            "zolan_8318=P; Max-Age=7776000; HttpOnly; SameSite=Strict; Path=/");
+  EXPECT_EQ(PassCookieName(8318, true), "__Host-zolan_8318");
+  EXPECT_EQ(PassCookie({"abc", "__Host-zolan_8318", "https:8318"}, "P", true),
+            "__Host-zolan_8318=P; Max-Age=7776000; HttpOnly; SameSite=Strict; Path=/; Secure");
+}
+
+// Behind proxies the client is the nearest hop that is not one of them.
+TEST(ServeRequest, ForwardedNamesTheClientOnlyThroughTrustedProxies) {
+  const std::vector<std::string> trusted = {"127.0.0.1", "10.0.0.2"};
+  const struct {
+    std::string forwarded, xff, peer, client;
+  } cases[] = {
+      {"for=192.0.2.60;proto=https", "", "127.0.0.1", "192.0.2.60"},
+      {"for=\"[2001:DB8::1]:4711\"", "", "127.0.0.1", "2001:db8::1"},
+      {"for=198.51.100.7, for=10.0.0.2", "", "127.0.0.1", "198.51.100.7"},
+      {"for=203.0.113.9, for=198.51.100.7", "", "127.0.0.1", "198.51.100.7"},  // a forged first
+      {"for=unknown", "", "127.0.0.1", "127.0.0.1"},
+      {"", "203.0.113.9, 192.0.2.8:3000", "127.0.0.1", "192.0.2.8"},
+      {"", "192.0.2.8", "192.0.2.1", "192.0.2.1"},  // not a trusted proxy: its word is not taken
+      {"", "", "127.0.0.1", "127.0.0.1"},
+      {"", "::ffff:192.0.2.8", "127.0.0.1", "192.0.2.8"},
+      {"", "not an address", "127.0.0.1", "127.0.0.1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.forwarded + " / " + c.xff + " / " + c.peer);
+    EXPECT_EQ(ForwardedClient(c.forwarded, c.xff, c.peer, trusted), c.client);
+  }
 }
 
 TEST(ServeRequest, TheHostMustBeOneOfOurNames) {
@@ -169,12 +218,31 @@ TEST(ServeOptions, ReadsTheCommandLine) {
   EXPECT_FALSE(defaults.allow_shell);
 
   ServeOptions net;
-  EXPECT_EQ(ParseServeOptions(
-                {"--token-file", "/etc/zolan/token", "--tls-cert", "/etc/zolan/c.pem", "--tls-key",
-                 "/etc/zolan/k.pem", "--host", "taller", "--host", "taller.local", "--config",
-                 "/etc/zolan", "--allow-shell", "--shell-key-file", "/etc/zolan/shell-key"},
-                net),
+  EXPECT_EQ(ParseServeOptions({"--token-file",
+                               "/etc/zolan/token",
+                               "--tls-cert",
+                               "/etc/zolan/c.pem",
+                               "--tls-key",
+                               "/etc/zolan/k.pem",
+                               "--host",
+                               "taller",
+                               "--host",
+                               "taller.local",
+                               "--config",
+                               "/etc/zolan",
+                               "--allow-shell",
+                               "--shell-key-file",
+                               "/etc/zolan/shell-key",
+                               "--trust-proxy",
+                               "127.0.0.1",
+                               "--trust-proxy",
+                               "::1",
+                               "--public-url",
+                               "https://radio.example.org/zolan/"},
+                              net),
             "");
+  EXPECT_EQ(net.trusted_proxies, (std::vector<std::string>{"127.0.0.1", "::1"}));
+  EXPECT_EQ(net.public_url, "https://radio.example.org/zolan/");
   EXPECT_EQ(net.token_file, "/etc/zolan/token");
   EXPECT_EQ(net.tls_cert, "/etc/zolan/c.pem");
   EXPECT_EQ(net.tls_key, "/etc/zolan/k.pem");
@@ -197,6 +265,10 @@ TEST(ServeOptions, ReadsTheCommandLine) {
                                              {"--shell-key-file", "k"},  // without the shell
                                              {"--host", "taller:80"},
                                              {"--token-file"},
+                                             {"--trust-proxy", "proxy.local"},
+                                             {"--public-url", "radio.example.org"},
+                                             {"--public-url", "https://radio.example.org/z"},
+                                             {"--public-url", "ftp://radio.example.org/"},
                                              {"--otra"}}) {
     ServeOptions x;
     EXPECT_NE(ParseServeOptions(bad, x), "") << bad[0];
@@ -232,6 +304,23 @@ TEST(ServeSession, ProgramsGetTheirFolderAndLittleElse) {
   }
   EXPECT_EQ(RandomHex(16).size(), 32u);
   EXPECT_NE(RandomHex(16), RandomHex(16));
+}
+
+// A suite folder given relative to where the server started is made
+// absolute: the programs start in their session folders, not there.
+TEST(ServeSession, TheSuiteFolderIsMadeAbsolute) {
+  kit::testing::TempDir dir;
+  const std::filesystem::path suite = dir.path() / "suite";
+  std::filesystem::create_directory(suite);
+  std::ofstream(suite / "voxmar") << "#!/bin/sh\n";
+  std::filesystem::permissions(suite / "voxmar", std::filesystem::perms::owner_all);
+  const std::filesystem::path was = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const std::string found = FindSuiteDir("suite", {});
+  const std::string missing = FindSuiteDir("nada", {});
+  std::filesystem::current_path(was);
+  EXPECT_EQ(found, std::filesystem::canonical(suite).string());
+  EXPECT_EQ(missing, "");
 }
 
 }  // namespace

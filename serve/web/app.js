@@ -18,13 +18,20 @@
     theme: Object.assign({ background: pc.black, foreground: pc.white, cursor: pc.white }, pc),
   });
   const consola = document.getElementById('consola');
-  let fittedWidth = 0; // the page width the console was last fitted to
+  // The page size the console was last fitted to; a touch screen's page
+  // is fitted to its height too.
+  let fittedWidth = 0, fittedHeight = 0;
+  const touch = window.matchMedia('(pointer: coarse)').matches;
   term.open(consola);
   // Drawn on a canvas: the shade and line characters fill their cells
   // exactly, where a font's glyphs leave thin stripes between the rows.
   term.loadAddon(new CanvasAddon.CanvasAddon());
-  fitToWidth();
-  window.addEventListener('resize', fitToWidth);
+  let aligned = 0; // the pixel ratio the console was last put on device pixels at
+  fit();
+  window.addEventListener('resize', fit);
+  // The component sizes its canvases again of its own accord (a font that
+  // loaded late): they are shown at their device size again.
+  term.onRender(showAtDeviceSize);
   term.focus();
   window.zolanTerminal = term; // for whoever reads the screen from the page
 
@@ -57,8 +64,11 @@
     showPanel('fin', false);
     showPanel('inactividad', false);
     estado.textContent = 'Conectando . . .';
-    const socket = new WebSocket((location.protocol === 'https:' ? 'wss://' : 'ws://') +
-                                 location.host + '/ws');
+    // Beside the page, wherever a proxy serves it.
+    const address = new URL('ws', location.href);
+    address.protocol = location.protocol === 'https:' ? 'wss:' : 'ws:';
+    address.search = '';
+    const socket = new WebSocket(address.href);
     socket.binaryType = 'arraybuffer';
     socket.onopen = () => {
       consola.dataset.conexion = 'abierta';
@@ -93,8 +103,17 @@
     } else if (m.type === 'files') {
       files = m.files;
       showFiles();
+    } else if (m.type === 'earlier') {
+      showEarlier(m.sessions);
     } else if (m.type === 'tone') {
       playTones(m.events);
+    } else if (m.type === 'end' && m.server === 'stopped') {
+      // The socket closes next: what the user can do stays, not "closed".
+      over = 'stopped';
+      showPanel('inactividad', false);
+      estado.textContent = (m.reason || 'El servidor se detuvo.') +
+          ' Cuando vuelva a estar en marcha, abra una consola nueva o recargue la página.';
+      showPanel('fin', true, 'Abrir una consola nueva');
     } else if (m.type === 'end') {
       // The socket stays, and with it the files; the launcher can start again.
       showPanel('inactividad', false);
@@ -196,35 +215,99 @@
     }
   }
 
-  // The console as wide as the page allows, up to the 16 px font of a
-  // desktop: 80 columns fit a tablet's or a phone's width. Its cells are a
-  // whole number of device pixels wide and high, and so is the canvas, so
-  // the browser draws it without scaling it (no blur, no stripes).
-  function fitToWidth() {
-    const width = document.documentElement.clientWidth;
-    if (width === fittedWidth) return; // a soft keyboard changes only the height
-    fittedWidth = width;
-    const style = getComputedStyle(consola);
-    const frame = consola.offsetWidth - consola.clientWidth + parseFloat(style.paddingLeft) +
-                  parseFloat(style.paddingRight);
-    const body = getComputedStyle(document.body);
-    const room = width - frame - parseFloat(body.marginLeft) - parseFloat(body.marginRight);
-    const pixels = Math.max(1, Math.round(window.devicePixelRatio || 1));
-    term.options.lineHeight = 1;
-    let size = 16;
-    setFontSize(size);
-    if (cells().css.canvas.width > room) size *= room / cells().css.canvas.width;
-    // Down in small steps until the width fits and the canvas is a whole
-    // number of CSS pixels wide at this density.
-    for (let i = 0; i < 200 && size > 4; ++i, size -= 0.05) {
-      setFontSize(size);
-      const d = cells();
-      if (d.css.canvas.width <= room && (d.device.cell.width * term.cols) % pixels === 0) break;
+  // What this browser's earlier tabs left, where the server keeps it.
+  function showEarlier(sessions) {
+    const list = document.getElementById('archivos-anteriores');
+    list.replaceChildren();
+    for (const s of sessions) {
+      for (const f of s.files) {
+        const li = document.createElement('li');
+        const a = document.createElement('a');
+        a.href = 'files/' + encodeURIComponent(s.session) + '/' + encodeURIComponent(f.name);
+        a.download = f.name;
+        a.textContent = f.name;
+        li.append(a, ' (' + f.size + ' bytes)');
+        list.append(li);
+      }
     }
-    // The row height rounded up the same way, by the line spacing.
+    document.getElementById('anteriores').hidden = !list.children.length;
+  }
+
+  // The console as large as the screen allows (on a desktop, up to the 16 px
+  // font), with its key bar: below it, or beside it on a screen held
+  // sideways whose height is short, so that neither needs a scroll. Its
+  // cells are a whole number of device pixels, the canvas is shown at
+  // exactly its device size and starts on a device pixel, at every pixel
+  // ratio: the browser draws it without resampling it (no blur, no
+  // stripes in the shades).
+  function fit() {
+    const width = document.documentElement.clientWidth, height = window.innerHeight;
+    // A soft keyboard changes only the height: the console stays as it is.
+    if (width === fittedWidth && (!touch || height <= fittedHeight)) return;
+    fittedWidth = width;
+    fittedHeight = height;
+    const sideways = touch && width > height && height < 600;
+    document.body.classList.toggle('apaisado', sideways);
+    const dpr = window.devicePixelRatio || 1;
+    const style = getComputedStyle(consola);
+    const frameX = consola.offsetWidth - consola.clientWidth + parseFloat(style.paddingLeft) +
+                   parseFloat(style.paddingRight);
+    const frameY = consola.offsetHeight - consola.clientHeight + parseFloat(style.paddingTop) +
+                   parseFloat(style.paddingBottom);
+    const body = getComputedStyle(document.body);
+    const bar = document.getElementById('teclas');
+    const roomX = width - frameX - parseFloat(body.marginLeft) - parseFloat(body.marginRight) -
+                  (sideways ? bar.offsetWidth + 4 : 0);
+    // On a touch screen the console and its bar fit the height too; on a
+    // desktop the page may scroll to what lies below.
+    const top = consola.getBoundingClientRect().top + window.scrollY - parseFloat(style.marginTop || 0);
+    const roomY = touch ? height - top - frameY - parseFloat(body.marginBottom) -
+                              (sideways ? 0 : bar.offsetHeight + 4)
+                        : Infinity;
+    const fits = (d) => d.device.cell.width * term.cols / dpr <= roomX &&
+                        d.device.cell.height * term.rows / dpr <= roomY;
+    term.options.lineHeight = 1;
+    let size = touch ? 64 : 16;
+    setFontSize(size);
+    const first = cells();
+    size *= Math.min(1, roomX / (first.device.cell.width * term.cols / dpr),
+                     roomY / (first.device.cell.height * term.rows / dpr));
+    for (let i = 0; i < 400 && size > 4; ++i, size -= 0.05) {
+      setFontSize(size);
+      if (fits(cells())) break;
+    }
+    // Rows of whole device pixels: the line height rounds the glyph's up.
     const charHeight = cells().device.char.height;
-    const rowHeight = Math.ceil(charHeight / pixels) * pixels;
-    term.options.lineHeight = (rowHeight + 0.5) / charHeight;
+    term.options.lineHeight = (charHeight + 0.5) / charHeight;
+    if (!fits(cells())) setFontSize(size - 0.5);
+    showAtDeviceSize();
+  }
+  // The terminal component gives its canvases a size in whole CSS pixels,
+  // which at a ratio such as 1.5 or 2.625 is not the size of its cells'
+  // grid in device pixels: they are given exactly that (the renderer then
+  // finds its canvas that size on the screen), and moved onto a device
+  // pixel.
+  function showAtDeviceSize() {
+    const dpr = window.devicePixelRatio || 1;
+    const d = cells();
+    const width = d.device.cell.width * term.cols / dpr;
+    const height = d.device.cell.height * term.rows / dpr;
+    if (d.css.canvas.width === width && d.css.canvas.height === height && aligned === dpr) return;
+    d.css.canvas.width = width;
+    d.css.canvas.height = height;
+    d.css.cell.width = width / term.cols;
+    d.css.cell.height = height / term.rows;
+    for (const e of consola.querySelectorAll('.xterm-screen, .xterm-screen canvas')) {
+      e.style.width = width + 'px';
+      e.style.height = height + 'px';
+    }
+    aligned = dpr;
+    // Moved, not laid out anew: less than a pixel, and nothing else shifts.
+    consola.style.left = consola.style.top = '0px';
+    const r = consola.querySelector('.xterm-screen').getBoundingClientRect();
+    const snap = (v) => (Math.ceil(v * dpr - 0.01) - v * dpr) / dpr;
+    consola.style.left = snap(r.left + window.scrollX) + 'px';
+    consola.style.top = snap(r.top + window.scrollY) + 'px';
   }
   function setFontSize(size) {
     term.options.fontSize = Math.round(size * 100) / 100;

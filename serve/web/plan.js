@@ -53,7 +53,7 @@
   // the server reads it (one family's answer carries every row as read).
   function loadText(text, what) {
     aviso('Leyendo ' + what + ' . . .');
-    return api('/api/mt318?format=json', text).then((r) => r.text()).then((t) => {
+    return api('api/mt318?format=json', text).then((r) => r.text()).then((t) => {
       rows = jsonLines(t).map((c) => ({
         name: c.name || '',
         rx: c.rx_khz == null ? '' : String(c.rx_khz),
@@ -242,7 +242,7 @@
   function decodeImage(file) {
     aviso('Leyendo la EPROM ' + file.name + ' . . .');
     file.arrayBuffer()
-      .then((bytes) => api('/api/karvon/decode?format=chirp', bytes))
+      .then((bytes) => api('api/karvon/decode?format=chirp', bytes))
       .then((r) => r.text())
       .then((chirp) => loadText(chirp, 'la EPROM ' + file.name))
       .catch((e) => aviso('La EPROM ' + file.name + ' no se puede leer: ' + e.message));
@@ -282,7 +282,7 @@
     const plan = planText();
     const asked = [];
     const karvon = chosen && chosen.family === 'karvon';
-    asked.push(api('/api/fit?format=json', plan).then((r) => r.text()).then((t) => {
+    asked.push(api('api/fit?format=json', plan).then((r) => r.text()).then((t) => {
       if (mine !== generation) return;
       const fits = jsonLines(t);
       drawFit(fits);
@@ -292,7 +292,7 @@
     }).catch((e) => { if (mine === generation) $('resumen-ajuste').textContent = e.message; }));
     // With a family chosen, its table says each row's check too (drawRadio).
     if (!chosen) {
-      asked.push(api('/api/mt318?format=json', plan)
+      asked.push(api('api/mt318?format=json', plan)
         .then((r) => r.text())
         .then((t) => { if (mine === generation) markRows(jsonLines(t)); })
         .catch(() => { if (mine === generation) markRows([]); }));
@@ -319,10 +319,10 @@
   }
   function radioPath(format) {
     const c = chosen;
-    if (c.family === 'mt318') return '/api/mt318?format=' + format;
-    if (c.family === 'q415') return '/api/q415?step=' + c.step + '&format=' + format;
-    if (c.family === 'lx27') return '/api/lx27?step=' + c.step + '&band=' + c.band + '&format=' + format;
-    return '/api/karvon/encode?model=' + c.model + '&step=' + c.step + '&format=' + format;
+    if (c.family === 'mt318') return 'api/mt318?format=' + format;
+    if (c.family === 'q415') return 'api/q415?step=' + c.step + '&format=' + format;
+    if (c.family === 'lx27') return 'api/lx27?step=' + c.step + '&band=' + c.band + '&format=' + format;
+    return 'api/karvon/encode?model=' + c.model + '&step=' + c.step + '&format=' + format;
   }
   function sameRadio(a, b) {
     return a && b && a.family === b.family && a.model === b.model && a.step === b.step &&
@@ -436,7 +436,7 @@
       return api(radioPath('bin'), plan).then((r) => r.arrayBuffer()).then((bin) => {
         if (mine !== generation) return;
         drawEprom(new Uint8Array(bin));
-        return api('/api/karvon/decode?format=csv', bin).then((r) => r.text()).then((t) => {
+        return api('api/karvon/decode?format=csv', bin).then((r) => r.text()).then((t) => {
           if (mine === generation) drawResult(t);
         });
       }).catch((e) => {
