@@ -17,11 +17,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
@@ -265,8 +267,58 @@ double Percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
+// A page of the plan workbench calling the API: a kept-alive connection
+// from an address of the loopback of its own, one 1 000-channel plan posted
+// to /api/fit again and again.
+class ApiCaller {
+ public:
+  ApiCaller(unsigned short port, const std::string& token, const std::string& from)
+      : stream_(io_),
+        target_("/api/fit?format=json&token=" + token),
+        host_("127.0.0.1:" + std::to_string(port)) {
+    beast::error_code ec;
+    tcp::socket& socket = stream_.socket();
+    socket.open(tcp::v4(), ec);
+    socket.bind(tcp::endpoint(net::ip::make_address(from), 0), ec);
+    stream_.connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port), ec);
+    ok_ = !ec;
+  }
+  bool Post(const std::string& plan) {
+    if (!ok_) return false;
+    namespace http = beast::http;
+    http::request<http::string_body> req{http::verb::post, target_, 11};
+    req.set(http::field::host, host_);
+    req.body() = plan;
+    req.prepare_payload();
+    beast::error_code ec;
+    stream_.expires_after(30s);
+    http::write(stream_, req, ec);
+    http::response<http::string_body> res;
+    if (!ec) http::read(stream_, buffer_, res, ec);
+    ok_ = !ec && (res.result_int() == 200 || res.result_int() == 422);
+    return ok_;
+  }
+
+ private:
+  net::io_context io_;
+  beast::tcp_stream stream_;
+  std::string target_, host_;
+  beast::flat_buffer buffer_;
+  bool ok_ = false;
+};
+
+std::string ThousandChannelPlan() {
+  std::string plan = "rx,tx\n";
+  for (int i = 0; i < 1000; ++i)
+    plan += std::to_string(145000 + (i % 160) * 12.5) + "," +
+            std::to_string(145600 + (i % 160) * 12.5) + "\n";
+  return plan;
+}
+
+// `api_callers` pages post plans to the API the whole time the consoles
+// are typed on.
 template <class Stream>
-void RunConsoles(benchmark::State& state, bool tls) {
+void RunConsoles(benchmark::State& state, bool tls, int api_callers = 0) {
   const int n = static_cast<int>(state.range(0));
   for (auto _ : state) {
     ServerProcess server(n, tls);
@@ -293,6 +345,27 @@ void RunConsoles(benchmark::State& state, bool tls) {
         std::chrono::duration<double, std::milli>(Clock::now() - opened).count();
     const double rss_open = server.RssMb();
 
+    std::atomic<bool> stop_calling = false;
+    std::atomic<long> calls = 0, failed_calls = 0;
+    std::vector<std::thread> callers;
+    const std::string plan = ThousandChannelPlan();
+    for (int i = 0; i < api_callers; ++i)
+      callers.emplace_back([&, i] {
+        ApiCaller caller(server.port(), server.token(), "127.0.1." + std::to_string(1 + i));
+        // Each as a technician typing into the page's table: a check of
+        // the whole plan at every key, ten keys a second.
+        auto next = Clock::now() + 100ms * i / api_callers;
+        while (!stop_calling) {
+          std::this_thread::sleep_until(next);
+          next += 100ms;
+          if (caller.Post(plan)) {
+            ++calls;
+          } else {
+            ++failed_calls;
+          }
+        }
+      });
+
     // One key every 100 ms on every console, spread evenly over the 100 ms.
     const auto typing = 5s;
     const auto start = Clock::now();
@@ -309,6 +382,8 @@ void RunConsoles(benchmark::State& state, bool tls) {
       io.run_for(200us);
     }
     io.run_for(200ms);
+    stop_calling = true;
+    for (std::thread& t : callers) t.join();
     const double rss_typing = server.RssMb();
 
     // Idle: every console open, nobody typing. The server's last look at
@@ -329,6 +404,11 @@ void RunConsoles(benchmark::State& state, bool tls) {
     state.counters["key_ms_p50"] = Percentile(results.key_ms, 0.5);
     state.counters["key_ms_p99"] = Percentile(results.key_ms, 0.99);
     state.counters["rss_mb"] = std::max(rss_open, rss_typing);
+    if (api_callers > 0) {
+      state.counters["api_calls_per_s"] =
+          static_cast<double>(calls) / std::chrono::duration<double>(typing).count();
+      state.counters["api_calls_failed"] = static_cast<double>(failed_calls);
+    }
     state.counters["idle_wakeups_per_s"] =
         static_cast<double>(wakeups) / std::chrono::duration<double>(idle).count();
   }
@@ -341,6 +421,17 @@ void BM_TlsConsoles(benchmark::State& state) {
   RunConsoles<beast::ssl_stream<beast::tcp_stream>>(state, true);
 }
 
+// The consoles while 64 pages post 1 000-channel plans to the API, each ten
+// times a second.
+void BM_PlainConsolesWhileApiCalls(benchmark::State& state) {
+  RunConsoles<beast::tcp_stream>(state, false, 64);
+}
+
+BENCHMARK(BM_PlainConsolesWhileApiCalls)
+    ->Arg(64)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainConsoles)
     ->Arg(1)
     ->Arg(128)
