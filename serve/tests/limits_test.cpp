@@ -247,7 +247,9 @@ TEST_F(ServeTest, EveryRefusalIsAnswered) {
   limits.waiting = 0;
   limits.waiting_per_address = 0;
   limits.stale_time = 60s;
-  limits.close_time = 300ms;
+  // A refusal has twice this for its TLS handshake: room enough for a
+  // sanitizer's build on a busy machine.
+  limits.close_time = 1500ms;
   Start({}, false, limits, {}, ctx);
   RawSocket holder(RawSocket::Plain{}, port_, "127.0.0.1");
   ASSERT_TRUE(Eventually([&] { return Connections() == 1; }));
