@@ -1,5 +1,6 @@
 // One HTTP connection: requests one after another until it closes, or its
 // upgrade to a console's WebSocket; over a plain or a TLS stream.
+#include <array>
 #include <boost/asio/ip/address.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/core/detect_ssl.hpp>
@@ -454,10 +455,27 @@ class HttpConnection final : public std::enable_shared_from_this<HttpConnection<
         [self = this->shared_from_this(), res](beast::error_code, size_t) { self->Finish(); });
   }
 
+  // The answer is sent; the end of the conversation is said with a FIN,
+  // and what the peer still sends (the request a refusal never read, the
+  // rest of a body) is read and dropped until it closes too. Closing with
+  // unread bytes would send a reset, and the peer's system would throw
+  // away the answer it has not yet read.
   void Finish() {
     beast::error_code ignored;
     Lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
-    Lowest().close();
+    Lowest().expires_after(server_.limits().close_time);
+    Linger();
+  }
+
+  void Linger() {
+    Lowest().async_read_some(net::buffer(drain_),
+                             [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                               if (ec) {
+                                 self->Lowest().close();
+                                 return;
+                               }
+                               self->Linger();
+                             });
   }
 
   void Reply(http::status status, std::string_view type, std::string body, bool keep_alive) {
@@ -496,6 +514,7 @@ class HttpConnection final : public std::enable_shared_from_this<HttpConnection<
   Slot slot_;
   std::string refusal_;
   beast::flat_buffer buffer_;
+  std::array<char, 512> drain_;  // what comes after the answer, dropped
   std::optional<http::request_parser<http::string_body>> parser_;
   Message req_;                                             // the request being answered
   std::vector<std::pair<std::string, std::string>> extra_;  // headers of the next reply

@@ -235,12 +235,6 @@ TEST_F(ServeTest, SessionsBeyondTheLimitAreTurnedAway) {
 // however many came before: those past the ones being told wait for their
 // turn instead of being cut off.
 TEST_F(ServeTest, EveryRefusalIsAnswered) {
-#if defined(__SANITIZE_ADDRESS__)
-  // 150 TLS connections within a few seconds' bounds: a sanitizer's build,
-  // many times slower at TLS, on a machine running the other tests, cannot
-  // keep them; the release build's run holds it.
-  GTEST_SKIP() << "TLS timing under AddressSanitizer";
-#endif
   const fs::path cert = dir_.path() / "config" / "cert.pem";
   const fs::path key = dir_.path() / "config" / "key.pem";
   ASSERT_EQ(MakeSelfSigned(cert, key, {"127.0.0.1"}), "");
