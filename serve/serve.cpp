@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -123,9 +124,41 @@ bool LoadSecrets(const serve::ServeOptions& o, Io& io, Secrets& s) {
 
 struct Tls {
   std::shared_ptr<boost::asio::ssl::context> context;
-  std::string cert, fingerprint;
+  std::string cert, key, fingerprint;
   bool own = false;  // our own certificate, not the operator's
 };
+
+// The names our own certificate must carry: every --host, and the address
+// listened on.
+std::vector<std::string> NamesWanted(const serve::ServeOptions& o) {
+  std::vector<std::string> names = o.host_names;
+  if (!IsWildcard(o.host)) names.push_back(o.host);
+  return names;
+}
+
+// Why our own certificate must be made anew now (a --host it lacks, its
+// end near); empty: it stands.
+std::string OwnCertificateStaleNow(const serve::ServeOptions& o, const std::string& cert) {
+  return serve::OwnCertificateStale(cert, NamesWanted(o), std::time(nullptr));
+}
+
+// Our own certificate, for the names asked for, this machine's name and
+// every address it has.
+bool MakeOwnCertificate(const serve::ServeOptions& o, const std::string& cert,
+                        const std::string& key, Io& io) {
+  std::vector<std::string> names = o.host_names;
+  names.push_back(HostName());
+  names.push_back("localhost");
+  if (!IsWildcard(o.host)) names.push_back(o.host);
+  for (const std::string& a : LocalAddresses())
+    if (std::find(names.begin(), names.end(), a) == names.end()) names.push_back(a);
+  if (std::string why = serve::MakeSelfSigned(cert, key, names); !why.empty()) {
+    Complain(io, "no pude crear el certificado propio: " + why);
+    return false;
+  }
+  Complain(io, "certificado propio creado en " + cert);
+  return true;
+}
 
 // TLS when asked for, and always beyond the loopback unless plain HTTP is
 // asked for: the operator's certificate, else our own (made once).
@@ -146,27 +179,12 @@ bool SetUpTls(const serve::ServeOptions& o, Io& io, Tls& t) {
     std::error_code ec;
     // Made anew when a --host (or the address listened on) is not in it,
     // or it nears its end: the new fingerprint is printed below.
-    std::vector<std::string> wanted_names = o.host_names;
-    if (!IsWildcard(o.host)) wanted_names.push_back(o.host);
     const bool there = fs::exists(cert, ec) && fs::exists(key, ec);
-    const std::string stale =
-        there ? serve::OwnCertificateStale(cert, wanted_names, std::time(nullptr)) : std::string();
+    const std::string stale = there ? OwnCertificateStaleNow(o, cert) : std::string();
     if (!stale.empty())
       Complain(io, "el certificado propio " + cert + " " + stale +
                        ": lo hago de nuevo, con otra huella");
-    if (!there || !stale.empty()) {
-      std::vector<std::string> names = o.host_names;
-      names.push_back(HostName());
-      names.push_back("localhost");
-      if (!IsWildcard(o.host)) names.push_back(o.host);
-      for (const std::string& a : LocalAddresses())
-        if (std::find(names.begin(), names.end(), a) == names.end()) names.push_back(a);
-      if (std::string why = serve::MakeSelfSigned(cert, key, names); !why.empty()) {
-        Complain(io, "no pude crear el certificado propio: " + why);
-        return false;
-      }
-      Complain(io, "certificado propio creado en " + cert);
-    }
+    if ((!there || !stale.empty()) && !MakeOwnCertificate(o, cert, key, io)) return false;
   }
   std::string why;
   t.context = serve::ServerTlsContext(cert, key, why);
@@ -175,8 +193,32 @@ bool SetUpTls(const serve::ServeOptions& o, Io& io, Tls& t) {
     return false;
   }
   t.cert = cert;
+  t.key = key;
   t.fingerprint = serve::CertificateFingerprint(cert);
   return true;
+}
+
+// A server that runs for months makes its own certificate anew before it
+// ends, as a restart would, and says the new fingerprint; should that
+// fail, the one in use serves on and the next check tries again.
+std::function<std::shared_ptr<boost::asio::ssl::context>()> OwnCertificateRenewer(
+    const serve::ServeOptions& o, Io& io, const Tls& tls) {
+  return [o, &io, cert = tls.cert, key = tls.key]() -> std::shared_ptr<boost::asio::ssl::context> {
+    const std::string stale = OwnCertificateStaleNow(o, cert);
+    if (stale.empty()) return nullptr;
+    Complain(io,
+             "el certificado propio " + cert + " " + stale + ": lo hago de nuevo, con otra huella");
+    if (!MakeOwnCertificate(o, cert, key, io)) return nullptr;
+    std::string why;
+    auto context = serve::ServerTlsContext(cert, key, why);
+    if (!context) {
+      Complain(io, why);
+      return nullptr;
+    }
+    Complain(io, "certificado propio " + cert + ", huella SHA-256 " +
+                     serve::CertificateFingerprint(cert) + " (las conexiones nuevas lo usan)");
+    return context;
+  };
 }
 
 // The limit was raised as far as it may be (RaiseDescriptorLimit); short
@@ -275,6 +317,7 @@ int serve::RunServe(std::span<const std::string_view> args, Io& io) {
   setup.shell_key = secrets.shell_key;
   setup.keep_folders = !temporary;
   setup.tls = tls.context;
+  if (tls.own) setup.renew_tls = OwnCertificateRenewer(options, io, tls);
   serve::Server server(ctx, options, std::move(setup));
   if (std::string why = server.Start(); !why.empty()) {
     Complain(io, "no puedo escuchar en " + why);

@@ -157,7 +157,8 @@ Server::Server(net::io_context& io, ServeOptions options, ServerSetup setup)
       stop_signals_(io),
       stop_timer_(io),
       waiting_timer_(io),
-      stall_timer_(io) {
+      stall_timer_(io),
+      certificate_timer_(io) {
   registry_->freed = [this] {
     if (waiting_count_ == 0 || letting_in_) return;
     letting_in_ = true;  // once the one giving its place back is done
@@ -213,7 +214,19 @@ std::string Server::Start() {
   // when their parent ends, and is reaped here.
   kit::posix::AdoptOrphans();
   Accept();
+  if (tls() && setup_.renew_tls) CheckCertificate();
   return {};
+}
+
+// A certificate made anew serves the connections that come after; those
+// already open keep the one they shook hands with.
+void Server::CheckCertificate() {
+  certificate_timer_.expires_after(setup_.limits.certificate_check);
+  certificate_timer_.async_wait([this](beast::error_code ec) {
+    if (ec || stopping_) return;
+    if (auto renewed = setup_.renew_tls()) setup_.tls = std::move(renewed);
+    CheckCertificate();
+  });
 }
 
 tcp::endpoint Server::endpoint() const {
@@ -389,6 +402,7 @@ void Server::Stop() {
   stop_signals_.cancel(ec);
   waiting_timer_.cancel();
   stall_timer_.cancel();
+  certificate_timer_.cancel();
   waiting_.clear();  // their sockets close
   waiting_count_ = 0;
   refusals_.clear();

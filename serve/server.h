@@ -14,6 +14,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -62,6 +63,9 @@ struct Limits {
   // this long is pinged, and dropped when it stays silent as long again.
   std::chrono::milliseconds stall_time{5'000};
   std::chrono::seconds idle_warning{60};  // told before the idle timeout
+  // How often a server that runs for months asks whether its certificate
+  // must be made anew (ServerSetup::renew_tls).
+  std::chrono::milliseconds certificate_check{std::chrono::hours(12)};
 };
 
 // What a server is given besides the command line.
@@ -73,6 +77,10 @@ struct ServerSetup {
   bool keep_folders = false;  // session folders stay when their tab closes
   std::shared_ptr<boost::asio::ssl::context> tls;  // null: plain HTTP
   Limits limits;
+  // Asked every certificate_check: the context of a certificate made anew
+  // (the connections from then on get it), or null while the one in use
+  // stands. Unset: the certificate is the operator's to renew.
+  std::function<std::shared_ptr<boost::asio::ssl::context>()> renew_tls;
 };
 
 class Server {
@@ -88,6 +96,7 @@ class Server {
                            {},
                            keep_folders,
                            nullptr,
+                           {},
                            {}}) {}
   ~Server();
 
@@ -163,6 +172,7 @@ class Server {
   void TellRefused();
   void SweepStalls();
   void ExpireWaiting();
+  void CheckCertificate();
   void Tend(const std::shared_ptr<Burial>& b);
   void RemoveFolder(const std::string& folder);
   void WaitToStop(std::chrono::steady_clock::time_point started);
@@ -182,7 +192,7 @@ class Server {
   std::deque<Refusal> refusals_;              // TLS ones waiting for their turn to be told
   std::vector<std::string> trusted_proxies_;  // as AddressText
   Access access_;
-  boost::asio::steady_timer waiting_timer_, stall_timer_;
+  boost::asio::steady_timer waiting_timer_, stall_timer_, certificate_timer_;
   bool stall_timer_armed_ = false;
   bool letting_in_ = false, waiting_timer_armed_ = false;
   bool stopping_ = false;

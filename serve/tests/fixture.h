@@ -101,6 +101,7 @@ class ServeTest : public ::testing::Test {
     setup.shell_key = std::move(shell_key);
     setup.keep_folders = keep_folders;
     setup.limits = limits;
+    setup.renew_tls = renew_tls_;
     const bool setup_tls = tls != nullptr;
     setup.tls = std::move(tls);
     // A new io_context for each server: what the last one left queued is
@@ -155,6 +156,7 @@ class ServeTest : public ::testing::Test {
   fs::path folder_;
   std::unique_ptr<boost::asio::io_context> io_;
   std::unique_ptr<Server> server_;
+  std::function<std::shared_ptr<boost::asio::ssl::context>()> renew_tls_;  // set before Start
   std::thread thread_;
   unsigned short port_ = 0;
   unsigned short next_port_ = 0;  // the next Start's: 0, any free one

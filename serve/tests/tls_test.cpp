@@ -1,5 +1,8 @@
 // HTTPS and what the server keeps on disk: its own certificate, the keys it
 // refuses, the secrets.
+#include <mutex>
+#include <utility>
+
 #include "serve/tests/fixture.h"
 
 namespace zolan::serve::serve_test {
@@ -55,6 +58,55 @@ TEST_F(ServeTest, TlsWithItsOwnCertificate) {
   EXPECT_TRUE(menu);
   ASSERT_FALSE(c.messages().empty());
   EXPECT_NE(c.messages().front().find("\"type\":\"hello\""), std::string::npos);
+}
+
+// A server that runs for months: a certificate made anew while it serves
+// is the one the connections after it get, a console already open goes on
+// over the old one, and a check that finds nothing to renew changes
+// nothing.
+TEST_F(ServeTest, ACertificateMadeAnewServesTheConnectionsAfterIt) {
+  const fs::path dir = dir_.path() / "config";
+  ASSERT_EQ(MakeSelfSigned(dir / "old.pem", dir / "old.key", {"127.0.0.1"}), "");
+  ASSERT_EQ(MakeSelfSigned(dir / "new.pem", dir / "new.key", {"127.0.0.1"}), "");
+  std::string why;
+  auto old_ctx = ServerTlsContext(dir / "old.pem", dir / "old.key", why);
+  auto new_ctx = ServerTlsContext(dir / "new.pem", dir / "new.key", why);
+  ASSERT_TRUE(old_ctx && new_ctx) << why;
+  const std::string old_print = CertificateFingerprint(dir / "old.pem");
+  const std::string new_print = CertificateFingerprint(dir / "new.pem");
+  std::mutex m;
+  int checks = 0;
+  std::shared_ptr<boost::asio::ssl::context> renewed;
+  renew_tls_ = [&] {
+    std::lock_guard lock(m);
+    ++checks;
+    return std::exchange(renewed, nullptr);
+  };
+  auto checked = [&] {
+    std::lock_guard lock(m);
+    return checks;
+  };
+  Limits limits;
+  limits.certificate_check = 50ms;
+  Start({}, false, limits, {}, old_ctx);
+  testing::TlsConsole c(port_, kToken);
+  ASSERT_TRUE(c.open());
+  EXPECT_EQ(c.fingerprint(), old_print);
+  ASSERT_TRUE(Eventually([&] { return checked() >= 2; }));
+  EXPECT_EQ(testing::TlsGet(port_, Url("/")).fingerprint, old_print);
+
+  {
+    std::lock_guard lock(m);
+    renewed = new_ctx;
+  }
+  EXPECT_TRUE(
+      Eventually([&] { return testing::TlsGet(port_, Url("/")).fingerprint == new_print; }));
+  bool menu = false;
+  for (int i = 0; i < 40 && !menu; ++i) {
+    menu = c.WaitFor("MAIN MENU", 300ms);
+    if (!menu) c.Send(" ");
+  }
+  EXPECT_TRUE(menu);
 }
 
 // A certificate and key the server cannot use are refused in its own
