@@ -203,13 +203,36 @@ class ApiExchange final : public std::enable_shared_from_this<ApiExchange<Stream
   }
 
   void Done(beast::error_code ec) {
-    if (ec || !keep_alive_ || !parser_.is_done()) {
-      beast::error_code ignored;
-      Lowest().socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
+    if (ec) {
       Lowest().close();
       return;
     }
+    if (!keep_alive_ || !parser_.is_done()) {
+      Finish();
+      return;
+    }
     ResumeHttp(server_, std::move(stream_), std::move(slot_), std::move(buffer_));
+  }
+
+  // An answer given before the body was all read (413, say): the rest of
+  // it is read and dropped a while after the FIN, since closing on unread
+  // bytes sends a reset that throws the answer away before it is read.
+  void Finish() {
+    beast::error_code ignored;
+    Lowest().socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
+    Lowest().expires_after(server_.limits().close_time);
+    Linger();
+  }
+
+  void Linger() {
+    Lowest().async_read_some(net::buffer(chunk_),
+                             [self = this->shared_from_this()](beast::error_code ec, size_t) {
+                               if (ec) {
+                                 self->Lowest().close();
+                                 return;
+                               }
+                               self->Linger();
+                             });
   }
 
   Server& server_;
