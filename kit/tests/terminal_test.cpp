@@ -247,18 +247,28 @@ TEST(Terminal, AShellKilledWhileItHeldTheTerminalLeavesTheProgramRunning) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// The first child of `parent`, once it has one (5 s at most); 0: none.
+pid_t FirstChild(pid_t parent) {
+  for (auto until = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < until;
+       std::this_thread::sleep_for(1ms)) {
+    const std::vector<pid_t> children = ChildProcesses(parent);
+    if (!children.empty()) return children.front();
+  }
+  return 0;
+}
+
 // A shell killed while a job of its own holds the terminal: the terminal is
 // the job's until it ends; only then does the program take it back.
 TEST(Terminal, AShellKilledWhileItsJobHoldsTheTerminalLeavesItToTheJob) {
   PtySession s(Probe("shell"), PROBE_DIR, {"PS1=$ "});
   ASSERT_TRUE(s.WaitFor("shell"));
   s.Send("cat\n");
-  const pid_t shell = ChildProcesses(s.pid()).at(0);
-  for (auto until = std::chrono::steady_clock::now() + 5s;
-       ChildProcesses(shell).empty() && std::chrono::steady_clock::now() < until;)
-    std::this_thread::sleep_for(1ms);
-  ASSERT_FALSE(ChildProcesses(shell).empty()) << s.ScreenText();
-  const pid_t job = ChildProcesses(shell).at(0);
+  // The probe says "shell" before it starts one, and a busy machine may
+  // take a while to start it and its job.
+  const pid_t shell = FirstChild(s.pid());
+  ASSERT_GT(shell, 0) << s.ScreenText();
+  const pid_t job = FirstChild(shell);
+  ASSERT_GT(job, 0) << s.ScreenText();
   ::kill(shell, SIGKILL);
   for (auto until = std::chrono::steady_clock::now() + 5s;
        ProcessState(shell) != 0 && std::chrono::steady_clock::now() < until;)
