@@ -2,8 +2,9 @@
 // Drives headless Chromium through the plan workbench as a technician
 // would: a plan pasted, the fit read, LX-27 chosen on a band and its job
 // sheet downloaded; a UHF plan, KARVON chosen and its EPROM downloaded; the
-// EPROM dropped back on the page; a plan typed with the keyboard alone; and
-// the page on a tablet in both orientations, by touch.
+// EPROM dropped back on the page; the plan kept across a reload; a plan
+// typed with the keyboard alone; and the page on a tablet in both
+// orientations, by touch.
 //   node workbench.js URL OUT_DIR [SCREENSHOT.png]
 // URL is the page's address with the token (/plan?token=...). Writes
 // OUT_DIR/plan-vhf.csv, jobsheet.html, plan-uhf.csv, eprom.bin.
@@ -82,6 +83,30 @@ async function desktop(browser) {
   await context.close();
 }
 
+// The plan comes back after a reload, as it was; emptied, it does not.
+async function keptAcrossVisits(browser) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const page = await context.newPage();
+  await page.goto(url);
+  await page.waitForFunction(() => window.zolanPlan !== undefined);
+  await usePlan(page, uhf);
+  await page.fill('#tabla-plan input[data-row="1"][data-field="name"]', 'Enlace Ñ');
+  await page.reload();
+  await page.waitForFunction(() => window.zolanPlan !== undefined);
+  const table = () => page.$$eval('#tabla-plan tbody tr', (trs) => trs.map((tr) =>
+    [...tr.querySelectorAll('input')].map((i) => i.value).join('|')));
+  const back = (await table()).join('\n');
+  if (back !== 'Cerro|450000|\nEnlace Ñ|460000|465000') fail('after a reload the plan is\n' + back);
+  const said = await page.textContent('#aviso-plan');
+  if (said !== 'El plan de la última visita: 2 canales.') fail('after a reload the page says ' + said);
+  await page.click('#vaciar');
+  await page.reload();
+  await page.waitForFunction(() => window.zolanPlan !== undefined);
+  const emptied = (await table()).join('\n');
+  if (emptied !== '||') fail('emptied, the plan came back:\n' + emptied);
+  await context.close();
+}
+
 // Tab to the first RX cell, type two channels with Enter between them.
 async function keyboard(browser) {
   const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
@@ -134,6 +159,7 @@ async function tablet(browser, width, height) {
   const browser = await launch();
   try {
     await desktop(browser);
+    await keptAcrossVisits(browser);
     await keyboard(browser);
     await tablet(browser, 768, 1024);
     await tablet(browser, 1024, 768);

@@ -11,8 +11,8 @@
   let generation = 0;   // answers to an older plan are dropped
   let busy = false;     // a check is out
   let dirty = false;    // the plan changed since the last check was asked
-  let changedAt = 0;
-  let fitShown = [];    // the fit as the table shows it, row by row    // when the last keystroke came, for the page's own figure
+  let changedAt = 0;    // when the last keystroke came, for the page's own figure
+  let fitShown = [];    // the fit as the table shows it, row by row
 
   // ---- the calls
 
@@ -250,11 +250,45 @@
 
   function aviso(text) { $('aviso-plan').textContent = text; }
 
+  // ---- the plan kept in this browser
+
+  // A reload, a closed tab or a restarted server loses nothing typed: the
+  // rows are kept in this browser's storage for this server's address, a
+  // moment after the last change and whenever the page goes away.
+  const kKept = 'zolan-plan';
+  let keepTimer = 0;
+  function keepSoon() {
+    clearTimeout(keepTimer);
+    keepTimer = setTimeout(keep, 250);
+  }
+  function keep() {
+    clearTimeout(keepTimer);
+    try {
+      if (rows.some(filled)) localStorage.setItem(kKept, JSON.stringify(rows));
+      else localStorage.removeItem(kKept);
+    } catch (e) {
+      // Storage off, or the plan too big for it: an older plan must not
+      // come back in its place.
+      try { localStorage.removeItem(kKept); } catch (ignored) { /* storage off */ }
+    }
+  }
+  function keptRows() {
+    try {
+      const r = JSON.parse(localStorage.getItem(kKept) || 'null');
+      const text = (v) => (typeof v === 'string' ? v : '');
+      if (Array.isArray(r) && r.length > 0)
+        return r.map((x) => ({ name: text(x && x.name), rx: text(x && x.rx), tx: text(x && x.tx) }));
+    } catch (e) { /* nothing kept, or not ours */ }
+    return null;
+  }
+  window.addEventListener('pagehide', keep);
+
   // ---- the fit and the chosen radio
 
   // A change is checked at once; while a check is out, the changes after
   // it wait for its answers and go in one check then.
   function changed() {
+    keepSoon();
     dirty = true;
     if (!busy) queueMicrotask(kick);
   }
@@ -545,7 +579,9 @@
   drawEprom = timed(drawEprom);
 
   window.zolanPlan = { planText, rows: () => rows, choose: (r) => { chosen = r; changed(); } };
-  rows = [{ name: '', rx: '', tx: '' }];
+  const kept = keptRows();
+  rows = kept || [{ name: '', rx: '', tx: '' }];
   drawRows({ row: 0, field: 'rx' });
+  if (kept) aviso('El plan de la última visita: ' + kept.filter(filled).length + ' canales.');
   changed();
 })();
