@@ -9,10 +9,4 @@ int StepPosition(double step_khz) {
   return 0;
 }
 
-Refusal CheckFrequency(double khz, double step_khz) {
-  if (!InBand(khz)) return Refusal::kOutOfBand;
-  if (!OnStep(khz, step_khz)) return Refusal::kOffStep;
-  return Refusal::kNone;
-}
-
 }  // namespace lx27

@@ -30,6 +30,10 @@ using radio::OnStep;
 
 // The tests of one frequency field in the order the calculator makes them:
 // the range first, then the multiple. kNone, kOutOfBand or kOffStep.
-Refusal CheckFrequency(double khz, double step_khz);
+inline Refusal CheckFrequency(double khz, double step_khz) {
+  if (!InBand(khz)) return Refusal::kOutOfBand;
+  if (!OnStep(khz, step_khz)) return Refusal::kOffStep;
+  return Refusal::kNone;
+}
 
 }  // namespace lx27
