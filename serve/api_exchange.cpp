@@ -215,24 +215,10 @@ class ApiExchange final : public std::enable_shared_from_this<ApiExchange<Stream
   }
 
   // An answer given before the body was all read (413, say): the rest of
-  // it is read and dropped a while after the FIN, since closing on unread
-  // bytes sends a reset that throws the answer away before it is read.
+  // it must not turn the close into a reset that loses the answer.
   void Finish() {
-    beast::error_code ignored;
-    Lowest().socket().shutdown(net::ip::tcp::socket::shutdown_send, ignored);
-    Lowest().expires_after(server_.limits().close_time);
-    Linger();
-  }
-
-  void Linger() {
-    Lowest().async_read_some(net::buffer(chunk_),
-                             [self = this->shared_from_this()](beast::error_code ec, size_t) {
-                               if (ec) {
-                                 self->Lowest().close();
-                                 return;
-                               }
-                               self->Linger();
-                             });
+    CloseLingering(Lowest(), server_.limits().close_time, net::buffer(chunk_),
+                   this->shared_from_this());
   }
 
   Server& server_;

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <boost/asio/buffer.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/posix/stream_descriptor.hpp>
 #include <boost/beast/core/basic_stream.hpp>
@@ -49,6 +50,36 @@ using PlainStream =
     boost::beast::basic_stream<boost::asio::ip::tcp, boost::asio::any_io_executor, CountingPolicy>;
 class LeanTlsStream;  // serve/tls_stream.h
 using TlsStream = LeanTlsStream;
+
+namespace detail {
+template <class Keep>
+void DropUntilClosed(PlainStream& stream, boost::asio::mutable_buffer drain,
+                     std::shared_ptr<Keep> keep) {
+  stream.async_read_some(
+      drain, [&stream, drain, keep = std::move(keep)](boost::beast::error_code ec, size_t) mutable {
+        if (ec) {
+          stream.close();
+          return;
+        }
+        DropUntilClosed(stream, drain, std::move(keep));
+      });
+}
+}  // namespace detail
+
+// The end of a conversation whose answer is sent: a FIN says it, and what
+// the peer still sends (the request a refusal never read, the rest of a
+// body) is read into `drain` and dropped until it closes too, `linger` at
+// most. Closing on unread bytes would send a reset, and the peer's system
+// would throw away the answer it has not yet read. `keep`, the connection
+// that owns the stream, lives until then.
+template <class Keep>
+void CloseLingering(PlainStream& stream, std::chrono::milliseconds linger,
+                    boost::asio::mutable_buffer drain, std::shared_ptr<Keep> keep) {
+  boost::beast::error_code ignored;
+  stream.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_send, ignored);
+  stream.expires_after(linger);
+  detail::DropUntilClosed(stream, drain, std::move(keep));
+}
 
 // A connection the server may close to make room: one kept alive between
 // two requests, or one that has not yet sent a whole request (and so has

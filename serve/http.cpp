@@ -455,27 +455,9 @@ class HttpConnection final : public std::enable_shared_from_this<HttpConnection<
         [self = this->shared_from_this(), res](beast::error_code, size_t) { self->Finish(); });
   }
 
-  // The answer is sent; the end of the conversation is said with a FIN,
-  // and what the peer still sends (the request a refusal never read, the
-  // rest of a body) is read and dropped until it closes too. Closing with
-  // unread bytes would send a reset, and the peer's system would throw
-  // away the answer it has not yet read.
   void Finish() {
-    beast::error_code ignored;
-    Lowest().socket().shutdown(tcp::socket::shutdown_send, ignored);
-    Lowest().expires_after(server_.limits().close_time);
-    Linger();
-  }
-
-  void Linger() {
-    Lowest().async_read_some(net::buffer(drain_),
-                             [self = this->shared_from_this()](beast::error_code ec, size_t) {
-                               if (ec) {
-                                 self->Lowest().close();
-                                 return;
-                               }
-                               self->Linger();
-                             });
+    CloseLingering(Lowest(), server_.limits().close_time, net::buffer(drain_),
+                   this->shared_from_this());
   }
 
   void Reply(http::status status, std::string_view type, std::string body, bool keep_alive) {
